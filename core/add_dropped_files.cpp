@@ -1,0 +1,46 @@
+#include <string_view>
+#include <unordered_set>
+
+#include "core/operations.h"
+#include "core/split_path.h"
+
+namespace tamsor {
+
+void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
+  FileList& rows = workspace.fileList;
+  WindowHost& host = workspace.host;
+  const std::vector<std::string>& drop = workspace.PendingDrop;
+  const std::size_t existing = rows.size();
+
+  // Only the rows that were listed before this drop count as duplicates, so two
+  // equal paths within one drop are both added. No reallocation may happen while
+  // the set looks into the rows' strings.
+  rows.reserve(existing + drop.size());
+  std::unordered_set<std::string_view> listed;
+  listed.reserve(existing);
+  for (std::size_t i = 0; i < existing; ++i) listed.insert(rows[i].path);
+
+  host.BeginRowBatch();
+  host.SetStatusText("Adding...Please wait", true);
+  host.ResetProgress(drop.size());
+  for (std::size_t i = 0; i < drop.size() && !worker.Terminated(); ++i) {
+    const std::string& path = drop[i];
+    if (!listed.contains(path)) {
+      if (const auto icon = host.SmallIconFor(path)) workspace.imageList1.push_back(*icon);
+      FileEntry& row = rows.emplace_back();
+      row.iconIndex = static_cast<std::int32_t>(workspace.imageList1.size()) - 1;
+      row.title = DisplayTitle(path);
+      row.newName = row.title;
+      row.path = path;
+    }
+    host.StepProgress();
+    host.UpdateFileCount();
+  }
+  host.EndRowBatch();
+  host.SetStatusText("Add complete", false);
+  workspace.PendingDrop.clear();
+  workspace.PendingDrop.shrink_to_fit();  // the drop is released
+  workspace.CurrentOperation = 0;
+}
+
+}  // namespace tamsor

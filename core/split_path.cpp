@@ -1,0 +1,82 @@
+#include "core/split_path.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tamsor {
+namespace {
+
+constexpr std::size_t kWindowsInputLimit = 260;
+constexpr std::size_t kWindowsDriveLimit = 2;
+constexpr std::size_t kWindowsPartLimit = 255;
+
+bool IsSeparator(char c, PathRules rules) {
+  return c == '/' || (rules == PathRules::kWindows && c == '\\');
+}
+
+// A character never runs over a '/' under the POSIX rules: the kernel splits paths
+// at every 0x2F byte, whatever code page the name was written in.
+std::size_t CharLengthFor(std::string_view text, std::size_t pos, PathRules rules, CodePage cp) {
+  const std::size_t len = CharLength(text, pos, cp);
+  if (rules == PathRules::kPosix && text.substr(pos + 1, len - 1).find('/') != std::string_view::npos) {
+    return 1;
+  }
+  return len;
+}
+
+std::string Cut(std::string_view part, std::size_t limit, PathRules rules) {
+  if (rules == PathRules::kWindows && part.size() > limit) part = part.substr(0, limit);
+  return std::string(part);
+}
+
+}  // namespace
+
+PathParts SplitPath(std::string_view path, PathRules rules, CodePage codePage) {
+  if (rules == PathRules::kWindows && path.size() > kWindowsInputLimit) {
+    path = path.substr(0, kWindowsInputLimit);
+  }
+  std::size_t start = 0;
+  if (rules == PathRules::kWindows && path.size() >= 2 && path[1] == ':' &&
+      CharLength(path, 0, codePage) == 1) {
+    start = 2;
+  }
+  // One pass over whole characters: the byte after a lead byte is never a
+  // separator or a dot.
+  std::size_t componentStart = start;
+  std::size_t lastDot = std::string_view::npos;
+  for (std::size_t pos = start; pos < path.size();) {
+    const std::size_t len = CharLengthFor(path, pos, rules, codePage);
+    if (len == 1 && IsSeparator(path[pos], rules)) {
+      componentStart = pos + 1;
+      lastDot = std::string_view::npos;
+    } else if (len == 1 && path[pos] == '.') {
+      lastDot = pos;
+    }
+    pos += len;
+  }
+  const std::string_view component = path.substr(componentStart);
+  std::size_t nameEnd = lastDot == std::string_view::npos ? path.size() : lastDot;
+  if (component == "." || component == "..") {
+    // The current and parent folder are folders, not names.
+    componentStart = path.size();
+    nameEnd = path.size();
+  }
+  PathParts parts;
+  parts.drive = Cut(path.substr(0, start), kWindowsDriveLimit, rules);
+  parts.directory = Cut(path.substr(start, componentStart - start), kWindowsPartLimit, rules);
+  parts.name = Cut(path.substr(componentStart, nameEnd - componentStart), kWindowsPartLimit, rules);
+  parts.extension = Cut(path.substr(nameEnd), kWindowsPartLimit, rules);
+  return parts;
+}
+
+std::string DisplayTitle(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FolderOf(std::string_view path, CodePage codePage) {
+  PathParts parts = SplitPath(path, PathRules::kPosix, codePage);
+  return parts.drive + parts.directory;
+}
+
+}  // namespace tamsor

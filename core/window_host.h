@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/file_list.h"
+
+namespace tamsor {
+
+// What the operations need of the main window. The window implements it; the
+// engine's tests use a recording stand-in. All calls come on the user-interface
+// thread while an operation holds it, so "repaint now" means paint before returning.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+
+  // The first (only) panel of the status bar.
+  virtual void SetStatusText(std::string_view text, bool repaintNow) = 0;
+
+  // ProgressBar1: minimum 0, the given maximum, position 0.
+  virtual void ResetProgress(std::size_t maximum) = 0;
+  virtual void StepProgress() = 0;
+
+  // Label2 from the current row count, painted at once.
+  virtual void UpdateFileCount() = 0;
+
+  // Rows appended between these two calls appear in the list together, at the end.
+  virtual void BeginRowBatch() = 0;
+  virtual void EndRowBatch() = 0;
+
+  // Fields of existing rows changed; draw them again.
+  virtual void RepaintList() = 0;
+
+  // The small icon of a path, or nothing when none can be had.
+  virtual std::optional<IconHandle> SmallIconFor(const std::string& path) = 0;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,59 @@
+#include "tests/support/engine_fixture.h"
+
+namespace tamsor::test {
+
+void RecordingHost::SetStatusText(std::string_view text, bool /*repaintNow*/) {
+  status = std::string(text);
+  statusHistory.push_back(status);
+}
+
+void RecordingHost::ResetProgress(std::size_t maximum) {
+  progressMaximum = static_cast<long long>(maximum);
+  progressPosition = 0;
+}
+
+std::optional<IconHandle> RecordingHost::SmallIconFor(const std::string& path) {
+  if (pathsWithoutIcon.contains(path)) return std::nullopt;
+  return nextIcon++;
+}
+
+Handover TaskQueue::MakeHandover() {
+  return [this](const std::function<void()>& task) {
+    Pending pending{&task};
+    std::unique_lock lock(mutex_);
+    queue_.push_back(&pending);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return pending.finished; });
+  };
+}
+
+void TaskQueue::PumpUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    Pending* pending = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      if (!changed_.wait_for(lock, std::chrono::milliseconds(5), [&] { return !queue_.empty(); })) {
+        continue;
+      }
+      pending = queue_.front();
+      queue_.pop_front();
+    }
+    (*pending->task)();
+    std::lock_guard lock(mutex_);
+    pending->finished = true;
+    changed_.notify_all();
+  }
+}
+
+void EngineFixture::Run(OperationCode code) {
+  workspace.CurrentOperation = code;
+  RunOperation(workspace);
+  queue.PumpUntil([this] { return !workspace.OperationBusy; });
+}
+
+void EngineFixture::Drop(std::vector<std::string> paths) {
+  workspace.PendingDrop = std::move(paths);
+  Run(operation::kAddDroppedFiles);
+}
+
+}  // namespace tamsor::test

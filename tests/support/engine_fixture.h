@@ -1,0 +1,72 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/operation_runner.h"
+
+namespace tamsor::test {
+
+// Stands in for the main window and writes down what the operations asked of it.
+class RecordingHost : public WindowHost {
+ public:
+  void SetStatusText(std::string_view text, bool repaintNow) override;
+  void ResetProgress(std::size_t maximum) override;
+  void StepProgress() override { ++progressPosition; }
+  void UpdateFileCount() override { ++fileCountUpdates; }
+  void BeginRowBatch() override { ++batchDepth; }
+  void EndRowBatch() override { --batchDepth; ++batchesEnded; }
+  void RepaintList() override { ++listRepaints; }
+  std::optional<IconHandle> SmallIconFor(const std::string& path) override;
+
+  std::string status;
+  std::vector<std::string> statusHistory;
+  long long progressMaximum = -1;  // -1: never reset
+  long long progressPosition = 0;
+  int fileCountUpdates = 0;
+  int batchDepth = 0;
+  int batchesEnded = 0;
+  int listRepaints = 0;
+  std::set<std::string> pathsWithoutIcon;
+  IconHandle nextIcon = 100;
+};
+
+// The user-interface thread of a test: the worker's hand-over waits in a queue
+// until the test thread drains it, as a message loop would.
+class TaskQueue {
+ public:
+  Handover MakeHandover();
+  // Runs queued tasks until `done` holds.
+  void PumpUntil(const std::function<bool()>& done);
+
+ private:
+  struct Pending {
+    const std::function<void()>* task;
+    bool finished = false;
+  };
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Pending*> queue_;
+};
+
+// A workspace with a recording host and a drained hand-over.
+struct EngineFixture {
+  EngineFixture() : workspace(host, inputs, queue.MakeHandover()) {}
+
+  // Stores the code and runs the operation through the runner to its end.
+  void Run(OperationCode code);
+  void Drop(std::vector<std::string> paths);
+  void AddRows(const std::vector<std::string>& paths) { Drop(paths); }
+
+  RecordingHost host;
+  FixedDialogInputs inputs;
+  TaskQueue queue;
+  Workspace workspace;
+};
+
+}  // namespace tamsor::test

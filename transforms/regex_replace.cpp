@@ -1,0 +1,115 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "transforms/regex_replace.h"
+
+#include <pcre2.h>
+
+#include "core/operations.h"
+
+namespace tamsor {
+namespace {
+
+// Generous for real names, yet `^(a+)+$` on a long run of letters gives up in
+// well under a millisecond instead of running for minutes.
+constexpr uint32_t kMatchLimit = 100000;
+constexpr uint32_t kDepthLimit = 5000;
+
+pcre2_code* AsCode(void* p) { return static_cast<pcre2_code*>(p); }
+
+}  // namespace
+
+struct BytePattern::Match {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+BytePattern::BytePattern(std::string_view pattern, bool caseless) {
+  int error = 0;
+  PCRE2_SIZE errorOffset = 0;
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                    caseless ? PCRE2_CASELESS : 0u, &error, &errorOffset, nullptr);
+  if (code == nullptr) return;
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without JIT the interpreter serves
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  pcre2_set_match_limit(context, kMatchLimit);
+  pcre2_set_depth_limit(context, kDepthLimit);
+  code_ = code;
+  context_ = context;
+  data_ = pcre2_match_data_create_from_pattern(code, nullptr);
+}
+
+BytePattern::~BytePattern() {
+  pcre2_match_data_free(static_cast<pcre2_match_data*>(data_));
+  pcre2_match_context_free(static_cast<pcre2_match_context*>(context_));
+  pcre2_code_free(AsCode(code_));
+}
+
+BytePattern::Found BytePattern::Search(std::string_view text, std::size_t offset,
+                                       bool notEmptyHere, Match& match) const {
+  auto* data = static_cast<pcre2_match_data*>(data_);
+  // The whole name is passed with a start offset, so that ^, \b and look-behind
+  // see the bytes before the offset.
+  const int rc = pcre2_match(AsCode(code_), reinterpret_cast<PCRE2_SPTR>(text.data()),
+                             text.size(), offset,
+                             notEmptyHere ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0u, data,
+                             static_cast<pcre2_match_context*>(context_));
+  if (rc == PCRE2_ERROR_NOMATCH) return Found::kNone;
+  if (rc < 0) return Found::kError;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+  match.start = ovector[0];
+  match.end = ovector[1];
+  // \K in a look-ahead can report a start after the end; such a match replaces nothing.
+  if (match.start > match.end) match.start = match.end;
+  return Found::kMatch;
+}
+
+std::optional<std::string> BytePattern::ReplaceAll(std::string_view text,
+                                                   std::string_view replacement) const {
+  if (!valid()) return std::nullopt;
+  std::string rebuilt;
+  std::size_t copied = 0;
+  std::size_t offset = 0;
+  bool matched = false;
+  bool afterEmpty = false;
+  while (offset <= text.size()) {
+    Match match;
+    // After an empty match, take no second empty match at the same place: look for a
+    // non-empty one there, and otherwise search on from one byte further.
+    Found found = Search(text, offset, afterEmpty, match);
+    if (found == Found::kNone && afterEmpty) {
+      afterEmpty = false;
+      if (offset == text.size()) break;
+      ++offset;
+      continue;
+    }
+    if (found == Found::kError) return std::nullopt;
+    if (found == Found::kNone) break;
+    matched = true;
+    rebuilt.append(text.substr(copied, match.start - copied)).append(replacement);
+    copied = offset = match.end;
+    afterEmpty = match.start == match.end;
+  }
+  if (!matched) return std::nullopt;
+  rebuilt.append(text.substr(copied));
+  return rebuilt;
+}
+
+void PreviewRegexReplace(Workspace& workspace, const TAddFile& /*worker*/) {
+  const ReplaceInputs inputs = workspace.inputs.ReplaceDialogInputs();
+  if (inputs.find.empty()) return;
+  const BytePattern pattern(inputs.find, !inputs.matchCase);
+  FileList& rows = workspace.fileList;
+  workspace.host.ResetProgress(rows.size());
+  for (FileEntry& row : rows) {
+    if (auto rebuilt = pattern.ReplaceAll(row.newName, inputs.replacement);
+        rebuilt && *rebuilt != row.newName) {
+      row.newName = std::move(*rebuilt);
+      row.status = row.newName == row.title ? kStatusNone : kStatusReady;
+    }
+    workspace.host.StepProgress();
+  }
+  workspace.host.RepaintList();
+  workspace.CurrentOperation = 0;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamsor {
+
+// A Perl-compatible pattern over bytes (no UTF mode), compiled once per run.
+// Every search is bounded, so a pathological pattern costs little per name.
+class BytePattern {
+ public:
+  BytePattern(std::string_view pattern, bool caseless);
+  ~BytePattern();
+  BytePattern(const BytePattern&) = delete;
+  BytePattern& operator=(const BytePattern&) = delete;
+
+  // False for a pattern that does not compile; it then matches nothing.
+  bool valid() const { return code_ != nullptr; }
+
+  // Replaces every match in `text` by `replacement`, taken literally. Nothing when
+  // there was no match, or when a search hit its limits (the name is then left alone).
+  std::optional<std::string> ReplaceAll(std::string_view text, std::string_view replacement) const;
+
+ private:
+  struct Match;
+  enum class Found { kMatch, kNone, kError };
+  Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, Match& match) const;
+
+  void* code_ = nullptr;     // pcre2_code_8
+  void* context_ = nullptr;  // pcre2_match_context_8
+  void* data_ = nullptr;     // pcre2_match_data_8
+};
+
+}  // namespace tamsor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/code_page.h"
+
+namespace tamsor {
+
+// Upper-cases the ASCII letters only; every other byte, and the length, stay.
+std::string AsciiUpper(std::string_view text);
+
+// Replaces every occurrence of `find` in `text`, left to right, never overlapping and
+// never searching inserted text again. An occurrence must begin on a character
+// boundary of the code page. With `ignoreCase`, ASCII letters match either case and
+// the rest of the text keeps its own case.
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
+                       bool ignoreCase, CodePage codePage);
+
+}  // namespace tamsor
