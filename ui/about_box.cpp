@@ -1,0 +1,5 @@
+#include "ui/about_box.h"
+
+#include <QLabel>
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), Version(new QLabel(this)) {}

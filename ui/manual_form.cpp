@@ -1,0 +1,5 @@
+#include "ui/manual_form.h"
+
+TManualForm::TManualForm(QWidget* parent) : QDialog(parent) {}
+
+void RunManualRenameWalk() {}
