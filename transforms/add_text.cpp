@@ -1,11 +1,15 @@
 #include "transforms/add_text.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "core/operations.h"
-#include "core/split_path.h"
 
 namespace tamsor {
 namespace {
 
+// Head, tail and date build on the current new name, so they stack with every
+// other preview. A row that ends up with its own title has nothing pending.
 template <typename Build>
 void PreviewAddText(Workspace& workspace, Build build) {
   const std::string text = workspace.inputs.AddedText();
@@ -26,12 +30,30 @@ std::string NameWithHead(std::string_view name, std::string_view text) {
   return result;
 }
 
-std::string NameWithTail(std::string_view name, std::string_view text, CodePage codePage) {
-  const PathParts parts = SplitPath(name, PathRules::kPosix, codePage);
+std::string NameWithTail(std::string_view name, std::string_view text, CodePage codePage,
+                         PathRules rules) {
+  // The split is made on the name before the text goes in, so dots in the text
+  // never move the insertion point.
+  const PathParts parts = SplitPath(name, rules, codePage);
   std::string result;
   result.reserve(parts.name.size() + text.size() + parts.extension.size());
   result.append(parts.name).append(text).append(parts.extension);
   return result;
+}
+
+std::string DateText(int year, int month, int day) {
+  // Large enough for any int year, so nothing is ever cut.
+  char buffer[48];
+  const int length = std::snprintf(buffer, sizeof buffer, "_%d-%02d-%02d", year, month, day);
+  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string TodayDateText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr)
+    return {};
+  return DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void PreviewAddHead(Workspace& workspace, const TAddFile& /*worker*/) {
@@ -46,7 +68,7 @@ void PreviewAddTail(Workspace& workspace, const TAddFile& /*worker*/) {
   });
 }
 
-// The same as the tail; the dialog proposes today's date as the text.
+// The same as the tail; only the text the dialog proposes differs.
 void PreviewAddDate(Workspace& workspace, const TAddFile& worker) {
   PreviewAddTail(workspace, worker);
 }
