@@ -5,6 +5,21 @@
 #include "core/split_path.h"
 
 namespace tamsor {
+namespace {
+
+// Whatever happens inside the loop, the rows added so far reach the view.
+class RowBatch {
+ public:
+  explicit RowBatch(WindowHost& host) : host_(host) { host_.BeginRowBatch(); }
+  ~RowBatch() { host_.EndRowBatch(); }
+  RowBatch(const RowBatch&) = delete;
+  RowBatch& operator=(const RowBatch&) = delete;
+
+ private:
+  WindowHost& host_;
+};
+
+}  // namespace
 
 void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
   FileList& rows = workspace.fileList;
@@ -18,25 +33,28 @@ void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
   rows.reserve(existing + drop.size());
   std::unordered_set<std::string_view> listed;
   listed.reserve(existing);
-  for (std::size_t i = 0; i < existing; ++i) listed.insert(rows[i].path);
+  for (std::size_t i = 0; i < existing; ++i)
+    listed.insert(rows[i].path);
 
-  host.BeginRowBatch();
-  host.SetStatusText("Adding...Please wait", true);
-  host.ResetProgress(drop.size());
-  for (std::size_t i = 0; i < drop.size() && !worker.Terminated(); ++i) {
-    const std::string& path = drop[i];
-    if (!listed.contains(path)) {
-      if (const auto icon = host.SmallIconFor(path)) workspace.imageList1.push_back(*icon);
-      FileEntry& row = rows.emplace_back();
-      row.iconIndex = static_cast<std::int32_t>(workspace.imageList1.size()) - 1;
-      row.title = DisplayTitle(path);
-      row.newName = row.title;
-      row.path = path;
+  {
+    RowBatch batch(host);
+    host.SetStatusText("Adding...Please wait", true);
+    host.ResetProgress(drop.size());
+    for (std::size_t i = 0; i < drop.size() && !worker.Terminated(); ++i) {
+      const std::string& path = drop[i];
+      if (!listed.contains(path)) {
+        if (const auto icon = host.SmallIconFor(path))
+          workspace.imageList1.push_back(*icon);
+        FileEntry& row = rows.emplace_back();
+        row.iconIndex = static_cast<std::int32_t>(workspace.imageList1.size()) - 1;
+        row.title = DisplayTitle(path);
+        row.newName = row.title;
+        row.path = path;
+      }
+      host.StepProgress();
+      host.UpdateFileCount();
     }
-    host.StepProgress();
-    host.UpdateFileCount();
   }
-  host.EndRowBatch();
   host.SetStatusText("Add complete", false);
   workspace.PendingDrop.clear();
   workspace.PendingDrop.shrink_to_fit();  // the drop is released

@@ -16,10 +16,10 @@ inline constexpr std::string_view kStatusSkip = "Skip";
 
 // One row. Every text is the bytes exactly as the file system and the user gave them.
 struct FileEntry {
-  std::string title;    // the item's name as it is now on disk
-  std::string newName;  // the name Apply would give it, in the folder of `path`
-  std::string status;   // one of the five status texts
-  std::string path;     // full path as dropped, or as the last successful rename left it
+  std::string title;           // the item's name as it is now on disk
+  std::string newName;         // the name Apply would give it, in the folder of `path`
+  std::string status;          // one of the five status texts
+  std::string path;            // full path as dropped, or as the last successful rename left it
   std::int32_t iconIndex = 0;  // entry of ImageList1
 };
 

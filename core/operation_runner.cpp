@@ -11,13 +11,16 @@ Workspace::Workspace(WindowHost& host, const DialogInputs& inputs, Handover hand
     : host(host), inputs(inputs), codePage(codePage), handover_(std::move(handover)) {}
 
 Workspace::~Workspace() {
-  if (worker_.joinable()) worker_.join();
+  if (worker_.joinable())
+    worker_.join();
 }
 
 TAddFile::TAddFile(Workspace& workspace)
     : workspace_(workspace), code_(workspace.CurrentOperation) {}
 
-TAddFile::~TAddFile() { workspace_.OperationBusy = false; }
+TAddFile::~TAddFile() {
+  workspace_.OperationBusy = false;
+}
 
 void TAddFile::Execute() {
   const Operation operation = SelectOperation(code_);
@@ -57,9 +60,11 @@ Operation SelectOperation(OperationCode code) {
 }
 
 void RunOperation(Workspace& workspace) {
-  if (workspace.OperationBusy) return;
+  if (workspace.OperationBusy)
+    return;
   // The previous worker cleared the flag in its last step; wait for its thread to end.
-  if (workspace.worker_.joinable()) workspace.worker_.join();
+  if (workspace.worker_.joinable())
+    workspace.worker_.join();
   auto worker = std::make_unique<TAddFile>(workspace);
   // Set before the thread starts, so that a worker can never clear it first. If the
   // thread cannot be made, the worker's destructor clears it again.

@@ -18,14 +18,16 @@ bool IsSeparator(char c, PathRules rules) {
 // at every 0x2F byte, whatever code page the name was written in.
 std::size_t CharLengthFor(std::string_view text, std::size_t pos, PathRules rules, CodePage cp) {
   const std::size_t len = CharLength(text, pos, cp);
-  if (rules == PathRules::kPosix && text.substr(pos + 1, len - 1).find('/') != std::string_view::npos) {
+  if (rules == PathRules::kPosix &&
+      text.substr(pos + 1, len - 1).find('/') != std::string_view::npos) {
     return 1;
   }
   return len;
 }
 
 std::string Cut(std::string_view part, std::size_t limit, PathRules rules) {
-  if (rules == PathRules::kWindows && part.size() > limit) part = part.substr(0, limit);
+  if (rules == PathRules::kWindows && part.size() > limit)
+    part = part.substr(0, limit);
   return std::string(part);
 }
 

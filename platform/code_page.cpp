@@ -9,7 +9,9 @@
 namespace tamsor {
 namespace {
 
-bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+bool IsContinuation(unsigned char b) {
+  return b >= 0x80 && b <= 0xBF;
+}
 
 std::size_t Utf8Length(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
@@ -22,20 +24,27 @@ std::size_t Utf8Length(std::string_view text, std::size_t pos) {
     len = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     len = 3;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
+    if (lead == 0xE0)
+      lo = 0xA0;
+    if (lead == 0xED)
+      hi = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     len = 4;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
+    if (lead == 0xF0)
+      lo = 0x90;
+    if (lead == 0xF4)
+      hi = 0x8F;
   } else {
     return 1;
   }
-  if (pos + len > text.size()) return 1;
+  if (pos + len > text.size())
+    return 1;
   const auto second = static_cast<unsigned char>(text[pos + 1]);
-  if (second < lo || second > hi) return 1;
+  if (second < lo || second > hi)
+    return 1;
   for (std::size_t i = 2; i < len; ++i) {
-    if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return 1;
+    if (!IsContinuation(static_cast<unsigned char>(text[pos + i])))
+      return 1;
   }
   return len;
 }
@@ -59,13 +68,18 @@ std::size_t CharLength(std::string_view text, std::size_t pos, CodePage cp) {
 CodePage CodePageFromCodeset(std::string_view codeset) {
   std::string name;
   for (char c : codeset) {
-    if (c != '-' && c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  if (name == "UTF8") return CodePage::kUtf8;
-  if (name == "EUCKR" || name == "CP949" || name == "UHC") return CodePage::kCp949;
+  if (name == "UTF8")
+    return CodePage::kUtf8;
+  if (name == "EUCKR" || name == "CP949" || name == "UHC")
+    return CodePage::kCp949;
   return CodePage::kSingleByte;
 }
 
-CodePage CodePageFromLocale() { return CodePageFromCodeset(nl_langinfo(CODESET)); }
+CodePage CodePageFromLocale() {
+  return CodePageFromCodeset(nl_langinfo(CODESET));
+}
 
 }  // namespace tamsor

@@ -21,7 +21,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool Lstat(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+bool Lstat(const std::string& path, struct stat& st) {
+  return ::lstat(path.c_str(), &st) == 0;
+}
 
 // The error numbers with which a file system says it lacks RENAME_NOREPLACE (or hard links).
 bool MeansUnsupported(int err) {
@@ -51,8 +53,10 @@ class Renamer {
       return true;
     }
     const int err = errno;
-    if (err == EEXIST) return allowCaseOnly && RenameOntoSameFile(from, to);
-    if (MeansUnsupported(err)) return RenameWithoutFlag(from, to);
+    if (err == EEXIST)
+      return allowCaseOnly && RenameOntoSameFile(from, to);
+    if (MeansUnsupported(err))
+      return RenameWithoutFlag(from, to);
     return false;
   }
 
@@ -64,10 +68,13 @@ class Renamer {
   bool RenameOntoSameFile(const std::string& from, const std::string& to) {
     struct stat source {};
     struct stat target {};
-    if (!Lstat(from, source) || !Lstat(to, target) || !SameFile(source, target)) return false;
+    if (!Lstat(from, source) || !Lstat(to, target) || !SameFile(source, target))
+      return false;
     const std::string temporary = UniqueTemporaryName(from);
-    if (!Rename(from, temporary, false)) return false;
-    if (Rename(temporary, to, false)) return true;
+    if (!Rename(from, temporary, false))
+      return false;
+    if (Rename(temporary, to, false))
+      return true;
     Rename(temporary, from, false);
     return false;
   }
@@ -76,14 +83,17 @@ class Renamer {
   // refused too, claim the target with an exclusive placeholder and rename over it.
   bool RenameWithoutFlag(const std::string& from, const std::string& to) {
     struct stat source {};
-    if (!Lstat(from, source)) return false;
+    if (!Lstat(from, source))
+      return false;
     if (!S_ISDIR(source.st_mode)) {
       if (calls_.link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) == 0) return true;
+        if (::unlink(from.c_str()) == 0)
+          return true;
         ::unlink(to.c_str());  // the source stays whole under its old name
         return false;
       }
-      if (errno != EPERM && errno != EMLINK && !MeansUnsupported(errno)) return false;
+      if (errno != EPERM && errno != EMLINK && !MeansUnsupported(errno))
+        return false;
     }
     return RenameOverPlaceholder(from, to, source);
   }
@@ -92,19 +102,24 @@ class Renamer {
                              const struct stat& source) {
     struct stat placeholder {};
     if (S_ISDIR(source.st_mode)) {
-      if (::mkdir(to.c_str(), 0700) != 0 || !Lstat(to, placeholder)) return false;
+      if (::mkdir(to.c_str(), 0700) != 0 || !Lstat(to, placeholder))
+        return false;
     } else {
       const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd < 0) return false;
+      if (fd < 0)
+        return false;
       const bool stated = ::fstat(fd, &placeholder) == 0;
       ::close(fd);
-      if (!stated) return false;
+      if (!stated)
+        return false;
     }
     struct stat now {};
     // Replace the placeholder only while it is still the one created above.
-    if (Lstat(to, now) && SameFile(now, placeholder) && calls_.rename(from.c_str(), to.c_str()) == 0) {
+    if (Lstat(to, now) && SameFile(now, placeholder) &&
+        calls_.rename(from.c_str(), to.c_str()) == 0) {
       // A plain rename between two names of one file succeeds and does nothing.
-      if (Lstat(to, now) && SameFile(now, source)) return true;
+      if (Lstat(to, now) && SameFile(now, source))
+        return true;
     }
     if (Lstat(to, now) && SameFile(now, placeholder)) {
       S_ISDIR(placeholder.st_mode) ? ::rmdir(to.c_str()) : ::unlink(to.c_str());

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/split_path.h"
+
+#include <gtest/gtest.h>
 
 namespace tamsor {
 namespace {
@@ -10,7 +10,9 @@ struct SplitCase {
   std::string drive, directory, name, extension;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << '"' << c.input << '"';
+}
 
 void ExpectSplit(const SplitCase& c, PathRules rules, CodePage cp) {
   const PathParts parts = SplitPath(c.input, rules, cp);
@@ -28,23 +30,22 @@ TEST_P(WindowsRules, CutsLikeTheDesignedSplitter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowsRules,
-    testing::Values(
-        SplitCase{R"(C:\data.old\report.final.txt)", "C:", R"(\data.old\)", "report.final", ".txt"},
-        SplitCase{R"(C:\photos\README)", "C:", R"(\photos\)", "README", ""},
-        SplitCase{R"(\\server\share\a.b)", "", R"(\\server\share\)", "a", ".b"},
-        SplitCase{".txt", "", "", "", ".txt"},
-        SplitCase{"archive.tar.gz", "", "", "archive.tar", ".gz"},
-        SplitCase{R"(C:\work\..)", "C:", R"(\work\..)", "", ""},
-        SplitCase{"sub/dir/x.y", "", "sub/dir/", "x", ".y"},
-        SplitCase{"a:b.txt", "a:", "", "b", ".txt"},
-        SplitCase{"ab:c.txt", "", "", "ab:c", ".txt"},
-        SplitCase{R"(C:\dir\)", "C:", R"(\dir\)", "", ""},
-        SplitCase{"file.", "", "", "file", "."},
-        SplitCase{"*?.x", "", "", "*?", ".x"},
-        // 0xB5 0x5C is one CP949 character; its second byte is not a separator.
-        SplitCase{"C:\\dir\\\xB5\\.txt", "C:", "\\dir\\", "\xB5\\", ".txt"},
-        // Nor is a dot that is the second byte of a character.
-        SplitCase{"\xB0.x", "", "", "\xB0.x", ""}));
+    testing::Values(SplitCase{R"(C:\data.old\report.final.txt)", "C:", R"(\data.old\)",
+                              "report.final", ".txt"},
+                    SplitCase{R"(C:\photos\README)", "C:", R"(\photos\)", "README", ""},
+                    SplitCase{R"(\\server\share\a.b)", "", R"(\\server\share\)", "a", ".b"},
+                    SplitCase{".txt", "", "", "", ".txt"},
+                    SplitCase{"archive.tar.gz", "", "", "archive.tar", ".gz"},
+                    SplitCase{R"(C:\work\..)", "C:", R"(\work\..)", "", ""},
+                    SplitCase{"sub/dir/x.y", "", "sub/dir/", "x", ".y"},
+                    SplitCase{"a:b.txt", "a:", "", "b", ".txt"},
+                    SplitCase{"ab:c.txt", "", "", "ab:c", ".txt"},
+                    SplitCase{R"(C:\dir\)", "C:", R"(\dir\)", "", ""},
+                    SplitCase{"file.", "", "", "file", "."}, SplitCase{"*?.x", "", "", "*?", ".x"},
+                    // 0xB5 0x5C is one CP949 character; its second byte is not a separator.
+                    SplitCase{"C:\\dir\\\xB5\\.txt", "C:", "\\dir\\", "\xB5\\", ".txt"},
+                    // Nor is a dot that is the second byte of a character.
+                    SplitCase{"\xB0.x", "", "", "\xB0.x", ""}));
 
 TEST(WindowsRulesLimits, CutsInputAndParts) {
   const std::string longName(300, 'n');
@@ -67,20 +68,16 @@ TEST_P(PosixRules, SplitsOnSlashOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PosixRules,
-    testing::Values(SplitCase{"/home/u/data.old/report.final.txt", "", "/home/u/data.old/",
-                              "report.final", ".txt"},
-                    SplitCase{"/photos/README", "", "/photos/", "README", ""},
-                    SplitCase{"a\\b.txt", "", "", "a\\b", ".txt"},
-                    SplitCase{"C:\\x.y", "", "", "C:\\x", ".y"},
-                    SplitCase{"a:b.txt", "", "", "a:b", ".txt"},
-                    SplitCase{".hidden", "", "", "", ".hidden"},
-                    SplitCase{"/srv/..", "", "/srv/..", "", ""},
-                    SplitCase{"/srv/.", "", "/srv/.", "", ""},
-                    SplitCase{"/srv/", "", "/srv/", "", ""},
-                    SplitCase{"/", "", "/", "", ""},
-                    SplitCase{"", "", "", "", ""},
-                    SplitCase{"/d.d/file.", "", "/d.d/", "file", "."},
-                    SplitCase{"/x/\xFF\x80.\xB0", "", "/x/", "\xFF\x80", ".\xB0"}));
+    testing::Values(
+        SplitCase{"/home/u/data.old/report.final.txt", "", "/home/u/data.old/", "report.final",
+                  ".txt"},
+        SplitCase{"/photos/README", "", "/photos/", "README", ""},
+        SplitCase{"a\\b.txt", "", "", "a\\b", ".txt"}, SplitCase{"C:\\x.y", "", "", "C:\\x", ".y"},
+        SplitCase{"a:b.txt", "", "", "a:b", ".txt"}, SplitCase{".hidden", "", "", "", ".hidden"},
+        SplitCase{"/srv/..", "", "/srv/..", "", ""}, SplitCase{"/srv/.", "", "/srv/.", "", ""},
+        SplitCase{"/srv/", "", "/srv/", "", ""}, SplitCase{"/", "", "/", "", ""},
+        SplitCase{"", "", "", "", ""}, SplitCase{"/d.d/file.", "", "/d.d/", "file", "."},
+        SplitCase{"/x/\xFF\x80.\xB0", "", "/x/", "\xFF\x80", ".\xB0"}));
 
 TEST(PosixRules, NeverCutsLongNames) {
   const std::string name(400, 'n');

@@ -4,6 +4,7 @@ namespace tamsor::test {
 
 void RecordingHost::SetStatusText(std::string_view text, bool /*repaintNow*/) {
   status = std::string(text);
+  statusThread = std::this_thread::get_id();
   statusHistory.push_back(status);
 }
 
@@ -13,7 +14,8 @@ void RecordingHost::ResetProgress(std::size_t maximum) {
 }
 
 std::optional<IconHandle> RecordingHost::SmallIconFor(const std::string& path) {
-  if (pathsWithoutIcon.contains(path)) return std::nullopt;
+  if (pathsWithoutIcon.contains(path))
+    return std::nullopt;
   return nextIcon++;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/operation_runner.h"
@@ -20,11 +23,15 @@ class RecordingHost : public WindowHost {
   void StepProgress() override { ++progressPosition; }
   void UpdateFileCount() override { ++fileCountUpdates; }
   void BeginRowBatch() override { ++batchDepth; }
-  void EndRowBatch() override { --batchDepth; ++batchesEnded; }
+  void EndRowBatch() override {
+    --batchDepth;
+    ++batchesEnded;
+  }
   void RepaintList() override { ++listRepaints; }
   std::optional<IconHandle> SmallIconFor(const std::string& path) override;
 
   std::string status;
+  std::thread::id statusThread;  // where the last status text came from
   std::vector<std::string> statusHistory;
   long long progressMaximum = -1;  // -1: never reset
   long long progressPosition = 0;
@@ -67,6 +74,12 @@ struct EngineFixture {
   FixedDialogInputs inputs;
   TaskQueue queue;
   Workspace workspace;
+};
+
+// Base for TEST_F fixtures; testing::Test has a Run of its own.
+class EngineTest : public testing::Test, public EngineFixture {
+ protected:
+  using EngineFixture::Run;
 };
 
 }  // namespace tamsor::test

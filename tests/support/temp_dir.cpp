@@ -15,7 +15,9 @@
 namespace tamsor::test {
 namespace {
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
+  return ::remove(path);
+}
 
 }  // namespace
 
@@ -26,35 +28,44 @@ TempDir::TempDir(const std::string& parent) {
     base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
   }
   std::string pattern = base + "/tamsor-test.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed in " + base);
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed in " + base);
   path_ = pattern;
 }
 
-TempDir::~TempDir() { ::nftw(path_.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
+TempDir::~TempDir() {
+  ::nftw(path_.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
 
-std::string TempDir::WriteFile(const std::string& name) const { return WriteFile(name, name); }
+std::string TempDir::WriteFile(const std::string& name) const {
+  return WriteFile(name, name);
+}
 
 std::string TempDir::WriteFile(const std::string& name, const std::string& content) const {
   const std::string full = *this / name;
   std::ofstream out(full, std::ios::binary);
   out << content;
-  if (!out) throw std::runtime_error("cannot write " + full);
+  if (!out)
+    throw std::runtime_error("cannot write " + full);
   return full;
 }
 
 std::string TempDir::MakeDir(const std::string& name) const {
   const std::string full = *this / name;
-  if (::mkdir(full.c_str(), 0755) != 0) throw std::runtime_error("cannot mkdir " + full);
+  if (::mkdir(full.c_str(), 0755) != 0)
+    throw std::runtime_error("cannot mkdir " + full);
   return full;
 }
 
 std::vector<std::string> TempDir::List() const {
   std::vector<std::string> names;
   DIR* dir = ::opendir(path_.c_str());
-  if (dir == nullptr) return names;
+  if (dir == nullptr)
+    return names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != "..")
+      names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/engine_fixture.h"
+
+namespace tamsor::test {
+namespace {
+
+std::vector<std::string> Paths(const FileList& rows) {
+  std::vector<std::string> paths;
+  for (const FileEntry& row : rows)
+    paths.push_back(row.path);
+  return paths;
+}
+
+class AddDroppedFilesTest : public EngineTest {};
+
+TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
+  workspace.imageList1 = {7, 8};  // the two sort arrows
+  Drop({"/data/b.txt", "/data/a folder", "/data/\xB0\xA1.txt", "/"});
+
+  ASSERT_EQ(workspace.fileList.size(), 4u);
+  const std::vector<std::string> titles{"b.txt", "a folder", "\xB0\xA1.txt", ""};
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const FileEntry& row = workspace.fileList[i];
+    EXPECT_EQ(row.title, titles[i]);
+    EXPECT_EQ(row.newName, titles[i]);
+    EXPECT_EQ(row.status, "");
+    EXPECT_EQ(row.iconIndex, static_cast<int>(i) + 2);  // its own entry after the arrows
+  }
+  EXPECT_EQ(Paths(workspace.fileList)[2], "/data/\xB0\xA1.txt");
+  EXPECT_EQ(workspace.imageList1.size(), 6u);
+  EXPECT_EQ(host.status, "Add complete");
+  EXPECT_EQ(host.statusHistory.front(), "Adding...Please wait");
+  EXPECT_EQ(host.progressMaximum, 4);
+  EXPECT_EQ(host.progressPosition, 4);
+  EXPECT_EQ(host.fileCountUpdates, 4);
+  EXPECT_EQ(host.batchDepth, 0);
+  EXPECT_EQ(host.batchesEnded, 1);
+  EXPECT_TRUE(workspace.PendingDrop.empty());
+  EXPECT_EQ(workspace.CurrentOperation, 0);
+}
+
+TEST_F(AddDroppedFilesTest, DuplicatesAreJudgedAgainstEarlierRowsOnly) {
+  Drop({"/d/a.txt", "/d/b.txt"});
+  const std::size_t iconsBefore = workspace.imageList1.size();
+  // The listed path is skipped, byte for byte; case differs is a new row; two equal
+  // paths inside one drop are both new, as only earlier rows are compared.
+  Drop({"/d/a.txt", "/d/A.txt", "/d/c.txt", "/d/c.txt", "/d/b.txt/", "/d/b.txt "});
+  EXPECT_EQ(Paths(workspace.fileList),
+            (std::vector<std::string>{"/d/a.txt", "/d/b.txt", "/d/A.txt", "/d/c.txt", "/d/c.txt",
+                                      "/d/b.txt/", "/d/b.txt "}));
+  EXPECT_EQ(workspace.imageList1.size(), iconsBefore + 5);  // none for the duplicate
+  EXPECT_EQ(host.progressPosition, 6);                      // but it still advanced
+  EXPECT_EQ(host.fileCountUpdates, 2 + 6);
+}
+
+TEST_F(AddDroppedFilesTest, SameDropTwiceAddsNothingTheSecondTime) {
+  Drop({"/nowhere/x", "/nowhere/y"});  // paths that name nothing are added all the same
+  Drop({"/nowhere/x", "/nowhere/y"});
+  EXPECT_EQ(workspace.fileList.size(), 2u);
+  EXPECT_EQ(host.status, "Add complete");
+}
+
+TEST_F(AddDroppedFilesTest, RowWithoutIconPointsAtTheLastEntry) {
+  workspace.imageList1 = {7, 8};
+  host.pathsWithoutIcon = {"/d/first", "/d/third"};
+  Drop({"/d/first", "/d/second", "/d/third"});
+  EXPECT_EQ(workspace.fileList[0].iconIndex, kSortArrowDown);
+  EXPECT_EQ(workspace.fileList[1].iconIndex, 2);
+  EXPECT_EQ(workspace.fileList[2].iconIndex, 2);
+  EXPECT_EQ(workspace.imageList1.size(), 3u);
+}
+
+TEST_F(AddDroppedFilesTest, EmptyDropStillCompletes) {
+  Drop({});
+  EXPECT_TRUE(workspace.fileList.empty());
+  EXPECT_EQ(host.status, "Add complete");
+  EXPECT_EQ(host.progressMaximum, 0);
+}
+
+}  // namespace
+}  // namespace tamsor::test
