@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_list.h"
+
+namespace tamsor {
+
+// Byte strings compared as unsigned bytes, a prefix before the longer text:
+// case-sensitive, no locale ("Z" < "a", "10" < "9", "" first). -1, 0 or +1.
+int CompareBytes(std::string_view a, std::string_view b);
+
+// The text a column shows and sorts by: 0 title, 1 newName, 2 status, 3 path.
+const std::string& ColumnText(const FileEntry& row, int column);
+inline constexpr int kColumnCount = 4;
+
+// The header-click state, kept for the whole run (clearing the list keeps it).
+struct SortState {
+  int SortColumn = -1;     // -1 until the first click
+  int SortDirection = +1;  // +1 ascending, -1 descending
+
+  // A click on `column`: the same column again reverses, another starts ascending.
+  void Click(int column);
+  // The header image of each column: the up or down arrow entry, or -1 for none.
+  int HeaderImage(int column) const;
+};
+
+// Sorts by one column in the given direction. Rows with equal keys keep their order.
+void SortRows(FileList& rows, int column, int direction);
+
+// The row at `index` and its neighbour trade places; false (nothing moved) at the ends.
+bool MoveRowUp(FileList& rows, std::size_t index);
+bool MoveRowDown(FileList& rows, std::size_t index);
+
+// Removes the rows at the given indices (in any order, duplicates allowed) in one pass.
+void DeleteRows(FileList& rows, std::vector<std::size_t> indices);
+
+}  // namespace tamsor

@@ -1,0 +1,136 @@
+#include "core/list_order.h"
+
+#include <gtest/gtest.h>
+
+namespace tamsor {
+namespace {
+
+FileList Rows(const std::vector<std::string>& titles) {
+  FileList rows;
+  std::int32_t icon = 2;
+  for (const std::string& t : titles)
+    rows.push_back({t, t, "", "/d/" + t, icon++});
+  return rows;
+}
+
+std::vector<std::string> Column(const FileList& rows, int column) {
+  std::vector<std::string> texts;
+  for (const FileEntry& row : rows)
+    texts.push_back(ColumnText(row, column));
+  return texts;
+}
+
+TEST(CompareBytes, IsUnsignedBytewiseWithPrefixFirst) {
+  const struct {
+    std::string a, b;
+    int expected;
+  } cases[] = {
+      {"Z", "a", -1},
+      {"10", "9", -1},
+      {"", "a", -1},
+      {"abc", "abcd", -1},
+      {"B", "a", -1},
+      {"abc", "abc", 0},
+      {"", "", 0},
+      {"\xB0", "z", 1},
+      {"a\xFF", "a\x01", 1},
+      {"A", "a", -1},
+      {std::string("a\0b", 3), "a", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompareBytes(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(CompareBytes(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
+  }
+}
+
+TEST(SortRows, StatusColumnAscendingThenReversed) {
+  FileList rows = Rows({"r0", "r1", "r2", "r3", "r4"});
+  const std::vector<std::string> statuses{"Success", "Skip", "", "Ready", "Fail"};
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i].status = statuses[i];
+  SortState state;
+  const struct {
+    int column;
+    int direction;
+    std::vector<std::string> statuses;
+  } clicks[] = {
+      {2, +1, {"", "Fail", "Ready", "Skip", "Success"}},
+      {2, -1, {"Success", "Skip", "Ready", "Fail", ""}},
+      {2, +1, {"", "Fail", "Ready", "Skip", "Success"}},
+  };
+  for (const auto& click : clicks) {
+    state.Click(click.column);
+    SortRows(rows, state.SortColumn, state.SortDirection);
+    EXPECT_EQ(state.SortDirection, click.direction);
+    EXPECT_EQ(Column(rows, 2), click.statuses);
+    EXPECT_EQ(state.HeaderImage(2), click.direction > 0 ? kSortArrowUp : kSortArrowDown);
+    for (int other : {0, 1, 3})
+      EXPECT_EQ(state.HeaderImage(other), -1);
+  }
+  // Every row took its icon with it.
+  for (const FileEntry& row : rows)
+    EXPECT_EQ(row.iconIndex, 2 + (row.title[1] - '0'));
+}
+
+TEST(SortState, AnotherColumnRestartsAscending) {
+  SortState state;
+  EXPECT_EQ(state.SortColumn, -1);
+  for (int c = 0; c < kColumnCount; ++c)
+    EXPECT_EQ(state.HeaderImage(c), -1);
+  state.Click(1);
+  state.Click(1);
+  EXPECT_EQ(state.SortDirection, -1);
+  state.Click(2);
+  EXPECT_EQ(state.SortDirection, +1);
+  state.Click(1);
+  EXPECT_EQ(state.SortColumn, 1);
+  EXPECT_EQ(state.SortDirection, +1);
+}
+
+TEST(SortRows, EqualKeysKeepTheirOrderAndEachColumnHasItsKey) {
+  FileList rows = Rows({"b", "a", "c"});
+  rows[0].newName = "z";
+  rows[1].newName = "z";
+  rows[2].newName = "y";
+  SortRows(rows, 1, +1);
+  EXPECT_EQ(Column(rows, 0), (std::vector<std::string>{"c", "b", "a"}));
+  SortRows(rows, 3, -1);
+  EXPECT_EQ(Column(rows, 3), (std::vector<std::string>{"/d/c", "/d/b", "/d/a"}));
+  FileList empty;
+  SortRows(empty, 0, +1);
+  EXPECT_TRUE(empty.empty());
+}
+
+TEST(MoveRows, NeighboursTradePlacesExceptAtTheEnds) {
+  const struct {
+    bool up;
+    std::size_t index;
+    bool moved;
+    std::vector<std::string> after;
+  } cases[] = {
+      {true, 1, true, {"B", "A", "C"}},  {false, 1, true, {"A", "C", "B"}},
+      {true, 0, false, {"A", "B", "C"}}, {false, 2, false, {"A", "B", "C"}},
+      {true, 2, true, {"A", "C", "B"}},  {false, 0, true, {"B", "A", "C"}},
+  };
+  for (const auto& c : cases) {
+    FileList rows = Rows({"A", "B", "C"});
+    const bool moved = c.up ? MoveRowUp(rows, c.index) : MoveRowDown(rows, c.index);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(Column(rows, 0), c.after);
+    EXPECT_EQ(Column(rows, 3)[0], "/d/" + c.after[0]);  // whole rows move, icons included
+  }
+}
+
+TEST(DeleteRows, RemovesExactlyTheGivenRows) {
+  FileList rows = Rows({"a", "b", "c", "d", "e"});
+  DeleteRows(rows, {3, 0, 3});
+  EXPECT_EQ(Column(rows, 0), (std::vector<std::string>{"b", "c", "e"}));
+  EXPECT_EQ(rows[2].iconIndex, 6);
+  DeleteRows(rows, {});
+  EXPECT_EQ(rows.size(), 3u);
+  DeleteRows(rows, {0, 1, 2});
+  EXPECT_TRUE(rows.empty());
+}
+
+}  // namespace
+}  // namespace tamsor
