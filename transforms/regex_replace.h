@@ -27,10 +27,12 @@ class BytePattern {
   struct Match;
   enum class Found { kMatch, kNone, kError };
   Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, Match& match) const;
+  void Release();
 
-  void* code_ = nullptr;     // pcre2_code_8
-  void* context_ = nullptr;  // pcre2_match_context_8
-  void* data_ = nullptr;     // pcre2_match_data_8
+  void* code_ = nullptr;      // pcre2_code_8
+  void* context_ = nullptr;   // pcre2_match_context_8
+  void* data_ = nullptr;      // pcre2_match_data_8
+  void* jitStack_ = nullptr;  // pcre2_jit_stack_8
 };
 
 }  // namespace tamsor

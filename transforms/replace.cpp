@@ -7,14 +7,16 @@ namespace tamsor {
 std::string AsciiUpper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
   }
   return upper;
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
                        bool ignoreCase, CodePage codePage) {
-  if (find.empty() || text.empty()) return std::string(text);
+  if (find.empty() || text.empty())
+    return std::string(text);
   std::string upperText;
   std::string upperFind;
   std::string_view haystack = text;
@@ -30,7 +32,8 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
   std::size_t boundary = 0;  // a character boundary at or before every candidate
   for (std::size_t hit = haystack.find(needle); hit != std::string_view::npos;
        hit = haystack.find(needle, hit)) {
-    while (boundary < hit) boundary += CharLength(haystack, boundary, codePage);
+    while (boundary < hit)
+      boundary += CharLength(haystack, boundary, codePage);
     if (boundary != hit) {
       hit = boundary;  // began on the second byte of a character: try the next one
       continue;
@@ -38,7 +41,8 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
     result.append(text.substr(copied, hit - copied)).append(replacement);
     copied = boundary = hit += needle.size();
   }
-  if (copied == 0) return std::string(text);
+  if (copied == 0)
+    return std::string(text);
   result.append(text.substr(copied));
   return result;
 }

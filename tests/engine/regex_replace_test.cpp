@@ -1,0 +1,247 @@
+#include "transforms/regex_replace.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/support/engine_fixture.h"
+
+namespace tamsor::test {
+namespace {
+
+const std::string kGaNaCp949 = "\xB0\xA1\xB3\xAA";
+const std::string kGaNaUtf8 = "\xEA\xB0\x80\xEB\x82\x98";
+// Exponential backtracking: only the match limit ends this search.
+const std::string kPathological = "^(a+)+$";
+const std::string kThirtyAsAndBang = std::string(30, 'a') + "!";
+
+TEST(BytePattern, Examples) {
+  const std::optional<std::string> unchanged;  // no match, or a search gave up
+  const struct {
+    const char* what;
+    std::string pattern;
+    bool caseless;
+    std::string replacement, text;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"every match", "[0-9]+", false, "#", "track12_v3.mp3", "track#_v#.mp#"},
+      {"the replacement is literal", "(a)(b)", false, "$2$1", "abc", "$2$1c"},
+      {"no reference is expanded", "(a)", false, "${1}\\1$&$$\\n", "a", "${1}\\1$&$$\\n"},
+      {"^ matches only at offset 0", "^a", false, "x", "aaa", "xaa"},
+      {"\\B sees the byte before the offset", "\\Bx", false, "y", "axx", "ayy"},
+      {"look-behind sees the byte before the offset", "(?<=a)a", false, "b", "aaa", "abb"},
+      {"caseless, upper", "abc", true, "_", "ABC", "_"},
+      {"caseless, mixed", "abc", true, "_", "aBc", "_"},
+      {"case counts, upper", "abc", false, "_", "ABC", unchanged},
+      {"case counts, lower", "abc", false, "_", "abc", "_"},
+      {"caseless folds only ASCII", "\xE4", true, "_", "\xC4", unchanged},
+      {"a dot is one byte (CP949)", ".", false, "_", kGaNaCp949, "____"},
+      {"a dot is one byte (UTF-8)", ".", false, "_", kGaNaUtf8, "______"},
+      {"\\w is ASCII only", "\\w+", false, "_", "\xE9t\xE9_1", "\xE9_\xE9_"},
+      {"pattern bytes that are not UTF-8", "\\xFF+|\x80", false, "Y",
+       "a\xFF\xFF"
+       "b\x80",
+       "aYbY"},
+      {"same name again", "a", false, "a", "banana", "banana"},
+      {"empty replacement deletes", "[0-9]", false, "", "a1b22c", "abc"},
+      {"one whole match becomes empty", "[0-9]+", false, "", "123", ""},
+      {"nothing matches", "z", false, "_", "abc", unchanged},
+      {"an empty name can still match", "^$", false, "new", "", "new"},
+      {"invalid pattern matches nothing", "(", false, "_", "(abc", unchanged},
+      {"no UTF mode from inside the pattern", "(*UTF).", false, "_", kGaNaUtf8, unchanged},
+      {"no Unicode properties from inside", "(*UCP)\\w", false, "_", "\xE9", unchanged},
+      {"$ only at the very end", "$", false, "!", "ab\n", "ab\n!"},
+      {"pathological pattern gives up", kPathological, false, "_", kThirtyAsAndBang, unchanged},
+      {"a long name is within the limits", "(a|b)*c", false, "_", std::string(2000, 'a') + "c",
+       "_"},
+      {"giving up after a match leaves all", "^x|(a+)+y", false, "_", "x" + kThirtyAsAndBang,
+       unchanged},
+      // Empty matches: no second empty match where the last one ended.
+      {"empty matches: star", "x*", false, "-", "ab", "-a-b-"},
+      {"empty matches: end anchor", "$", false, "!", "ab", "ab!"},
+      {"empty matches: look-ahead", "(?=a)", false, "^", "banana", "b^an^an^a"},
+      {"empty match after a non-empty one", "a*", false, "X", "baaac", "XbXXcX"},
+      {"empty matches: word boundaries", "\\b", false, "|", "ab cd", "|ab| |cd|"},
+      {"empty then non-empty at the same place", "(?=b)|b", false, "_", "abc", "a__c"},
+  };
+  for (const auto& c : cases) {
+    const BytePattern pattern(c.pattern, c.caseless);
+    EXPECT_EQ(pattern.ReplaceAll(c.text, c.replacement), c.expected) << c.what;
+  }
+}
+
+TEST(BytePattern, InvalidPatternIsNotValid) {
+  EXPECT_FALSE(BytePattern("a(", false).valid());
+  EXPECT_FALSE(BytePattern("[z-a]", true).valid());
+  EXPECT_TRUE(BytePattern("a()", false).valid());
+}
+
+class PreviewRegexReplaceTest : public testing::Test {
+ protected:
+  void SetRows(FileList rows) { fixture.workspace.fileList = std::move(rows); }
+  void RunWith(std::string pattern, std::string replacement, bool matchCase = true) {
+    fixture.inputs.replace = {std::move(pattern), std::move(replacement), matchCase};
+    fixture.Run(operation::kPreviewRegexReplace);
+  }
+  std::vector<std::string> NewNames() const {
+    std::vector<std::string> names;
+    for (const FileEntry& row : fixture.workspace.fileList)
+      names.push_back(row.newName);
+    return names;
+  }
+  std::vector<std::string> Statuses() const {
+    std::vector<std::string> statuses;
+    for (const FileEntry& row : fixture.workspace.fileList)
+      statuses.push_back(row.status);
+    return statuses;
+  }
+  // Rows whose new names differ from their titles and whose statuses come from
+  // earlier runs, so that any row the operation touches shows it.
+  FileList RowsWithHistory() const {
+    return {
+        {"a1.txt", "a1.txt", "", "/d/a1.txt", 2},
+        {"b.txt", "b_renamed.txt", "Ready", "/d/b.txt", 3},
+        {"c.txt", "c.txt", "Success", "/d/c.txt", 4},
+        {"d.txt", "d-fail.txt", "Fail", "/d/d.txt", 5},
+        {"e.txt", "e.txt", "Skip", "/d/e.txt", 6},
+    };
+  }
+  void ExpectUnchanged() const {
+    const FileList before = RowsWithHistory();
+    const FileList& after = fixture.workspace.fileList;
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].title, before[i].title);
+      EXPECT_EQ(after[i].newName, before[i].newName);
+      EXPECT_EQ(after[i].status, before[i].status);
+      EXPECT_EQ(after[i].path, before[i].path);
+      EXPECT_EQ(after[i].iconIndex, before[i].iconIndex);
+    }
+  }
+
+  EngineFixture fixture;
+};
+
+TEST_F(PreviewRegexReplaceTest, RowsWithoutAMatchKeepNameAndStatus) {
+  SetRows(RowsWithHistory());
+  RunWith("[0-9]", "#");
+  EXPECT_EQ(NewNames(),
+            (std::vector<std::string>{"a#.txt", "b_renamed.txt", "c.txt", "d-fail.txt", "e.txt"}));
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", "Ready", "Success", "Fail", "Skip"}));
+  EXPECT_EQ(fixture.host.progressMaximum, 5);
+  EXPECT_EQ(fixture.host.progressPosition, 5);
+  EXPECT_EQ(fixture.host.listRepaints, 1);
+  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_TRUE(fixture.host.statusHistory.empty());  // the dialog writes "Use RegEx Rename"
+}
+
+TEST_F(PreviewRegexReplaceTest, ChangedRowsGetTheirStatusFromTheTitle) {
+  SetRows({
+      {"x.txt", "x.txt", "Fail", "/d/x.txt", 2},   // changes: "Ready"
+      {"y", "y.jpg", "Success", "/d/y", 3},        // back to its title: ""
+      {"123", "123", "", "/d/123", 4},             // one whole match, deleted: "Ready"
+      {"q.md", "q.md.old", "Skip", "/d/q.md", 5},  // an empty match put back: untouched
+      {"m.md", "m2.md", "Fail", "/d/m.md", 6},     // no match: untouched
+  });
+  RunWith("\\.txt$|\\.jpg$|^[0-9]+$|^(?=q)", "");
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"x", "y", "", "q.md.old", "m2.md"}));
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", "", "Ready", "Skip", "Fail"}));
+
+  SetRows({{"t", "banana", "Fail", "/d/t", 2}});
+  RunWith("a", "a");  // every match is put back as it was
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"banana"});
+  EXPECT_EQ(Statuses(), std::vector<std::string>{"Fail"});
+}
+
+TEST_F(PreviewRegexReplaceTest, CaseOptionComesFromTheDialogAndRunsStack) {
+  SetRows({{"Report.TXT", "Report.TXT", "", "/d/Report.TXT", 2}});
+  RunWith("txt", "md", /*matchCase=*/true);
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"Report.TXT"});
+  RunWith("txt", "md", /*matchCase=*/false);
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"Report.md"});
+  RunWith("^report", "Memo", /*matchCase=*/false);  // works on the first run's result
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"Memo.md"});
+  EXPECT_EQ(Statuses(), std::vector<std::string>{"Ready"});
+}
+
+TEST_F(PreviewRegexReplaceTest, EmptyPatternTouchesNothing) {
+  SetRows(RowsWithHistory());
+  RunWith("", "x", /*matchCase=*/false);
+  ExpectUnchanged();
+  EXPECT_EQ(fixture.host.progressMaximum, -1);
+  EXPECT_EQ(fixture.host.progressPosition, 0);
+  EXPECT_EQ(fixture.host.listRepaints, 0);
+  // The run returned before its end, so the code it was started with stays.
+  EXPECT_EQ(fixture.workspace.CurrentOperation, operation::kPreviewRegexReplace);
+  EXPECT_FALSE(fixture.workspace.OperationBusy);
+}
+
+TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndEndsNormally) {
+  SetRows(RowsWithHistory());
+  RunWith("a1(", "x");
+  ExpectUnchanged();
+  EXPECT_EQ(fixture.host.progressMaximum, 5);
+  EXPECT_EQ(fixture.host.progressPosition, 5);
+  EXPECT_EQ(fixture.host.listRepaints, 1);
+  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+}
+
+TEST_F(PreviewRegexReplaceTest, EmptyListStillEndsTheRun) {
+  RunWith("a", "b");
+  EXPECT_EQ(fixture.host.progressMaximum, 0);
+  EXPECT_EQ(fixture.host.listRepaints, 1);
+  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+}
+
+TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
+  SetRows({
+      {kThirtyAsAndBang, kThirtyAsAndBang, "Fail", "/d/x", 2},
+      {"aaa", "aaa", "", "/d/aaa", 3},
+      {"b", "b", "", "/d/b", 4},
+  });
+  RunWith(kPathological, "Z");
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{kThirtyAsAndBang, "Z", "b"}));
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Ready", ""}));
+  EXPECT_EQ(fixture.host.progressPosition, 3);
+  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+}
+
+TEST_F(PreviewRegexReplaceTest, NamesThatAreNotUtf8AreSearchedAndRewrittenByteExact) {
+  const std::string name =
+      "\xFF\xFE"
+      "foo\x80\xC3(.\xB0\xA1";
+  SetRows({{name, name, "", "/d/" + name, 2}});
+  RunWith("foo|\\x80|\xB0\xA1$", "\xEA\xB0\x80");
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE\xEA\xB0\x80\xEA\xB0\x80\xC3(."
+                                                 "\xEA\xB0\x80"});
+  RunWith("[\\x80-\\xFF]{2}\\(", "-");  // a class of high bytes, one byte each
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE\xEA\xB0\x80\xEA\xB0-."
+                                                 "\xEA\xB0\x80"});
+  EXPECT_EQ(fixture.workspace.fileList[0].title, name);
+}
+
+TEST_F(PreviewRegexReplaceTest, EmptyMatchesEndAndVisitEveryRow) {
+  const struct {
+    std::string pattern, replacement;
+    std::vector<std::string> names, expected;
+  } cases[] = {
+      {"x*", "-", {"ab", "", "xx", "axb"}, {"-a-b-", "-", "--", "-a--b-"}},
+      {"$", ".bak", {"a.txt", "", "b"}, {"a.txt.bak", ".bak", "b.bak"}},
+      {"(?=a)", "_", {"banana", "bcd", "a"}, {"b_an_an_a", "bcd", "_a"}},
+      {"a*", "X", {"baaac", "aaa", "c"}, {"XbXXcX", "XX", "XcX"}},
+  };
+  for (const auto& c : cases) {
+    FileList rows;
+    for (const std::string& name : c.names)
+      rows.push_back({"t", name, "Skip", "/d/t", 2});
+    SetRows(rows);
+    RunWith(c.pattern, c.replacement);
+    EXPECT_EQ(NewNames(), c.expected) << c.pattern;
+    EXPECT_EQ(fixture.host.progressMaximum, static_cast<long long>(c.names.size())) << c.pattern;
+    EXPECT_EQ(fixture.host.progressPosition, static_cast<long long>(c.names.size())) << c.pattern;
+    EXPECT_EQ(fixture.workspace.CurrentOperation, 0) << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace tamsor::test
