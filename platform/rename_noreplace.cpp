@@ -26,6 +26,9 @@ bool Lstat(const std::string& path, struct stat& st) {
 }
 
 // The error numbers with which a file system says it lacks RENAME_NOREPLACE (or hard links).
+constexpr std::size_t kNameMax = 255;
+const RenameCalls* activeCalls = nullptr;
+
 bool MeansUnsupported(int err) {
   return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
 }
@@ -35,13 +38,19 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string UniqueTemporaryName(const std::string& beside) {
+// Carries the new name where it fits, so that an item stranded by a killed run
+// can be given its name by hand.
+std::string UniqueTemporaryName(const std::string& from, const std::string& to) {
   static std::atomic<unsigned long long> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}()};
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, "%d.%llu.%016llx", static_cast<int>(::getpid()),
+  char unique[64];
+  std::snprintf(unique, sizeof unique, "%d.%llu.%016llx", static_cast<int>(::getpid()),
                 counter.fetch_add(1), static_cast<unsigned long long>(random()));
-  return FolderOf(beside) + kTemporaryPrefix + suffix;
+  std::string name = std::string(kTemporaryPrefix) + unique;
+  const std::string newName = to.substr(to.rfind('/') + 1);
+  if (name.size() + 1 + newName.size() <= kNameMax)
+    name += "." + newName;
+  return FolderOf(from) + name;
 }
 
 class Renamer {
@@ -70,7 +79,7 @@ class Renamer {
     struct stat target {};
     if (!Lstat(from, source) || !Lstat(to, target) || !SameFile(source, target))
       return false;
-    const std::string temporary = UniqueTemporaryName(from);
+    const std::string temporary = UniqueTemporaryName(from, to);
     if (!Rename(from, temporary, false))
       return false;
     if (Rename(temporary, to, false))
@@ -137,8 +146,16 @@ const RenameCalls& SystemRenameCalls() {
   return calls;
 }
 
+ScopedRenameCalls::ScopedRenameCalls(const RenameCalls& calls) : previous_(activeCalls) {
+  activeCalls = &calls;
+}
+
+ScopedRenameCalls::~ScopedRenameCalls() {
+  activeCalls = previous_;
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-  return RenameNoReplace(from, to, SystemRenameCalls());
+  return RenameNoReplace(from, to, activeCalls != nullptr ? *activeCalls : SystemRenameCalls());
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls) {

@@ -16,9 +16,23 @@ struct RenameCalls {
 
 const RenameCalls& SystemRenameCalls();
 
-// Prefix of the temporary names that a case-only rename passes through. A file
-// left under such a name can only come from a run that was killed between the
-// two steps of one rename.
+// Makes RenameNoReplace(from, to) use other calls while it lives, for the whole
+// process: how tests reach the primitive through the engine's own apply.
+class ScopedRenameCalls {
+ public:
+  explicit ScopedRenameCalls(const RenameCalls& calls);
+  ~ScopedRenameCalls();
+  ScopedRenameCalls(const ScopedRenameCalls&) = delete;
+  ScopedRenameCalls& operator=(const ScopedRenameCalls&) = delete;
+
+ private:
+  const RenameCalls* previous_;
+};
+
+// Prefix of the temporary names that a case-only rename passes through:
+// ".tamsor-renaming.<pid>.<n>.<random>.<new name>" (the new name is left out when
+// the whole would pass 255 bytes). A file under such a name can only come from a
+// run that was killed between the two steps of one rename.
 inline constexpr char kTemporaryPrefix[] = ".tamsor-renaming.";
 
 // Renames `from` to `to` and never replaces anything that already exists at `to`,
