@@ -33,6 +33,25 @@ bool MeansUnsupported(int err) {
   return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
 }
 
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Same folder, and last components that differ only in the case of ASCII letters.
+bool IsCaseOnlyChange(const std::string& from, const std::string& to) {
+  if (from.size() != to.size() || from == to)
+    return false;
+  const std::size_t nameStart = from.rfind('/') + 1;  // 0 when there is no folder
+  if (to.rfind('/') + 1 != nameStart || from.compare(0, nameStart, to, 0, nameStart) != 0) {
+    return false;
+  }
+  for (std::size_t i = nameStart; i < from.size(); ++i) {
+    if (AsciiLower(from[i]) != AsciiLower(to[i]))
+      return false;
+  }
+  return true;
+}
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -71,13 +90,18 @@ class Renamer {
 
  private:
   // The target exists. When it is the source itself under another spelling (a
-  // case-insensitive file system), go through a temporary name; a hard link of
-  // the source on a case-sensitive file system makes the second step fail, and
-  // the first step is undone.
+  // case-insensitive file system), go through a temporary name. Both steps refuse
+  // to replace, so if the target is another file after all (a hard link of the
+  // source, or a different file on a case-sensitive file system) the second step
+  // fails and the first is undone.
   bool RenameOntoSameFile(const std::string& from, const std::string& to) {
     struct stat source {};
     struct stat target {};
-    if (!Lstat(from, source) || !Lstat(to, target) || !SameFile(source, target))
+    if (!Lstat(from, source) || !Lstat(to, target))
+      return false;
+    // FUSE file systems may number each spelling as its own inode, so a change of
+    // letter case alone also counts.
+    if (!SameFile(source, target) && !IsCaseOnlyChange(from, to))
       return false;
     const std::string temporary = UniqueTemporaryName(from, to);
     if (!Rename(from, temporary, false))

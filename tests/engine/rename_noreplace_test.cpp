@@ -38,6 +38,8 @@ struct Route {
   RenameCalls calls;
 };
 
+void PrintTo(const Route& route, std::ostream* os) { *os << route.name; }
+
 std::vector<Route> Routes() {
   const RenameCalls system = platform::SystemRenameCalls();
   return {
