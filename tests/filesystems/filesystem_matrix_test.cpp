@@ -17,36 +17,12 @@
 #include <optional>
 
 #include "platform/rename_noreplace.h"
+#include "tests/filesystems/mounted.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tamsor::test {
 namespace {
-
-struct Mounted {
-  std::string folder;  // empty when skipped
-  std::string skipReason;
-};
-
-// Reads the manifest that mount_matrix.sh wrote; the names are fixed so that every
-// file system is listed, also the ones this machine cannot mount.
-Mounted FindFileSystem(const std::string& name) {
-  const char* manifest = std::getenv("TAMSOR_FS_MANIFEST");
-  if (manifest == nullptr)
-    return {"", "TAMSOR_FS_MANIFEST is not set (run through ctest)"};
-  std::ifstream in(manifest);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto tab = line.find('\t');
-    if (line.substr(0, tab).rfind(name, 0) != 0)
-      continue;
-    const std::string rest = line.substr(tab + 1);
-    if (rest.rfind("-\t", 0) == 0)
-      return {"", rest.substr(2)};
-    return {rest, ""};
-  }
-  return {"", "not in the manifest " + std::string(manifest)};
-}
 
 const std::string kNames[] = {"tmpfs", "disk", "bindfs", "exfat"};
 
