@@ -1,6 +1,24 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+// The walk's state, shared by the walk and the dialog's handlers.
+// ManualRenameRow: index in FileList of the row shown, or last shown.
+extern std::optional<std::size_t> ManualRenameRow;
+// Set by the dialog's cancel button; ends the walk, and the walk clears it.
+extern bool ManualRenameStopped;
 
 // The manual renaming dialog, shown once per selected row. Created once at start.
 class TManualForm : public QDialog {
@@ -8,7 +26,36 @@ class TManualForm : public QDialog {
 
  public:
   explicit TManualForm(QWidget* parent = nullptr);
+
+  void FormShow();        // fills the two names and the counter for ManualRenameRow
+  void OKBtnClick();      // takes Edit1 as the row's new name unless it is the title
+  void Button1Click();    // skip: closes, the row stays as it is
+  void CancelBtnClick();  // stop: closes and ends the walk after this row
+
+  QFrame* Bevel1 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLineEdit* Edit2 = nullptr;  // the current name, read-only
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusPanel = nullptr;         // StatusBar1's one panel: the counter text
+  QProgressBar* ProgressBar1 = nullptr;  // the walk's counter
+  QLabel* Label1 = nullptr;
+  QLineEdit* Edit1 = nullptr;  // the new name
+  QPushButton* OKBtn = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* CancelBtn = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // What FormShow put into Edit1 and the bytes it came from: a name confirmed
+  // unchanged goes back as those bytes, even where they are not valid text.
+  QString shownNewName_;
+  std::string shownNewNameBytes_;
 };
 
-// Walks the selected rows of the main window's list, showing ManualForm for each.
+// Walks the selected rows of the main window's list in list order, showing
+// ManualForm for each. Runs in the menu handler, not through the runner.
 void RunManualRenameWalk();

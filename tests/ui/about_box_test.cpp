@@ -9,10 +9,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <vector>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/forms.h"
 
 namespace {
 
@@ -130,6 +134,28 @@ TEST(AboutBox, EscapeDoesNothingButEnterAndCloseBoxClose) {
   result = ShowModal(box, [&] { box.close(); });
   EXPECT_NE(result, -1) << "the close box did not close the box";
   EXPECT_FALSE(box.isVisible());
+}
+
+// Through the Help menu's command, as the user opens it.
+class AboutFromMainWindow : public tamsor::test::WindowFixture {};
+
+TEST_F(AboutFromMainWindow, HelpCommandShowsVersionEachTime) {
+  for (int showing = 0; showing < 2; ++showing) {
+    QString versionWhileShown;
+    int lines = 0;
+    bool ran = false;
+    QTimer::singleShot(0, AboutBox, [&] {
+      ran = true;
+      versionWhileShown = AboutBox->Version->text();
+      lines = AboutBox->Memo1->document()->blockCount();
+      AboutBox->OKButton->click();
+    });
+    form().About1Click();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(AboutBox->isVisible());
+    EXPECT_EQ(versionWhileShown, QStringLiteral("Version : 1.00 KOR"));
+    EXPECT_EQ(lines, 7);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,297 @@
+// Manual renaming: the walk over the selected rows, driven from inside each showing
+// of the modal dialog.
+#include "ui/manual_form.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <deque>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/file_list_model.h"
+#include "ui/forms.h"
+#include "ui/text_codec.h"
+
+namespace tamsor::test {
+namespace {
+
+using Action = std::function<void(TManualForm&)>;
+
+// What one showing of the dialog displayed.
+struct Shown {
+  std::string row;  // title of ManualRenameRow, as bytes
+  QString currentName, newName, counter;
+};
+
+// Each time the dialog is shown, the next action runs inside its modal loop. A
+// showing with no action left is closed by the skip button and counted, so a
+// faulty walk ends and fails instead of hanging.
+class Script : public QObject {
+ public:
+  explicit Script(std::deque<Action> actions) : actions_(std::move(actions)) {
+    ManualForm->installEventFilter(this);
+  }
+  ~Script() override {
+    if (ManualForm != nullptr)
+      ManualForm->removeEventFilter(this);
+  }
+  std::vector<Shown> shown;
+  int unscripted = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == ManualForm && event->type() == QEvent::Show) {
+      Action action;
+      if (!actions_.empty()) {
+        action = std::move(actions_.front());
+        actions_.pop_front();
+      } else {
+        ++unscripted;
+        action = [](TManualForm& d) { d.Button1->click(); };
+      }
+      // Queued: by then the dialog has filled itself in and runs its own loop.
+      QTimer::singleShot(0, ManualForm, [this, action] {
+        TManualForm& dialog = *ManualForm;
+        shown.push_back({ManualRenameRow ? MainForm->workspace().fileList.at(*ManualRenameRow).title
+                                         : std::string("(none)"),
+                         dialog.Edit2->text(), dialog.Edit1->text(), dialog.StatusPanel->text()});
+        action(dialog);
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::deque<Action> actions_;
+};
+
+Action Type(const QString& text) {
+  return [text](TManualForm& d) {
+    d.Edit1->setText(text);
+    d.OKBtn->click();
+  };
+}
+const Action kConfirm = [](TManualForm& d) { d.OKBtn->click(); };
+const Action kSkip = [](TManualForm& d) { d.Button1->click(); };
+const Action kStop = [](TManualForm& d) { d.CancelBtn->click(); };
+
+class ManualFormTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    ui::SetDisplayCodePage(CodePage::kUtf8);
+  }
+
+  // Rows a0.txt .. a<n-1>.txt.
+  void AddRows(int n) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < n; ++i)
+      paths.push_back("/manual/a" + std::to_string(i) + ".txt");
+    AddFiles(paths);
+  }
+
+  void Select(std::initializer_list<int> rows) {
+    QItemSelectionModel* selection = form().ListView1->selectionModel();
+    selection->clearSelection();
+    for (int row : rows) {
+      selection->select(form().model().index(row, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+
+  // Runs the walk from the given menu command with `actions`, one per showing.
+  std::vector<Shown> Walk(std::deque<Action> actions,
+                          void (TMainForm::*command)() = &TMainForm::ManualRename1Click) {
+    Script script(std::move(actions));
+    (form().*command)();
+    EXPECT_EQ(script.unscripted, 0) << "the dialog was shown more often than expected";
+    EXPECT_FALSE(ManualForm->isVisible());
+    // Between walks: not stopped, counter at 0.
+    EXPECT_FALSE(ManualRenameStopped);
+    EXPECT_EQ(ManualForm->ProgressBar1->value(), 0);
+    return script.shown;
+  }
+
+  FileEntry& Row(std::size_t i) { return workspace().fileList.at(i); }
+};
+
+TEST_F(ManualFormTest, WalksSelectedRowsInListOrderWithCounter) {
+  AddRows(9);
+  Row(4).newName = "previewed.txt";
+  Row(4).status = "Ready";
+  form().RowsEdited();
+  Select({7, 1, 4});  // selection order does not matter
+  const auto shown = Walk({Type(QStringLiteral("first.txt")), kConfirm, kSkip});
+  ASSERT_EQ(shown.size(), 3u);
+  const char* titles[] = {"a1.txt", "a4.txt", "a7.txt"};
+  const char* newNames[] = {"a1.txt", "previewed.txt", "a7.txt"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(shown[i].row, titles[i]);
+    EXPECT_EQ(shown[i].currentName, QString::fromLatin1(titles[i]));
+    EXPECT_EQ(shown[i].newName, QString::fromLatin1(newNames[i]));
+    EXPECT_EQ(shown[i].counter, QStringLiteral("File count : %1 / 3").arg(i));
+  }
+  EXPECT_EQ(Row(1).newName, "first.txt");
+  EXPECT_EQ(Row(1).status, "Ready");
+  EXPECT_EQ(CellText(1, 1), QStringLiteral("first.txt"));  // the view shows it
+  EXPECT_EQ(Row(4).newName, "previewed.txt");              // confirmed as shown: Ready again
+  EXPECT_EQ(Row(4).status, "Ready");
+  EXPECT_EQ(Row(7).newName, "a7.txt");
+  EXPECT_EQ(Row(7).status, "");
+  for (int i : {0, 2, 3, 5, 6, 8})
+    EXPECT_EQ(Row(i).newName, Row(i).title);
+  EXPECT_EQ(ManualRenameRow, std::nullopt);
+}
+
+TEST_F(ManualFormTest, StopOnSecondRowKeepsFirstChangeAndNextWalkStartsOver) {
+  AddRows(9);
+  Select({1, 4, 7});
+  auto shown = Walk({Type(QStringLiteral("first.txt")),
+                     [](TManualForm& d) {
+                       d.Edit1->setText(QStringLiteral("never.txt"));
+                       d.CancelBtn->click();
+                     }},
+                    &TMainForm::N3Click);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(Row(1).newName, "first.txt");
+  EXPECT_EQ(Row(4).newName, "a4.txt");
+  EXPECT_EQ(Row(4).status, "");
+  EXPECT_EQ(Row(7).newName, "a7.txt");
+
+  shown = Walk({kSkip, kSkip, kSkip});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].row, "a1.txt");
+  EXPECT_EQ(shown[0].newName, QStringLiteral("first.txt"));
+  EXPECT_EQ(shown[0].counter, QStringLiteral("File count : 0 / 3"));
+}
+
+TEST_F(ManualFormTest, EscapeStopsWhileCloseBoxAndSkipMoveOn) {
+  struct Case {
+    const char* name;
+    Action leave;
+    std::size_t showings;
+  };
+  const Case cases[] = {
+      {"skip button", kSkip, 2},
+      {"close box", [](TManualForm& d) { d.close(); }, 2},
+      {"escape",
+       [](TManualForm& d) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(&d, &escape);
+       },
+       1},
+      {"cancel button", kStop, 1},
+  };
+  AddRows(2);
+  Select({0, 1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto shown = Walk({[&c](TManualForm& d) {
+                               d.Edit1->setText(QStringLiteral("typed.txt"));
+                               c.leave(d);
+                             },
+                             kSkip});
+    EXPECT_EQ(shown.size(), c.showings);
+    EXPECT_EQ(Row(0).newName, "a0.txt");
+    EXPECT_EQ(Row(0).status, "");
+  }
+}
+
+TEST_F(ManualFormTest, ConfirmComparesWithTitleByteForByte) {
+  struct Case {
+    const char* name;
+    std::string newName, status;   // before
+    std::optional<QString> typed;  // nothing: confirmed as shown
+    std::string expectedName, expectedStatus;
+  };
+  const Case cases[] = {
+      {"unchanged name equal to title", "a0.txt", "Success", {}, "a0.txt", "Success"},
+      {"typed back to the title keeps a preview", "b.txt", "Ready", QStringLiteral("a0.txt"),
+       "b.txt", "Ready"},
+      {"a failed row confirmed is Ready again", "b.txt", "Fail", {}, "b.txt", "Ready"},
+      {"case counts", "a0.txt", "", QStringLiteral("A0.txt"), "A0.txt", "Ready"},
+      {"empty is accepted", "a0.txt", "", QString(), "", "Ready"},
+      {"Korean text as UTF-8 bytes", "a0.txt", "", QStringLiteral("사진.txt"),
+       "\xEC\x82\xAC\xEC\xA7\x84.txt", "Ready"},
+  };
+  AddRows(1);
+  Select({0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row(0).newName = c.newName;
+    Row(0).status = c.status;
+    form().RowsEdited();
+    Walk({c.typed ? Type(*c.typed) : kConfirm});
+    EXPECT_EQ(Row(0).newName, c.expectedName);
+    EXPECT_EQ(Row(0).status, c.expectedStatus);
+    EXPECT_EQ(Row(0).title, "a0.txt");
+  }
+}
+
+TEST_F(ManualFormTest, NameConfirmedUnchangedKeepsItsInvalidBytes) {
+  const std::string title = "\xB0\xA1.txt";  // CP949 bytes, not UTF-8
+  AddFiles({"/manual/" + title, "/manual/b.txt"});
+  ASSERT_EQ(Row(0).title, title);
+  const std::string previewed = "\xB0\xA1_v2.txt";
+  Row(1).newName = previewed;
+  form().RowsEdited();
+  Select({0, 1});
+  const auto shown = Walk({kConfirm, kConfirm});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].currentName.contains(QChar::ReplacementCharacter));
+  EXPECT_EQ(Row(0).newName, title);  // not the re-encoded U+FFFD text
+  EXPECT_EQ(Row(0).status, "");
+  EXPECT_EQ(Row(1).newName, previewed);
+  EXPECT_EQ(Row(1).status, "Ready");
+
+  // An edit of such a name is encoded from what the user sees.
+  Walk({[](TManualForm& d) {
+          d.Edit1->setText(d.Edit1->text() + QStringLiteral("x"));
+          d.OKBtn->click();
+        },
+        kSkip});
+  EXPECT_EQ(Row(0).newName, "\xEF\xBF\xBD\xEF\xBF\xBD.txtx");
+  EXPECT_EQ(Row(0).status, "Ready");
+}
+
+TEST_F(ManualFormTest, NothingSelectedShowsNothing) {
+  AddRows(3);
+  Select({});
+  for (auto command : {&TMainForm::ManualRename1Click, &TMainForm::N3Click}) {
+    EXPECT_TRUE(Walk({}, command).empty());
+  }
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(Row(i).newName, Row(i).title);
+}
+
+TEST_F(ManualFormTest, DialogLayout) {
+  AddRows(1);
+  Select({0});
+  Walk({[](TManualForm& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("수동 변경"));
+    EXPECT_EQ(d.OKBtn->text(), QStringLiteral("확인"));
+    EXPECT_EQ(d.Button1->text(), QStringLiteral("건너뛰기"));
+    EXPECT_EQ(d.CancelBtn->text(), QStringLiteral("취소"));
+    const auto x = [&d](QWidget* w) { return w->mapTo(&d, QPoint(0, 0)).x(); };
+    EXPECT_LT(x(d.OKBtn), x(d.Button1));
+    EXPECT_LT(x(d.Button1), x(d.CancelBtn));
+    EXPECT_EQ(d.GroupBox1->title(), QStringLiteral("선택된 파일"));
+    EXPECT_EQ(d.Label2->text(), QStringLiteral("실제 파일명"));
+    EXPECT_EQ(d.Label1->text(), QStringLiteral("수동 변경 : "));
+    EXPECT_TRUE(d.Edit2->isReadOnly());
+    EXPECT_FALSE(d.Edit1->isReadOnly());
+    EXPECT_EQ(d.focusWidget(), d.Edit1);
+    EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "a fixed-size dialog";
+    d.Button1->click();
+  }});
+}
+
+}  // namespace
+}  // namespace tamsor::test
