@@ -25,15 +25,19 @@ std::size_t CharLengthFor(std::string_view text, std::size_t pos, PathRules rule
   return len;
 }
 
-std::string Cut(std::string_view part, std::size_t limit, PathRules rules) {
-  if (rules == PathRules::kWindows && part.size() > limit)
-    part = part.substr(0, limit);
-  return std::string(part);
+std::string_view Cut(std::string_view part, std::size_t limit, PathRules rules) {
+  return rules == PathRules::kWindows ? part.substr(0, limit) : part;
 }
 
 }  // namespace
 
 PathParts SplitPath(std::string_view path, PathRules rules, CodePage codePage) {
+  const PathPartViews views = SplitPathViews(path, rules, codePage);
+  return {std::string(views.drive), std::string(views.directory), std::string(views.name),
+          std::string(views.extension)};
+}
+
+PathPartViews SplitPathViews(std::string_view path, PathRules rules, CodePage codePage) {
   if (rules == PathRules::kWindows && path.size() > kWindowsInputLimit) {
     path = path.substr(0, kWindowsInputLimit);
   }
@@ -42,11 +46,23 @@ PathParts SplitPath(std::string_view path, PathRules rules, CodePage codePage) {
       CharLength(path, 0, codePage) == 1) {
     start = 2;
   }
-  // One pass over whole characters: the byte after a lead byte is never a
-  // separator or a dot.
   std::size_t componentStart = start;
   std::size_t lastDot = std::string_view::npos;
-  for (std::size_t pos = start; pos < path.size();) {
+  if (codePage != CodePage::kCp949) {
+    // No byte of a UTF-8 sequence is ASCII, so the last separator and dot can be
+    // looked up directly.
+    const auto separator = rules == PathRules::kWindows
+                               ? path.find_last_of("/\\", std::string_view::npos)
+                               : path.rfind('/');
+    if (separator != std::string_view::npos && separator >= start)
+      componentStart = separator + 1;
+    const auto dot = path.rfind('.');
+    if (dot != std::string_view::npos && dot >= componentStart)
+      lastDot = dot;
+  }
+  // Otherwise one pass over whole characters: the byte after a lead byte is never
+  // a separator or a dot.
+  for (std::size_t pos = start; codePage == CodePage::kCp949 && pos < path.size();) {
     const std::size_t len = CharLengthFor(path, pos, rules, codePage);
     if (len == 1 && IsSeparator(path[pos], rules)) {
       componentStart = pos + 1;
@@ -63,7 +79,7 @@ PathParts SplitPath(std::string_view path, PathRules rules, CodePage codePage) {
     componentStart = path.size();
     nameEnd = path.size();
   }
-  PathParts parts;
+  PathPartViews parts;
   parts.drive = Cut(path.substr(0, start), kWindowsDriveLimit, rules);
   parts.directory = Cut(path.substr(start, componentStart - start), kWindowsPartLimit, rules);
   parts.name = Cut(path.substr(componentStart, nameEnd - componentStart), kWindowsPartLimit, rules);
@@ -77,8 +93,10 @@ std::string DisplayTitle(std::string_view path) {
 }
 
 std::string FolderOf(std::string_view path, CodePage codePage) {
-  PathParts parts = SplitPath(path, PathRules::kPosix, codePage);
-  return parts.drive + parts.directory;
+  const PathPartViews parts = SplitPathViews(path, PathRules::kPosix, codePage);
+  std::string folder;
+  folder.reserve(parts.drive.size() + parts.directory.size());
+  return folder.append(parts.drive).append(parts.directory);
 }
 
 }  // namespace tamsor

@@ -23,6 +23,12 @@ struct PathParts {
 
 PathParts SplitPath(std::string_view path, PathRules rules, CodePage codePage);
 
+// The same parts as views into `path`, for callers that need one part of many paths.
+struct PathPartViews {
+  std::string_view drive, directory, name, extension;
+};
+PathPartViews SplitPathViews(std::string_view path, PathRules rules, CodePage codePage);
+
 // The last component, extension kept; empty when the path ends in a separator.
 std::string DisplayTitle(std::string_view path);
 

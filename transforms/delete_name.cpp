@@ -6,7 +6,7 @@
 namespace tamsor {
 
 std::string DeletedName(std::string_view path, CodePage codePage) {
-  return SplitPath(path, PathRules::kPosix, codePage).extension;
+  return std::string(SplitPathViews(path, PathRules::kPosix, codePage).extension);
 }
 
 void PreviewDeleteName(Workspace& workspace, const TAddFile& /*worker*/) {
