@@ -1,0 +1,97 @@
+#include "platform/uri_list.h"
+
+namespace tamsor::platform {
+namespace {
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsCaseless(std::string_view text, std::string_view lowerWord) {
+  if (text.size() != lowerWord.size())
+    return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (AsciiLower(text[i]) != lowerWord[i])
+      return false;
+  }
+  return true;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  c = AsciiLower(c);
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string PathFromFileUrl(std::string_view url) {
+  constexpr std::string_view kScheme = "file:";
+  if (url.size() < kScheme.size() || !EqualsCaseless(url.substr(0, kScheme.size()), kScheme)) {
+    return {};
+  }
+  std::string_view rest = url.substr(kScheme.size());
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    const std::size_t slash = rest.find('/');
+    const std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && !EqualsCaseless(host, "localhost"))
+      return {};
+    if (slash == std::string_view::npos)
+      return {};
+    rest.remove_prefix(slash);
+  }
+  // Only absolute paths: "file:name" says nothing about where the name lies.
+  if (!rest.starts_with('/'))
+    return {};
+  // In a URL a bare '?' or '#' ends the path; cutting there would point at another
+  // file than the one a careless sender meant, so such an entry is not taken.
+  if (rest.find_first_of("?#") != std::string_view::npos)
+    return {};
+
+  std::string path;
+  path.reserve(rest.size());
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '%') {
+      if (i + 2 >= rest.size())
+        return {};
+      const int high = HexValue(rest[i + 1]);
+      const int low = HexValue(rest[i + 2]);
+      if (high < 0 || low < 0)
+        return {};
+      c = static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+    if (c == '\0')
+      return {};
+    path.push_back(c);
+  }
+  return path;
+}
+
+std::vector<std::string> PathsFromUriList(std::string_view data) {
+  // Some senders end the data with the terminator of a C string.
+  while (!data.empty() && data.back() == '\0')
+    data.remove_suffix(1);
+
+  std::vector<std::string> paths;
+  while (!data.empty()) {
+    const std::size_t end = data.find('\n');
+    std::string_view line = data.substr(0, end);
+    data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    if (line.empty() || line.front() == '#')
+      continue;
+    std::string path = PathFromFileUrl(line);
+    if (!path.empty())
+      paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+}  // namespace tamsor::platform

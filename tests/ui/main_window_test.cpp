@@ -1,0 +1,330 @@
+// The main window driven as a user would: drops of raw text/uri-list data, the
+// command buttons, menus and shortcuts, and the files on disk afterwards.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+#include "tests/support/temp_dir.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/file_list_model.h"
+#include "ui/forms.h"
+#include "ui/text_codec.h"
+
+namespace tamsor::test {
+namespace {
+
+using ui::DisplayText;
+using ui::FileListModel;
+
+struct RowSnapshot {
+  std::string title, newName, status, path;
+  std::int32_t iconIndex;
+  bool operator==(const RowSnapshot&) const = default;
+};
+
+std::vector<RowSnapshot> Snapshot(const FileList& rows) {
+  std::vector<RowSnapshot> copy;
+  for (const FileEntry& row : rows) {
+    copy.push_back({row.title, row.newName, row.status, row.path, row.iconIndex});
+  }
+  return copy;
+}
+
+class MainWindowTest : public WindowFixture {};
+
+TEST_F(MainWindowTest, StartsEmptyUnderItsCaption) {
+  EXPECT_EQ(form().windowTitle(), QStringLiteral("Tamsor Renamer - 1.00 KOR"));
+  EXPECT_EQ(RowCount(), 0);
+  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : "));
+  EXPECT_EQ(form().StatusPanel->text(), QString());
+  // The two header sort arrows are ImageList1's first entries.
+  EXPECT_EQ(workspace().imageList1.size(), 2u);
+
+  const QStringList captions = {QStringLiteral("실제 파일명"), QStringLiteral("변경될 파일명"),
+                                QStringLiteral("상태"), QStringLiteral("파일위치")};
+  const QHeaderView* header = form().ListView1->horizontalHeader();
+  ASSERT_EQ(form().model().columnCount(), 4);
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_EQ(form().model().headerData(column, Qt::Horizontal).toString(), captions[column]);
+    EXPECT_EQ(header->sectionSize(column),
+              FileListModel::kColumnWidths[static_cast<std::size_t>(column)]);
+  }
+  // All five windows exist, the dialogs hidden until a command shows them.
+  EXPECT_NE(AboutBox, nullptr);
+  EXPECT_NE(ReplaceForm, nullptr);
+  EXPECT_NE(AddNameForm, nullptr);
+  EXPECT_NE(ManualForm, nullptr);
+}
+
+TEST_F(MainWindowTest, DropOfFilesAndAFolderAddsOneRowEachInDropOrder) {
+  TempDir dir;
+  const std::string plain = dir.WriteFile("plain.txt");
+  const std::string notUtf8 = dir.WriteFile("\xC7\xD1\xB1\xDB.txt");  // CP949 bytes
+  const std::string spaced = dir.WriteFile("with space.log");
+  const std::string folder = dir.MakeDir("folder");
+  const std::vector<std::string> expected = {plain, notUtf8, spaced, folder};
+  const std::vector<std::string> titles = {"plain.txt", "\xC7\xD1\xB1\xDB.txt", "with space.log",
+                                           "folder"};
+  QByteArray list = "# dropped by a test\r\n";
+  list +=
+      UriList({FileUrl(plain), FileUrl(notUtf8), FileUrl(spaced), FileUrl(folder, "localhost")});
+  ASSERT_TRUE(list.contains("%C7%D1%B1%DB.txt"));
+  ASSERT_TRUE(list.contains("with%20space.log"));
+
+  QSignalSpy inserted(&form().model(), &QAbstractItemModel::rowsInserted);
+  ASSERT_TRUE(DropUris(list));
+  WaitIdle();
+
+  ASSERT_EQ(RowCount(), 4);
+  const FileList& rows = workspace().fileList;
+  std::set<std::int32_t> iconIndices;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto at = static_cast<std::size_t>(i);
+    EXPECT_EQ(rows[at].path, expected[at]);  // byte for byte
+    EXPECT_EQ(rows[at].title, titles[at]);
+    EXPECT_EQ(rows[at].newName, titles[at]);
+    EXPECT_EQ(CellText(i, FileListModel::kTitle), DisplayText(titles[at]));
+    EXPECT_EQ(CellText(i, FileListModel::kNewName), DisplayText(titles[at]));
+    EXPECT_EQ(CellText(i, FileListModel::kStatus), QString());
+    EXPECT_EQ(CellText(i, FileListModel::kPath), DisplayText(expected[at]));
+    EXPECT_GE(rows[at].iconIndex, 2);
+    EXPECT_LT(static_cast<std::size_t>(rows[at].iconIndex), workspace().imageList1.size());
+    const QVariant icon = form().model().data(form().model().index(i, 0), Qt::DecorationRole);
+    EXPECT_FALSE(icon.value<QIcon>().isNull());
+    iconIndices.insert(rows[at].iconIndex);
+  }
+  EXPECT_EQ(iconIndices.size(), 4u);
+  // The folder is known as a folder: its picture is not the one the files share.
+  const auto& images = workspace().imageList1;
+  EXPECT_NE(images[static_cast<std::size_t>(rows[3].iconIndex)],
+            images[static_cast<std::size_t>(rows[0].iconIndex)]);
+
+  // The rows came into the view together, in one insertion at the end.
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), 0);
+  EXPECT_EQ(inserted[0][2].toInt(), 3);
+  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : 4"));
+  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Add complete"));
+  EXPECT_EQ(form().ProgressBar1->maximum(), 4);
+  EXPECT_EQ(form().ProgressBar1->value(), 4);
+
+  // The same drop again adds nothing, and still completes.
+  const std::size_t imagesBefore = images.size();
+  form().StatusPanel->clear();
+  ASSERT_TRUE(DropUris(list));
+  WaitIdle();
+  EXPECT_EQ(RowCount(), 4);
+  EXPECT_EQ(workspace().fileList.size(), 4u);
+  EXPECT_EQ(images.size(), imagesBefore);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : 4"));
+  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Add complete"));
+}
+
+TEST_F(MainWindowTest, DropsWithoutLocalFilesAddNothingAndStartNothing) {
+  TempDir dir;
+  const std::string real = dir.WriteFile("real.txt");
+  struct Case {
+    const char* what;
+    QString format;
+    QByteArray data;
+  };
+  const std::vector<Case> cases = {
+      {"plain text, no URL list", "text/plain", QByteArray::fromStdString(real)},
+      {"a URL list holding no URL", "text/uri-list",
+       "just some words\r\n" + QByteArray::fromStdString(real)},
+      {"http URLs", "text/uri-list",
+       UriList({"http://example.com/a.txt", "https://example.com/b"})},
+      {"a file URL on another host", "text/uri-list", UriList({FileUrl(real, "otherhost")})},
+      {"an empty list", "text/uri-list", QByteArray()},
+      {"comments only", "text/uri-list", "# nothing here\r\n"},
+      {"a name cut short by a NUL", "text/uri-list", UriList({FileUrl(real) + "%00.bak"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DropData(c.format, c.data);
+    EXPECT_FALSE(workspace().OperationBusy);  // no operation was started
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_TRUE(workspace().fileList.empty());
+    EXPECT_EQ(workspace().imageList1.size(), 2u);
+    EXPECT_EQ(form().StatusPanel->text(), QString());
+  }
+  // Nothing was broken: a proper drop afterwards works.
+  AddFiles({real});
+  ASSERT_EQ(RowCount(), 1);
+  EXPECT_EQ(workspace().fileList[0].path, real);
+}
+
+TEST_F(MainWindowTest, DropAndPromptCommandsWhileBusyAreRefused) {
+  TempDir dir;
+  const std::string first = dir.WriteFile("first.txt");
+  const std::string second = dir.WriteFile("second.txt");
+  answerYes = true;
+
+  ASSERT_TRUE(DropUris(UriList({FileUrl(first)})));
+  ASSERT_TRUE(workspace().OperationBusy);  // its worker waits for this thread
+  DropUris(UriList({FileUrl(second)}), form().StatusBar1);
+  form().ButtonGroup1Buttons[7]->click();  // numbering
+  form().Apply1->trigger();
+  EXPECT_TRUE(questions.isEmpty());
+
+  WaitIdle();
+  ASSERT_EQ(RowCount(), 1);
+  EXPECT_EQ(workspace().fileList[0].path, first);
+  EXPECT_EQ(workspace().fileList[0].status, "");  // neither numbering nor apply ran
+
+  // Once the operation has ended, the same drop is taken, wherever on the window.
+  ASSERT_TRUE(DropUris(UriList({FileUrl(second)}), form().ButtonGroup1Buttons[2]));
+  WaitIdle();
+  ASSERT_EQ(RowCount(), 2);
+  EXPECT_EQ(workspace().fileList[1].path, second);
+}
+
+TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
+  TempDir dir;
+  AddFiles({dir.WriteFile("alpha.txt"), dir.WriteFile("beta.log"), dir.WriteFile("gamma")});
+  ASSERT_EQ(RowCount(), 3);
+  answerYes = true;
+
+  form().ButtonGroup1Buttons[3]->click();  // "파일명 삭제"
+  WaitIdle();
+  ASSERT_EQ(questions, QStringList{QStringLiteral("파일명을 삭제하시겠습니까?")});
+  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Delete FileName"));
+  EXPECT_EQ(CellText(0, FileListModel::kNewName), QStringLiteral(".txt"));
+  EXPECT_EQ(CellText(1, FileListModel::kNewName), QStringLiteral(".log"));
+  EXPECT_EQ(CellText(2, FileListModel::kNewName), QString());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(CellText(i, FileListModel::kStatus), "Ready");
+
+  form().Apply1->trigger();  // "적용(&A)"
+  WaitIdle();
+  ASSERT_EQ(questions.size(), 2);
+  EXPECT_EQ(questions[1], QStringLiteral("변경된 내용을 적용하시겠습니까?"));
+  // "gamma" has no extension left to keep: an empty name renames nothing.
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{".log", ".txt", "gamma"}));
+  EXPECT_EQ(ReadFile(dir / ".txt"), "alpha.txt");
+  EXPECT_EQ(ReadFile(dir / ".log"), "beta.log");
+  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Result - Success : 2, Fail : 1, Skip : 0"));
+  const QStringList statuses = {CellText(0, FileListModel::kStatus),
+                                CellText(1, FileListModel::kStatus),
+                                CellText(2, FileListModel::kStatus)};
+  EXPECT_EQ(statuses, (QStringList{"Success", "Success", "Fail"}));
+  EXPECT_EQ(CellText(0, FileListModel::kTitle), QStringLiteral(".txt"));
+  EXPECT_EQ(workspace().fileList[0].path, dir / ".txt");
+  EXPECT_EQ(CellText(0, FileListModel::kPath), DisplayText(dir / ".txt"));
+  EXPECT_EQ(form().ProgressBar1->value(), 3);
+}
+
+TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
+  TempDir dir;
+  AddFiles({dir.WriteFile("one.txt"), dir.WriteFile("two.txt")});
+  answerYes = true;
+  form().DeleteFileName1->trigger();
+  WaitIdle();
+  questions.clear();
+  answerYes = false;
+
+  struct Command {
+    int button;
+    QAction* menuEntry;
+    QString question;
+  };
+  const std::vector<Command> commands = {
+      {0, form().Clearlist1, QStringLiteral("리스트 목록을 지우시겠습니까?")},
+      {3, form().DeleteFileName1, QStringLiteral("파일명을 삭제하시겠습니까?")},
+      {7, form().AddNumbering1, QStringLiteral("넘버링을 추가하시겠습니까?")},
+      {8, form().Apply1, QStringLiteral("변경된 내용을 적용하시겠습니까?")},
+      {9, form().Cancel1, QStringLiteral("미리보기 내용을 취소하시겠습니까?")},
+  };
+  const auto rowsBefore = Snapshot(workspace().fileList);
+  const auto diskBefore = dir.List();
+  const QString statusBefore = form().StatusPanel->text();
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.question.toStdString());
+    // The button and its menu entry ask the same question.
+    questions.clear();
+    form().ButtonGroup1Buttons[static_cast<std::size_t>(command.button)]->click();
+    command.menuEntry->trigger();
+    EXPECT_EQ(questions, (QStringList{command.question, command.question}));
+    EXPECT_FALSE(workspace().OperationBusy);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(Snapshot(workspace().fileList), rowsBefore);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(dir.List(), diskBefore);
+    EXPECT_EQ(form().StatusPanel->text(), statusBefore);
+  }
+}
+
+TEST_F(MainWindowTest, ClearListEmptiesTheListAndIconsKeepGrowing) {
+  TempDir dir;
+  AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt")});
+  const std::int32_t highestBefore = workspace().fileList[1].iconIndex;
+  answerYes = true;
+  form().ButtonGroup1Buttons[0]->click();
+  EXPECT_EQ(questions, QStringList{QStringLiteral("리스트 목록을 지우시겠습니까?")});
+  EXPECT_EQ(RowCount(), 0);
+  EXPECT_TRUE(workspace().fileList.empty());
+  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : 0"));
+  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Clear Complete"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+  // The same files come back as new rows with new, higher icon entries.
+  AddFiles({dir / "a.txt"});
+  ASSERT_EQ(RowCount(), 1);
+  EXPECT_GT(workspace().fileList[0].iconIndex, highestBefore);
+}
+
+TEST_F(MainWindowTest, CtrlKeysInTheListReachTheWindowsCommands) {
+  TempDir dir;
+  AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt"), dir.WriteFile("c.txt")});
+  QApplication::setActiveWindow(&form());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  QTableView* list = form().ListView1;
+  list->setFocus();
+  list->selectRow(1);
+  ASSERT_TRUE(PumpUntil([list] { return list->hasFocus(); }));
+
+  const std::vector<std::pair<Qt::Key, QString>> keys = {
+      {Qt::Key_A, QStringLiteral("변경된 내용을 적용하시겠습니까?")},
+      {Qt::Key_C, QStringLiteral("미리보기 내용을 취소하시겠습니까?")},
+      {Qt::Key_X, QStringLiteral("리스트 목록을 지우시겠습니까?")},
+  };
+  for (const auto& [key, question] : keys) {
+    SCOPED_TRACE(question.toStdString());
+    questions.clear();
+    QTest::keyClick(list, key, Qt::ControlModifier);
+    EXPECT_EQ(questions, QStringList{question});
+    // Not the list's own select-all: the one selected row is still the only one.
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(RowCount(), 3);
+  }
+}
+
+TEST_F(MainWindowTest, ClosingWithAWorkerStillWaitingEndsWithoutRunningIt) {
+  TempDir dir;
+  AddFiles({dir.WriteFile("keep.txt")});
+  answerYes = true;
+  form().DeleteFileName1->trigger();
+  WaitIdle();
+  form().Apply1->trigger();
+  ASSERT_TRUE(workspace().OperationBusy);  // the apply waits for this thread
+
+  DestroyForms();  // returns only once the worker has ended
+  EXPECT_EQ(MainForm, nullptr);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"keep.txt"});
+}
+
+}  // namespace
+}  // namespace tamsor::test

@@ -1,0 +1,153 @@
+#include "ui/file_list_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <limits>
+
+#include "ui/icons.h"
+#include "ui/text_codec.h"
+
+namespace tamsor::ui {
+namespace {
+
+int ClampedCount(std::size_t count) {
+  constexpr std::size_t kMax = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(count < kMax ? count : kMax);
+}
+
+}  // namespace
+
+FileListModel::FileListModel(const FileList& rows, const ImageList& images, const IconTable& icons,
+                             QObject* parent)
+    : QAbstractTableModel(parent),
+      rows_(rows),
+      images_(images),
+      icons_(icons),
+      shownRows_(ClampedCount(rows.size())) {}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_;
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= shownRows_)
+    return {};
+  const FileEntry& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      switch (index.column()) {
+        case kTitle:
+          return DisplayText(row.title);
+        case kNewName:
+          return DisplayText(row.newName);
+        case kStatus:
+          return DisplayText(row.status);
+        case kPath:
+          return DisplayText(row.path);
+        default:
+          return {};
+      }
+    case Qt::DecorationRole:
+      if (index.column() != kTitle || row.iconIndex < 0 ||
+          static_cast<std::size_t>(row.iconIndex) >= images_.size()) {
+        return {};
+      }
+      return icons_.Icon(images_[static_cast<std::size_t>(row.iconIndex)]);
+    case Qt::ForegroundRole:
+      // The row's text colour follows its status; anything else keeps the view's own.
+      if (row.status == kStatusReady)
+        return QBrush(QColor(0x00, 0x80, 0x00));
+      if (row.status == kStatusFail)
+        return QBrush(QColor(0xFF, 0x00, 0x00));
+      if (row.status == kStatusSuccess)
+        return QBrush(QColor(0x00, 0x00, 0xFF));
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+    return {};
+  if (role == Qt::DisplayRole) {
+    static const std::array<QString, kColumnCount> captions = {
+        QStringLiteral("실제 파일명"), QStringLiteral("변경될 파일명"), QStringLiteral("상태"),
+        QStringLiteral("파일위치")};
+    return captions[static_cast<std::size_t>(section)];
+  }
+  if (role == Qt::DecorationRole) {
+    const int image = headerImages_[static_cast<std::size_t>(section)];
+    if (image < 0 || static_cast<std::size_t>(image) >= images_.size())
+      return {};
+    return icons_.Icon(images_[static_cast<std::size_t>(image)]);
+  }
+  return {};
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void FileListModel::BeginBatch() {
+  ++batchDepth_;
+}
+
+void FileListModel::EndBatch() {
+  if (batchDepth_ > 0)
+    --batchDepth_;
+  if (batchDepth_ == 0)
+    CatchUp();
+}
+
+void FileListModel::CatchUp() {
+  const int count = ClampedCount(rows_.size());
+  if (count > shownRows_) {
+    beginInsertRows(QModelIndex(), shownRows_, count - 1);
+    shownRows_ = count;
+    endInsertRows();
+  } else if (count < shownRows_) {
+    // Rows went missing behind the model's back: nothing it told the view still holds.
+    beginResetModel();
+    shownRows_ = count;
+    endResetModel();
+  }
+}
+
+void FileListModel::RefreshAll() {
+  if (batchDepth_ == 0 && ClampedCount(rows_.size()) != shownRows_) {
+    ChangeRows([] {});
+    return;
+  }
+  if (shownRows_ > 0) {
+    emit dataChanged(index(0, 0), index(shownRows_ - 1, kColumnCount - 1));
+  }
+}
+
+void FileListModel::ChangeRows(const std::function<void()>& change) {
+  beginResetModel();
+  change();
+  shownRows_ = ClampedCount(rows_.size());
+  endResetModel();
+}
+
+void FileListModel::SetHeaderImage(int column, int imageIndex) {
+  if (column < 0 || column >= kColumnCount)
+    return;
+  headerImages_[static_cast<std::size_t>(column)] = imageIndex;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int FileListModel::HeaderImage(int column) const {
+  if (column < 0 || column >= kColumnCount)
+    return -1;
+  return headerImages_[static_cast<std::size_t>(column)];
+}
+
+}  // namespace tamsor::ui

@@ -1,0 +1,188 @@
+#include "ui/icons.h"
+
+#include <sys/stat.h>
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRadialGradient>
+
+#include "core/split_path.h"
+#include "ui/text_codec.h"
+
+namespace tamsor::ui {
+namespace {
+
+constexpr int kSmall = 16;
+
+QPixmap Blank(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+QIcon Triangle(bool up) {
+  QPixmap pixmap = Blank(kSmall);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  if (up) {
+    path.moveTo(8, 4);
+    path.lineTo(13, 11);
+    path.lineTo(3, 11);
+  } else {
+    path.moveTo(3, 5);
+    path.lineTo(13, 5);
+    path.lineTo(8, 12);
+  }
+  path.closeSubpath();
+  painter.fillPath(path, QColor(0x40, 0x40, 0x40));
+  return QIcon(pixmap);
+}
+
+QPixmap Glyph(int size) {
+  QPixmap pixmap = Blank(size);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF ball(size * 0.12, size * 0.12, size * 0.76, size * 0.76);
+  QRadialGradient shade(ball.center() - QPointF(size * 0.12, size * 0.14), size * 0.5);
+  shade.setColorAt(0.0, QColor(0xcf, 0xe4, 0xff));
+  shade.setColorAt(0.45, QColor(0x3c, 0x82, 0xf0));
+  shade.setColorAt(1.0, QColor(0x0a, 0x32, 0xa8));
+  painter.setPen(QPen(QColor(0x08, 0x24, 0x80), size / 16.0));
+  painter.setBrush(shade);
+  painter.drawEllipse(ball);
+  return pixmap;
+}
+
+QPixmap Window(int size) {
+  QPixmap pixmap = Blank(size);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal u = size / 32.0;
+  // A blue tile with a sheet on it and an arrow running into the sheet's new name.
+  QLinearGradient tile(0, 0, 0, size);
+  tile.setColorAt(0, QColor(0x3c, 0x82, 0xf0));
+  tile.setColorAt(1, QColor(0x0a, 0x32, 0xa8));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tile);
+  painter.drawRoundedRect(QRectF(u, u, 30 * u, 30 * u), 6 * u, 6 * u);
+  painter.setBrush(Qt::white);
+  painter.drawRect(QRectF(7 * u, 6 * u, 14 * u, 20 * u));
+  painter.setBrush(QColor(0x0a, 0x32, 0xa8));
+  for (int line = 0; line < 3; ++line) {
+    painter.drawRect(QRectF(9 * u, (10 + 4 * line) * u, 10 * u, 1.6 * u));
+  }
+  QPainterPath arrow;
+  arrow.moveTo(16 * u, 19 * u);
+  arrow.lineTo(23 * u, 19 * u);
+  arrow.lineTo(23 * u, 15.5 * u);
+  arrow.lineTo(29 * u, 21.5 * u);
+  arrow.lineTo(23 * u, 27.5 * u);
+  arrow.lineTo(23 * u, 24 * u);
+  arrow.lineTo(16 * u, 24 * u);
+  arrow.closeSubpath();
+  painter.setBrush(QColor(0xff, 0xa0, 0x1e));
+  painter.drawPath(arrow);
+  return pixmap;
+}
+
+// Icons come from the desktop's theme in many sizes; the list draws them at 16 x 16,
+// so that size is drawn once here and shared by every row of the kind.
+QIcon Small(const QIcon& icon) {
+  return QIcon(icon.pixmap(QSize(kSmall, kSmall)));
+}
+
+}  // namespace
+
+QIcon SortArrowUpIcon() {
+  return Triangle(true);
+}
+QIcon SortArrowDownIcon() {
+  return Triangle(false);
+}
+
+QIcon BlueGlyphIcon() {
+  QIcon icon;
+  icon.addPixmap(Glyph(kSmall));
+  icon.addPixmap(Glyph(2 * kSmall));
+  return icon;
+}
+
+QIcon WindowIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128})
+    icon.addPixmap(Window(size));
+  return icon;
+}
+
+IconHandle IconTable::Add(const QIcon& icon) {
+  icons_.push_back(icon);
+  return static_cast<IconHandle>(icons_.size() - 1);
+}
+
+const QIcon& IconTable::Icon(IconHandle handle) const {
+  static const QIcon none;
+  return handle < icons_.size() ? icons_[handle] : none;
+}
+
+IconHandle IconTable::ForPath(const std::string& path) {
+  // The kind needs the item's type, not its contents: one stat, following a link to
+  // the folder or file it stands for.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return FolderIcon();
+
+  const std::string name = DisplayTitle(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+    return PlainFileIcon();
+  std::string suffix = name.substr(dot + 1);
+  for (char& c : suffix) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ForSuffix(suffix);
+}
+
+IconHandle IconTable::ForSuffix(const std::string& lowerSuffix) {
+  if (const auto found = bySuffix_.find(lowerSuffix); found != bySuffix_.end()) {
+    return found->second;
+  }
+  // The type database answers from the name alone with MatchExtension; the made-up
+  // name never reaches the disk.
+  const QMimeType type = mimeDatabase_.mimeTypeForFile(
+      QStringLiteral("x.") + DisplayText(lowerSuffix), QMimeDatabase::MatchExtension);
+  IconHandle handle = PlainFileIcon();
+  if (!type.isDefault()) {
+    for (const QString& themeName : {type.iconName(), type.genericIconName()}) {
+      if (const auto known = byThemeName_.constFind(themeName); known != byThemeName_.cend()) {
+        handle = *known;
+        break;
+      }
+      const QIcon themed = QIcon::fromTheme(themeName);
+      if (!themed.isNull()) {
+        handle = Add(Small(themed));
+        byThemeName_.insert(themeName, handle);
+        break;
+      }
+    }
+  }
+  bySuffix_.emplace(lowerSuffix, handle);
+  return handle;
+}
+
+IconHandle IconTable::FolderIcon() {
+  if (!folder_)
+    folder_ = Add(Small(provider_.icon(QAbstractFileIconProvider::Folder)));
+  return *folder_;
+}
+
+IconHandle IconTable::PlainFileIcon() {
+  if (!plainFile_)
+    plainFile_ = Add(Small(provider_.icon(QAbstractFileIconProvider::File)));
+  return *plainFile_;
+}
+
+}  // namespace tamsor::ui

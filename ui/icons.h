@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFileIconProvider>
+#include <QHash>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/file_list.h"
+
+namespace tamsor::ui {
+
+// The pictures of ImageList2: an upward and a downward triangle (the header sort
+// arrows) and the round blue glyph of the command buttons, 16 x 16 each.
+QIcon SortArrowUpIcon();
+QIcon SortArrowDownIcon();
+QIcon BlueGlyphIcon();
+QIcon WindowIcon();
+
+// The pictures behind ImageList1's handles. ImageList1 gets one entry per added row,
+// but rows of one kind (folder, or a file type known by its name's suffix) share one
+// handle and so one picture: a drop of a hundred thousand files makes a handful of
+// pictures, and no file is opened to find its icon.
+class IconTable {
+ public:
+  IconTable() = default;
+  IconTable(const IconTable&) = delete;
+  IconTable& operator=(const IconTable&) = delete;
+
+  IconHandle Add(const QIcon& icon);
+  // A null icon for a handle this table never gave out.
+  const QIcon& Icon(IconHandle handle) const;
+  // The small icon for the item at `path`, by its kind.
+  IconHandle ForPath(const std::string& path);
+  std::size_t size() const { return icons_.size(); }
+
+ private:
+  IconHandle FolderIcon();
+  IconHandle PlainFileIcon();
+  IconHandle ForSuffix(const std::string& lowerSuffix);
+
+  std::vector<QIcon> icons_;
+  std::unordered_map<std::string, IconHandle> bySuffix_;
+  QHash<QString, IconHandle> byThemeName_;
+  std::optional<IconHandle> folder_;
+  std::optional<IconHandle> plainFile_;
+  QFileIconProvider provider_;
+  QMimeDatabase mimeDatabase_;
+};
+
+}  // namespace tamsor::ui

@@ -1,0 +1,650 @@
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <chrono>
+#include <exception>
+#include <limits>
+#include <thread>
+
+#include "core/operation_runner.h"
+#include "platform/uri_list.h"
+#include "ui/about_box.h"
+#include "ui/add_name_form.h"
+#include "ui/file_list_model.h"
+#include "ui/forms.h"
+#include "ui/manual_form.h"
+#include "ui/replace_form.h"
+#include "ui/text_codec.h"
+
+using tamsor::FileCountText;
+using tamsor::OperationCode;
+using tamsor::Workspace;
+using tamsor::ui::DisplayText;
+using tamsor::ui::FileListModel;
+namespace operation = tamsor::operation;
+
+namespace {
+
+const QString kProgramTitle = QStringLiteral("Tamsor Renamer");
+const QString kVersionText = QStringLiteral("1.00 KOR");
+const QString kUriListFormat = QStringLiteral("text/uri-list");
+const QColor kCaptionBlue(0x00, 0x00, 0xFF);
+
+// While an operation holds the thread, the progress bar and the count label are
+// painted at most this often: a drop of many paths still shows both running up,
+// without spending its time on a repaint per path.
+constexpr qint64 kPaintIntervalMs = 16;
+
+bool AskYesNo(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Warning, kProgramTitle, question, QMessageBox::Yes | QMessageBox::No,
+                  parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);  // Esc and the close box answer No
+  return box.exec() == QMessageBox::Yes;
+}
+
+int ClampToInt(std::size_t value) {
+  constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(value < kMax ? value : kMax);
+}
+
+// Files are taken by reference, never moved: a drop accepted as a move would let the
+// file manager delete what it believes has been moved here.
+bool TakeAsCopy(QDropEvent* event) {
+  const Qt::DropActions offered = event->possibleActions();
+  for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+    if (offered & action) {
+      event->setDropAction(action);
+      event->accept();
+      return true;
+    }
+  }
+  event->ignore();
+  return false;
+}
+
+QString StatusText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), handoverReceiver_(std::make_unique<QObject>()) {
+  askQuestion = [this](const QString& question) { return AskYesNo(this, question); };
+  ImageList2 = {tamsor::ui::SortArrowUpIcon(), tamsor::ui::SortArrowDownIcon(),
+                tamsor::ui::BlueGlyphIcon()};
+  workspace_ = std::make_unique<Workspace>(
+      *this, *this, [this](const std::function<void()>& task) { HandOver(task); },
+      tamsor::ui::DisplayCodePage());
+  model_ = new FileListModel(workspace_->fileList, workspace_->imageList1, icons_, this);
+
+  setWindowTitle(kProgramTitle);
+  setWindowIcon(tamsor::ui::WindowIcon());
+  BuildLayout();
+  BuildMenus();
+  ConnectCommands();
+
+  // 788 x 526 of client area below the menu bar, in the middle of the screen.
+  resize(788, 526 + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  // The Workspace joins the last worker as it goes. A worker may still wait for its
+  // operation to be taken over; deliver that hand-over now, as an empty one, so the
+  // worker ends instead of waiting on a window that no longer answers.
+  closing_ = true;
+  while (workspace_->OperationBusy) {
+    QCoreApplication::sendPostedEvents(handoverReceiver_.get(), QEvent::MetaCall);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ListView1->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
+  workspace_.reset();
+}
+
+void TMainForm::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(4, 2, 4, 0);
+  outer->setSpacing(2);
+
+  QPalette blueCaption = palette();
+  blueCaption.setColor(QPalette::WindowText, kCaptionBlue);
+  blueCaption.setColor(QPalette::ButtonText, kCaptionBlue);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("파일 리스트"), central);
+  GroupBox1->setPalette(blueCaption);
+  auto* listLayout = new QVBoxLayout(GroupBox1);
+  listLayout->setContentsMargins(6, 4, 6, 4);
+  listLayout->setSpacing(3);
+  ListView1 = new QTableView(GroupBox1);
+  Label2 = new QLabel(QString::fromUtf8(tamsor::kFileCountPrefix.data(),
+                                        static_cast<qsizetype>(tamsor::kFileCountPrefix.size())),
+                      GroupBox1);
+  // Only the captions are blue; the list and the count keep the window's text colour.
+  for (QWidget* plain : {static_cast<QWidget*>(ListView1), static_cast<QWidget*>(Label2)}) {
+    QPalette normal = plain->palette();
+    normal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    normal.setColor(QPalette::ButtonText, QApplication::palette().color(QPalette::ButtonText));
+    plain->setPalette(normal);
+  }
+  listLayout->addWidget(ListView1, 1);
+  listLayout->addWidget(Label2);
+
+  ListView1->setModel(model_);
+  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->setShowGrid(true);
+  ListView1->setWordWrap(false);
+  ListView1->setCornerButtonEnabled(false);
+  ListView1->setIconSize(QSize(16, 16));
+  ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Drops over the list go to the window, like drops anywhere else on it.
+  ListView1->setDragDropMode(QAbstractItemView::NoDragDrop);
+  ListView1->setAcceptDrops(false);
+  ListView1->viewport()->setAcceptDrops(false);
+  QHeaderView* rowsHeader = ListView1->verticalHeader();
+  rowsHeader->hide();
+  rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+  rowsHeader->setDefaultSectionSize(std::max(18, ListView1->fontMetrics().height() + 4));
+  QHeaderView* header = ListView1->horizontalHeader();
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  header->setSectionsClickable(true);
+  for (int column = 0; column < FileListModel::kColumnCount; ++column) {
+    header->resizeSection(column, FileListModel::kColumnWidths[static_cast<std::size_t>(column)]);
+  }
+  ListView1->installEventFilter(this);
+
+  GroupBox2 = new QGroupBox(QStringLiteral("기능"), central);
+  GroupBox2->setPalette(blueCaption);
+  GroupBox2->setFixedWidth(146);
+  auto* commandLayout = new QVBoxLayout(GroupBox2);
+  commandLayout->setContentsMargins(2, 4, 2, 2);
+  ButtonGroup1 = new QWidget(GroupBox2);
+  commandLayout->addWidget(ButtonGroup1, 1);
+  auto* column = new QVBoxLayout(ButtonGroup1);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(1);
+  static const std::array<QString, 10> captions = {QStringLiteral("리스트 삭제"),
+                                                   QStringLiteral("파일명 변경 (일반)"),
+                                                   QStringLiteral("파일명 변경 (정규식)"),
+                                                   QStringLiteral("파일명 삭제"),
+                                                   QStringLiteral("머리말 추가"),
+                                                   QStringLiteral("꼬리말 추가"),
+                                                   QStringLiteral("오늘 날짜 추가"),
+                                                   QStringLiteral("넘버링 추가"),
+                                                   QStringLiteral("적용"),
+                                                   QStringLiteral("미리보기 취소")};
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    auto* button = new QToolButton(ButtonGroup1);
+    button->setText(captions[i]);
+    button->setIcon(ImageList2[2]);
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumHeight(28);
+    button->setCursor(Qt::PointingHandCursor);
+    column->addWidget(button);
+    ButtonGroup1Buttons[i] = button;
+  }
+  column->addStretch(1);
+
+  auto* top = new QHBoxLayout();
+  top->setSpacing(4);
+  top->addWidget(GroupBox1, 1);
+  top->addWidget(GroupBox2);
+  outer->addLayout(top, 1);
+
+  ProgressBar1 = new QProgressBar(central);
+  ProgressBar1->setFixedHeight(9);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  outer->addWidget(ProgressBar1);
+
+  Label1 = new QLabel(QStringLiteral("By Halvek"), central);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  outer->addWidget(Label1);
+  setCentralWidget(central);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusPanel = new QLabel(StatusBar1);
+  StatusBar1->addWidget(StatusPanel, 1);
+  setStatusBar(StatusBar1);
+}
+
+void TMainForm::BuildMenus() {
+  MainMenu1 = menuBar();
+  const auto entry = [this](QMenu* menu, const char* name, const QString& caption,
+                            const QKeySequence& shortcut = QKeySequence()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    addAction(action);  // shortcuts work while the menu bar is hidden, too
+    return action;
+  };
+
+  File1 = MainMenu1->addMenu(QStringLiteral("파일(&F)"));
+  Exit1 = entry(File1, "Exit1", QStringLiteral("끝내기(&X)"));
+
+  Edit1 = MainMenu1->addMenu(QStringLiteral("편집(&E)"));
+  Itemup1 = entry(Edit1, "Itemup1", QStringLiteral("위로 이동(&U) [단축키 : W 또는 -]"));
+  Itemdown1 = entry(Edit1, "Itemdown1", QStringLiteral("아래로 이동(&O) [단축키 : S 또는 +]"));
+  N3 = entry(Edit1, "N3", QStringLiteral("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"));
+  Itemdelete1 =
+      entry(Edit1, "Itemdelete1", QStringLiteral("삭제(&D)"), QKeySequence(Qt::Key_Delete));
+
+  Function1 = MainMenu1->addMenu(QStringLiteral("기능(&U)"));
+  Clearlist1 = entry(Function1, "Clearlist1", QStringLiteral("리스트 삭제(&C)"),
+                     QKeySequence(Qt::CTRL | Qt::Key_X));
+  N1 = Function1->addSeparator();
+  NormalRename1 = entry(Function1, "NormalRename1", QStringLiteral("파일명 변경 (일반)(&N)"),
+                        QKeySequence(Qt::Key_F3));
+  UseRegExRename1 = entry(Function1, "UseRegExRename1", QStringLiteral("파일명 변경 (정규식)(&R)"),
+                          QKeySequence(Qt::Key_F4));
+  DeleteFileName1 = entry(Function1, "DeleteFileName1", QStringLiteral("파일명 삭제(&D)"),
+                          QKeySequence(Qt::CTRL | Qt::Key_D));
+  AddFileNamePre1 = entry(Function1, "AddFileNamePre1", QStringLiteral("머리말 추가(&H)"),
+                          QKeySequence(Qt::CTRL | Qt::Key_H));
+  AddFileNamePost1 = entry(Function1, "AddFileNamePost1", QStringLiteral("꼬리말 추가(&T)"),
+                           QKeySequence(Qt::CTRL | Qt::Key_T));
+  Adddatetoday1 = entry(Function1, "Adddatetoday1", QStringLiteral("오늘 날짜 추가 (&O)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_O));
+  AddNumbering1 = entry(Function1, "AddNumbering1", QStringLiteral("넘버링 추가(&N)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_N));
+  N2 = Function1->addSeparator();
+  Apply1 =
+      entry(Function1, "Apply1", QStringLiteral("적용(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A));
+  Cancel1 = entry(Function1, "Cancel1", QStringLiteral("미리보기 취소(&C)"),
+                  QKeySequence(Qt::CTRL | Qt::Key_C));
+
+  Help1 = MainMenu1->addMenu(QStringLiteral("도움말(&H)"));
+  About1 = entry(Help1, "About1", QStringLiteral("정보(&A)"));
+
+  PopupMenu1 = new QMenu(this);
+  ManualRename1 = PopupMenu1->addAction(QStringLiteral("수동 변경(&M)"));
+  ManualRename1->setObjectName(QStringLiteral("ManualRename1"));
+}
+
+void TMainForm::ConnectCommands() {
+  // Buttons 6 to 9 keep the handler numbers they were first given.
+  using Handler = void (TMainForm::*)();
+  static constexpr std::array<Handler, 10> buttonHandlers = {
+      &TMainForm::ButtonGroup1Items0Click, &TMainForm::ButtonGroup1Items1Click,
+      &TMainForm::ButtonGroup1Items2Click, &TMainForm::ButtonGroup1Items3Click,
+      &TMainForm::ButtonGroup1Items4Click, &TMainForm::ButtonGroup1Items5Click,
+      &TMainForm::ButtonGroup1Items8Click, &TMainForm::ButtonGroup1Items9Click,
+      &TMainForm::ButtonGroup1Items6Click, &TMainForm::ButtonGroup1Items7Click};
+  for (std::size_t i = 0; i < buttonHandlers.size(); ++i) {
+    const Handler handler = buttonHandlers[i];
+    connect(ButtonGroup1Buttons[i], &QToolButton::clicked, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  }
+
+  const std::array<std::pair<QAction*, Handler>, 17> menuHandlers = {{
+      {Exit1, &TMainForm::Exit1Click},
+      {Itemup1, &TMainForm::Itemup1Click},
+      {Itemdown1, &TMainForm::Itemdown1Click},
+      {N3, &TMainForm::N3Click},
+      {Itemdelete1, &TMainForm::Itemdelete1Click},
+      {Clearlist1, &TMainForm::Clearlist1Click},
+      {NormalRename1, &TMainForm::NormalRename1Click},
+      {UseRegExRename1, &TMainForm::UseRegExRename1Click},
+      {DeleteFileName1, &TMainForm::DeleteFileName1Click},
+      {AddFileNamePre1, &TMainForm::AddFileNamePre1Click},
+      {AddFileNamePost1, &TMainForm::AddFileNamePost1Click},
+      {Adddatetoday1, &TMainForm::Adddatetoday1Click},
+      {AddNumbering1, &TMainForm::AddNumbering1Click},
+      {Apply1, &TMainForm::Apply1Click},
+      {Cancel1, &TMainForm::Cancel1Click},
+      {About1, &TMainForm::About1Click},
+      {ManualRename1, &TMainForm::ManualRename1Click},
+  }};
+  for (const auto& [action, handler] : menuHandlers) {
+    connect(action, &QAction::triggered, this,
+            [this, handler = handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  }
+
+  connect(ListView1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
+  connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { Guarded([this, column] { ListView1ColumnClick(column); }); });
+}
+
+void TMainForm::Guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(this, kProgramTitle, QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    QMessageBox::critical(this, kProgramTitle, QString());
+  }
+}
+
+// ---- start-up ------------------------------------------------------------------
+
+void TMainForm::FormCreate() {
+  setWindowTitle(kProgramTitle + QStringLiteral(" - ") + kVersionText);
+  // ImageList1's entries 0 and 1: the header sort arrows.
+  workspace_->imageList1.push_back(icons_.Add(ImageList2[0]));
+  workspace_->imageList1.push_back(icons_.Add(ImageList2[1]));
+  setAcceptDrops(true);
+}
+
+// ---- drops ---------------------------------------------------------------------
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData() == nullptr || !event->mimeData()->hasFormat(kUriListFormat)) {
+    event->ignore();
+    return;
+  }
+  TakeAsCopy(event);
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData() == nullptr || !event->mimeData()->hasFormat(kUriListFormat)) {
+    event->ignore();
+    return;
+  }
+  TakeAsCopy(event);
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  if (!TakeAsCopy(event))
+    return;
+  const QMimeData* data = event->mimeData();
+  Guarded([this, data] { WMDropFiles(data); });
+}
+
+void TMainForm::WMDropFiles(const QMimeData* data) {
+  // Refused while an operation's worker lives: nothing of this drop is kept.
+  if (workspace_->OperationBusy)
+    return;
+  if (data == nullptr || !data->hasFormat(kUriListFormat))
+    return;
+  // The raw bytes, not QMimeData::urls(): a URL decoded to text loses any name that
+  // is not valid UTF-8, and the row would then point at another file.
+  const QByteArray raw = data->data(kUriListFormat);
+  std::vector<std::string> paths = tamsor::platform::PathsFromUriList(
+      std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+  if (paths.empty())
+    return;
+  workspace_->PendingDrop = std::move(paths);
+  workspace_->CurrentOperation = operation::kAddDroppedFiles;
+  tamsor::RunOperation(*workspace_);
+}
+
+// ---- the hand-over --------------------------------------------------------------
+
+void TMainForm::HandOver(const std::function<void()>& task) {
+  // On the worker thread: returns once the task has run on the window's thread.
+  QMetaObject::invokeMethod(
+      handoverReceiver_.get(), [this, &task] { RunHandedOver(task); },
+      Qt::BlockingQueuedConnection);
+}
+
+void TMainForm::RunHandedOver(const std::function<void()>& task) {
+  if (closing_)
+    return;
+  paintClock_.invalidate();
+  task();
+  FlushProgress(false);
+  paintClock_.invalidate();
+}
+
+// ---- what the operations ask of the window ---------------------------------------
+
+void TMainForm::SetStatusText(std::string_view text, bool repaintNow) {
+  StatusPanel->setText(StatusText(text));
+  if (repaintNow)
+    StatusPanel->repaint();
+}
+
+void TMainForm::ResetProgress(std::size_t maximum) {
+  progressPosition_ = 0;
+  progressPending_ = false;
+  // A range of 0..0 would make the bar run as "busy"; an empty run shows an empty bar.
+  ProgressBar1->setRange(0, maximum == 0 ? 1 : ClampToInt(maximum));
+  ProgressBar1->setValue(0);
+  ProgressBar1->repaint();
+}
+
+void TMainForm::StepProgress() {
+  if (progressPosition_ < std::numeric_limits<int>::max())
+    ++progressPosition_;
+  progressPending_ = true;
+  PaintProgressIfDue();
+}
+
+void TMainForm::UpdateFileCount() {
+  countPending_ = true;
+  PaintProgressIfDue();
+}
+
+void TMainForm::PaintProgressIfDue() {
+  if (paintClock_.isValid() && paintClock_.elapsed() < kPaintIntervalMs)
+    return;
+  FlushProgress(true);
+  paintClock_.start();
+}
+
+void TMainForm::FlushProgress(bool repaintNow) {
+  if (progressPending_) {
+    progressPending_ = false;
+    ProgressBar1->setValue(progressPosition_);
+    if (repaintNow)
+      ProgressBar1->repaint();
+  }
+  if (countPending_) {
+    countPending_ = false;
+    Label2->setText(StatusText(FileCountText(workspace_->fileList.size())));
+    if (repaintNow)
+      Label2->repaint();
+  }
+}
+
+void TMainForm::BeginRowBatch() {
+  model_->BeginBatch();
+}
+
+void TMainForm::EndRowBatch() {
+  model_->EndBatch();
+}
+
+void TMainForm::RepaintList() {
+  model_->RefreshAll();
+}
+
+std::optional<tamsor::IconHandle> TMainForm::SmallIconFor(const std::string& path) {
+  return icons_.ForPath(path);
+}
+
+tamsor::ReplaceInputs TMainForm::ReplaceDialogInputs() const {
+  return ReplaceForm != nullptr ? ReplaceForm->Inputs() : tamsor::ReplaceInputs{};
+}
+
+std::string TMainForm::AddedText() const {
+  return AddNameForm != nullptr ? AddNameForm->AddedText() : std::string();
+}
+
+void TMainForm::RowsEdited() {
+  model_->RefreshAll();
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void TMainForm::PromptAndRun(OperationCode code, const QString& question) {
+  workspace_->CurrentOperation = code;
+  if (workspace_->OperationBusy)
+    return;  // no question while an operation is on its way
+  if (!askQuestion(question))
+    return;
+  tamsor::RunOperation(*workspace_);
+}
+
+void TMainForm::ShowReplaceForm(bool useRegex) {
+  if (ReplaceForm == nullptr)
+    return;
+  ReplaceForm->CheckBox1->setChecked(useRegex);
+  ReplaceForm->exec();
+}
+
+void TMainForm::ShowAddNameForm(OperationCode code, const QString& caption) {
+  workspace_->CurrentOperation = code;
+  if (AddNameForm == nullptr)
+    return;
+  AddNameForm->setWindowTitle(caption);
+  AddNameForm->exec();
+}
+
+void TMainForm::ButtonGroup1Items0Click() {
+  // Clear list edits the rows directly; it does not go through the runner.
+  if (!askQuestion(QStringLiteral("리스트 목록을 지우시겠습니까?")))
+    return;
+  model_->ChangeRows([this] { tamsor::FileList().swap(workspace_->fileList); });
+  Label2->setText(StatusText(FileCountText(workspace_->fileList.size())));
+  SetStatusText("Clear Complete", false);
+}
+
+void TMainForm::ButtonGroup1Items1Click() {
+  ShowReplaceForm(false);
+}
+void TMainForm::ButtonGroup1Items2Click() {
+  ShowReplaceForm(true);
+}
+
+void TMainForm::ButtonGroup1Items3Click() {
+  PromptAndRun(operation::kPreviewDeleteName, QStringLiteral("파일명을 삭제하시겠습니까?"));
+}
+
+void TMainForm::ButtonGroup1Items4Click() {
+  ShowAddNameForm(operation::kPreviewAddHead, QStringLiteral("말머리 추가"));
+}
+
+void TMainForm::ButtonGroup1Items5Click() {
+  ShowAddNameForm(operation::kPreviewAddTail, QStringLiteral("꼬리말 추가"));
+}
+
+void TMainForm::ButtonGroup1Items6Click() {
+  PromptAndRun(operation::kApplyRenames, QStringLiteral("변경된 내용을 적용하시겠습니까?"));
+}
+
+void TMainForm::ButtonGroup1Items7Click() {
+  PromptAndRun(operation::kCancelPreview, QStringLiteral("미리보기 내용을 취소하시겠습니까?"));
+}
+
+void TMainForm::ButtonGroup1Items8Click() {
+  ShowAddNameForm(operation::kPreviewAddDate, QStringLiteral("오늘 날짜 추가"));
+}
+
+void TMainForm::ButtonGroup1Items9Click() {
+  PromptAndRun(operation::kPreviewNumbering, QStringLiteral("넘버링을 추가하시겠습니까?"));
+}
+
+void TMainForm::Clearlist1Click() {
+  ButtonGroup1Items0Click();
+}
+void TMainForm::NormalRename1Click() {
+  ButtonGroup1Items1Click();
+}
+void TMainForm::UseRegExRename1Click() {
+  ButtonGroup1Items2Click();
+}
+void TMainForm::DeleteFileName1Click() {
+  ButtonGroup1Items3Click();
+}
+void TMainForm::AddFileNamePre1Click() {
+  ButtonGroup1Items4Click();
+}
+void TMainForm::AddFileNamePost1Click() {
+  ButtonGroup1Items5Click();
+}
+void TMainForm::Adddatetoday1Click() {
+  ButtonGroup1Items8Click();
+}
+void TMainForm::AddNumbering1Click() {
+  ButtonGroup1Items9Click();
+}
+void TMainForm::Apply1Click() {
+  ButtonGroup1Items6Click();
+}
+void TMainForm::Cancel1Click() {
+  ButtonGroup1Items7Click();
+}
+
+void TMainForm::Exit1Click() {
+  QCoreApplication::quit();
+}
+
+void TMainForm::About1Click() {
+  if (AboutBox == nullptr)
+    return;
+  AboutBox->Version->setText(QStringLiteral("Version : ") + kVersionText);
+  AboutBox->exec();
+}
+
+void TMainForm::ManualRename1Click() {
+  RunManualRenameWalk();
+}
+void TMainForm::N3Click() {
+  ManualRename1Click();
+}
+
+// Moving and deleting rows from the keyboard and sorting by a header click are not
+// wired to the rows yet; the menu entries, keys and header already arrive here.
+void TMainForm::Itemup1Click() {}
+void TMainForm::Itemdown1Click() {}
+void TMainForm::Itemdelete1Click() {}
+void TMainForm::ListView1KeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) {}
+void TMainForm::ListView1ColumnClick(int /*column*/) {}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListView1) {
+    if (event->type() == QEvent::ShortcutOverride) {
+      // Ctrl+A, Ctrl+C and Ctrl+X are the window's apply, cancel and clear, not the
+      // list's select-all, copy and cut: let the window's shortcuts have them.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QKeySequence pressed(key->keyCombination());
+      for (const QAction* action : {Apply1, Cancel1, Clearlist1}) {
+        if (action->shortcut() == pressed) {
+          event->ignore();
+          return true;
+        }
+      }
+    } else if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      ListView1KeyDown(key->key(), key->modifiers());
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "core/dialog_inputs.h"
+#include "core/window_host.h"
+#include "core/workspace.h"
+#include "ui/icons.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QMimeData;
+class QProgressBar;
+class QStatusBar;
+class QTableView;
+class QToolButton;
+
+namespace tamsor::ui {
+class FileListModel;
+}
+
+// The main window: the file list, the command column, the menus, the progress bar
+// and the status bar. It owns the rows (through its Workspace) and is the window the
+// operations report to. Commands stay thin: they pick an operation and hand it to
+// the runner, or open the dialog that does.
+class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::DialogInputs {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  tamsor::Workspace& workspace() { return *workspace_; }
+  tamsor::ui::FileListModel& model() { return *model_; }
+  tamsor::ui::IconTable& icons() { return icons_; }
+
+  // tamsor::WindowHost
+  void SetStatusText(std::string_view text, bool repaintNow) override;
+  void ResetProgress(std::size_t maximum) override;
+  void StepProgress() override;
+  void UpdateFileCount() override;
+  void BeginRowBatch() override;
+  void EndRowBatch() override;
+  void RepaintList() override;
+  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& path) override;
+
+  // tamsor::DialogInputs: what the previews read from the dialogs while they run.
+  tamsor::ReplaceInputs ReplaceDialogInputs() const override;
+  std::string AddedText() const override;
+
+  // Rows' fields were changed outside an operation (manual renaming): draw them again.
+  void RowsEdited();
+
+  // Asks a Yes/No question; true only for Yes. By default a warning box titled
+  // "Tamsor Renamer" where Esc and the close box answer No. Tests answer here instead.
+  std::function<bool(const QString& question)> askQuestion;
+
+  // Controls, named as the other windows and the tests know them.
+  QGroupBox* GroupBox1 = nullptr;  // "파일 리스트"
+  QGroupBox* GroupBox2 = nullptr;  // "기능"
+  QTableView* ListView1 = nullptr;
+  QLabel* Label2 = nullptr;  // "File Count : "
+  QWidget* ButtonGroup1 = nullptr;
+  std::array<QToolButton*, 10> ButtonGroup1Buttons{};  // top to bottom
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* Label1 = nullptr;  // "By Halvek"
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusPanel = nullptr;  // the status bar's one panel, spanning the whole bar
+
+  // ImageList1's pictures live in icons(); the engine's list holds their handles.
+  std::array<QIcon, 3> ImageList2;  // up triangle, down triangle, blue glyph
+
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* File1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* Itemup1 = nullptr;
+  QAction* Itemdown1 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* Itemdelete1 = nullptr;
+  QMenu* Function1 = nullptr;
+  QAction* Clearlist1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* NormalRename1 = nullptr;
+  QAction* UseRegExRename1 = nullptr;
+  QAction* DeleteFileName1 = nullptr;
+  QAction* AddFileNamePre1 = nullptr;
+  QAction* AddFileNamePost1 = nullptr;
+  QAction* Adddatetoday1 = nullptr;
+  QAction* AddNumbering1 = nullptr;
+  QAction* N2 = nullptr;
+  QAction* Apply1 = nullptr;
+  QAction* Cancel1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* About1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* ManualRename1 = nullptr;
+
+ public slots:
+  void FormCreate();
+  // A drop of files and folders; refused while an operation is busy.
+  void WMDropFiles(const QMimeData* data);
+
+  void ButtonGroup1Items0Click();  // Clear list
+  void ButtonGroup1Items1Click();  // find and replace, plain
+  void ButtonGroup1Items2Click();  // find and replace, pattern
+  void ButtonGroup1Items3Click();  // delete file name
+  void ButtonGroup1Items4Click();  // head text
+  void ButtonGroup1Items5Click();  // tail text
+  void ButtonGroup1Items6Click();  // apply
+  void ButtonGroup1Items7Click();  // cancel preview
+  void ButtonGroup1Items8Click();  // today's date
+  void ButtonGroup1Items9Click();  // numbering
+
+  void Clearlist1Click();
+  void NormalRename1Click();
+  void UseRegExRename1Click();
+  void DeleteFileName1Click();
+  void AddFileNamePre1Click();
+  void AddFileNamePost1Click();
+  void Adddatetoday1Click();
+  void AddNumbering1Click();
+  void Apply1Click();
+  void Cancel1Click();
+
+  void Exit1Click();
+  void About1Click();
+  void ManualRename1Click();
+  void N3Click();
+
+  // The list's own keys, header clicks and the Edit menu's row commands.
+  void Itemup1Click();
+  void Itemdown1Click();
+  void Itemdelete1Click();
+  void ListView1KeyDown(int key, Qt::KeyboardModifiers shift);
+  void ListView1ColumnClick(int column);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void BuildMenus();
+  void ConnectCommands();
+  // Pattern of the commands with a question: code, busy check, question, runner.
+  void PromptAndRun(tamsor::OperationCode code, const QString& question);
+  void ShowAddNameForm(tamsor::OperationCode code, const QString& caption);
+  void ShowReplaceForm(bool useRegex);
+  // Runs a command and shows what it throws in the program's error box; the window goes on.
+  void Guarded(const std::function<void()>& command);
+
+  // The worker's side of the hand-over: blocks until `task` has run on this thread.
+  void HandOver(const std::function<void()>& task);
+  void RunHandedOver(const std::function<void()>& task);
+  // Progress and count repaint at most this often while an operation holds the thread.
+  void PaintProgressIfDue();
+  void FlushProgress(bool repaintNow);
+
+  tamsor::ui::IconTable icons_;
+  std::unique_ptr<QObject> handoverReceiver_;
+  std::unique_ptr<tamsor::Workspace> workspace_;
+  tamsor::ui::FileListModel* model_ = nullptr;
+  bool closing_ = false;
+
+  QElapsedTimer paintClock_;
+  int progressPosition_ = 0;
+  bool progressPending_ = false;
+  bool countPending_ = false;
+};
