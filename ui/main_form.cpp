@@ -20,10 +20,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <chrono>
 #include <exception>
 #include <limits>
-#include <thread>
 
 #include "core/operation_runner.h"
 #include "platform/uri_list.h"
@@ -89,12 +87,17 @@ QString StatusText(std::string_view text) {
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), handoverReceiver_(std::make_unique<QObject>()) {
+    : QMainWindow(parent),
+      handover_(std::make_unique<tamsor::ui::UiHandover>(
+          [this](const std::function<void()>& task) { RunHandedOver(task); })) {
   askQuestion = [this](const QString& question) { return AskYesNo(this, question); };
   ImageList2 = {tamsor::ui::SortArrowUpIcon(), tamsor::ui::SortArrowDownIcon(),
                 tamsor::ui::BlueGlyphIcon()};
   workspace_ = std::make_unique<Workspace>(
-      *this, *this, [this](const std::function<void()>& task) { HandOver(task); },
+      *this, *this,
+      [handover = handover_.get()](const std::function<void()>& task) {
+        handover->RunAndWait(task);
+      },
       tamsor::ui::DisplayCodePage());
   model_ = new FileListModel(workspace_->fileList, workspace_->imageList1, icons_, this);
 
@@ -115,14 +118,10 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  // The Workspace joins the last worker as it goes. A worker may still wait for its
-  // operation to be taken over; deliver that hand-over now, as an empty one, so the
-  // worker ends instead of waiting on a window that no longer answers.
-  closing_ = true;
-  while (workspace_->OperationBusy) {
-    QCoreApplication::sendPostedEvents(handoverReceiver_.get(), QEvent::MetaCall);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // The Workspace joins the last worker as it goes. That worker may still wait for its
+  // operation to be taken over: let it go without running the operation on a window
+  // that is half gone.
+  handover_->Close();
   ListView1->setModel(nullptr);
   delete model_;
   model_ = nullptr;
@@ -395,8 +394,13 @@ void TMainForm::WMDropFiles(const QMimeData* data) {
   // The raw bytes, not QMimeData::urls(): a URL decoded to text loses any name that
   // is not valid UTF-8, and the row would then point at another file.
   const QByteArray raw = data->data(kUriListFormat);
-  std::vector<std::string> paths = tamsor::platform::PathsFromUriList(
-      std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+  AddDroppedPaths(tamsor::platform::PathsFromUriList(
+      std::string_view(raw.constData(), static_cast<std::size_t>(raw.size()))));
+}
+
+void TMainForm::AddDroppedPaths(std::vector<std::string> paths) {
+  if (workspace_->OperationBusy)
+    return;
   if (paths.empty())
     return;
   workspace_->PendingDrop = std::move(paths);
@@ -406,16 +410,7 @@ void TMainForm::WMDropFiles(const QMimeData* data) {
 
 // ---- the hand-over --------------------------------------------------------------
 
-void TMainForm::HandOver(const std::function<void()>& task) {
-  // On the worker thread: returns once the task has run on the window's thread.
-  QMetaObject::invokeMethod(
-      handoverReceiver_.get(), [this, &task] { RunHandedOver(task); },
-      Qt::BlockingQueuedConnection);
-}
-
 void TMainForm::RunHandedOver(const std::function<void()>& task) {
-  if (closing_)
-    return;
   paintClock_.invalidate();
   task();
   FlushProgress(false);

@@ -9,6 +9,7 @@
 #include "core/dialog_inputs.h"
 #include "core/window_host.h"
 #include "core/workspace.h"
+#include "ui/handover.h"
 #include "ui/icons.h"
 
 class QAction;
@@ -107,6 +108,9 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   void FormCreate();
   // A drop of files and folders; refused while an operation is busy.
   void WMDropFiles(const QMimeData* data);
+  // Adds `paths` (bytes, unchanged) exactly as a drop of them would, through the runner.
+  // Refused while an operation is busy; nothing starts for an empty list.
+  void AddDroppedPaths(std::vector<std::string> paths);
 
   void ButtonGroup1Items0Click();  // Clear list
   void ButtonGroup1Items1Click();  // find and replace, plain
@@ -159,18 +163,17 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   // Runs a command and shows what it throws in the program's error box; the window goes on.
   void Guarded(const std::function<void()>& command);
 
-  // The worker's side of the hand-over: blocks until `task` has run on this thread.
-  void HandOver(const std::function<void()>& task);
+  // An operation handed over by the runner's worker, run on the window's thread.
   void RunHandedOver(const std::function<void()>& task);
   // Progress and count repaint at most this often while an operation holds the thread.
   void PaintProgressIfDue();
   void FlushProgress(bool repaintNow);
 
   tamsor::ui::IconTable icons_;
-  std::unique_ptr<QObject> handoverReceiver_;
+  // Declared before the Workspace, so that it outlives the worker the Workspace joins.
+  std::unique_ptr<tamsor::ui::UiHandover> handover_;
   std::unique_ptr<tamsor::Workspace> workspace_;
   tamsor::ui::FileListModel* model_ = nullptr;
-  bool closing_ = false;
 
   QElapsedTimer paintClock_;
   int progressPosition_ = 0;

@@ -3,6 +3,19 @@
 
 #include <QApplication>
 
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built with ThreadSanitizer, so the sanitizer sees the memory that Qt's own
+// helper threads (image conversion, thread pools) hand between each other but not the
+// locks Qt orders them with. Accesses made from inside Qt's libraries are left out;
+// everything this program does itself, the hand-over of operations included, is
+// still checked.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6Gui.so.6\n"
+         "called_from_lib:libQt6Widgets.so.6\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   // The tests run offscreen unless told otherwise, also when listed at build time.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
