@@ -1,0 +1,103 @@
+// Names that break careless programs, taken end to end through the window: dropped,
+// previewed, applied, and checked byte for byte on disk and in the rows.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "tests/support/temp_dir.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/add_name_form.h"
+#include "ui/forms.h"
+
+namespace tamsor::test {
+namespace {
+
+class HostileNamesTest : public WindowFixture {
+ protected:
+  // Opens the tail dialog through its button, types `text` and presses OK.
+  void AddTail(const QString& text) {
+    QTimer::singleShot(0, AddNameForm, [text] {
+      AddNameForm->Edit1->setText(text);
+      AddNameForm->OKBtn->click();
+    });
+    form().ButtonGroup1Items5Click();
+    WaitIdle();
+  }
+  void Apply() {
+    answerYes = true;
+    form().ButtonGroup1Items6Click();
+    WaitIdle();
+  }
+
+  TempDir dir;
+};
+
+TEST_F(HostileNamesTest, EveryNameIsDroppedPreviewedAndRenamedByteForByte) {
+  const std::vector<std::string> names{
+      "line\nbreak.txt",         "tab\there.txt",
+      "-leading dash.txt",       "  leading and trailing  ",
+      "\xB0\xA1\xB3\xAA.txt",  // CP949, not UTF-8
+      "lone \xFF byte",          "stray \x80 continuation",
+      "100%25 %41 %zz %.txt",  // percent signs that are part of the name
+      "back\\slash:colon*?.txt", "\xED\xA0\x80 surrogate",
+  };
+  std::vector<std::string> paths;
+  for (const std::string& name : names)
+    paths.push_back(dir.WriteFile(name));
+  AddFiles(paths);
+  ASSERT_EQ(workspace().fileList.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(workspace().fileList[i].title, names[i]);
+    EXPECT_EQ(workspace().fileList[i].path, paths[i]);
+  }
+
+  answerYes = true;
+  form().ButtonGroup1Items9Click();  // numbering: "1_" ... in front of every name
+  WaitIdle();
+  AddTail(QStringLiteral(" (사본)"));
+  Apply();
+
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const FileEntry& row = workspace().fileList[i];
+    const std::size_t dot = names[i].rfind('.');
+    const std::string stem = dot == std::string::npos ? names[i] : names[i].substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : names[i].substr(dot);
+    const std::string renamed = std::to_string(i + 1) + "_" + stem + " (사본)" + ext;
+    EXPECT_EQ(row.status, "Success") << i;
+    EXPECT_EQ(row.title, renamed);
+    EXPECT_EQ(row.path, dir / renamed);
+    EXPECT_EQ(ReadFile(dir / renamed), names[i]);  // the content still names its first name
+    expected.push_back(renamed);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.List(), expected);
+}
+
+TEST_F(HostileNamesTest, ANameThatWouldPassTheLimitFailsWhole) {
+  const std::string longest = std::string(251, 'n') + ".txt";  // 255 bytes, the most allowed
+  const std::string fits = std::string(250, 'f') + ".txt";     // one byte left
+  AddFiles({dir.WriteFile(longest), dir.WriteFile(fits)});
+  AddTail(QStringLiteral("X"));
+  EXPECT_EQ(workspace().fileList[0].newName.size(), 256u);  // the preview keeps it whole
+  Apply();
+  EXPECT_EQ(workspace().fileList[0].status, "Fail");
+  EXPECT_EQ(workspace().fileList[0].path, dir / longest);
+  EXPECT_EQ(workspace().fileList[1].status, "Success");
+  const std::string fitted = std::string(250, 'f') + "X.txt";
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{fitted, longest}));
+}
+
+TEST_F(HostileNamesTest, DropUrlsThatCouldNameAnotherFileAreLeftOut) {
+  const std::string kept = dir.WriteFile("kept");
+  dir.WriteFile("x");
+  const QByteArray base = QByteArray::fromStdString("file://" + dir.path() + "/");
+  ASSERT_TRUE(DropUris(UriList({base + "x%00y", base + "x%2", base + "x?y", FileUrl(kept)})));
+  WaitIdle();
+  ASSERT_EQ(workspace().fileList.size(), 1u);
+  EXPECT_EQ(workspace().fileList[0].path, kept);
+}
+
+}  // namespace
+}  // namespace tamsor::test
