@@ -165,9 +165,9 @@ TEST_P(FileSystemMatrix, EveryCaseKeepsEveryFile) {
     f.Run(operation::kApplyRenames);
     seam.reset();
     const FileEntry& row = f.workspace.fileList[0];
-    if (c.expected) {
-      EXPECT_EQ(row.status, *c.expected);
-    }
+    // exFAT ignores case: there the other file already holds the target name.
+    const bool caseInsensitive = GetParam() == "exfat";
+    EXPECT_EQ(row.status, c.expected.value_or(caseInsensitive ? "Fail" : "Success"));
 
     auto after = Snapshot(folder);
     if (c.targetAppearsLate) {
