@@ -12,22 +12,16 @@
 
 #include "core/operation_runner.h"
 #include "transforms/add_text.h"
+#include "ui/design_pixels.h"
 #include "ui/forms.h"
 #include "ui/main_form.h"
 #include "ui/text_codec.h"
 
 std::string PreviousAddedText;
 
-namespace {
-
-constexpr int kDesignLineHeight = 13;  // label height of the font the dialog was drawn for
-
-}  // namespace
-
 TAddNameForm::TAddNameForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Add FileName"));  // every command sets its own
-  const double scale = std::max(1.0, fontMetrics().height() / double(kDesignLineHeight));
-  auto px = [scale](int designPixels) { return int(designPixels * scale + 0.5); };
+  const tamsor::ui::DesignPixels px(*this);
 
   Bevel1 = new QFrame(this);
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "ui/design_pixels.h"
 #include "ui/forms.h"
 #include "ui/main_form.h"
 #include "ui/text_codec.h"
@@ -27,8 +28,6 @@ std::optional<std::size_t> ManualRenameRow;
 bool ManualRenameStopped = false;
 
 namespace {
-
-constexpr int kDesignLineHeight = 13;  // label height of the font the dialog was drawn for
 
 tamsor::FileEntry& ShownRow() {
   return MainForm->workspace().fileList.at(*ManualRenameRow);
@@ -44,16 +43,13 @@ QString CounterText(int handled, int selected) {
 
 TManualForm::TManualForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("수동 변경"));
-  const double scale = std::max(1.0, fontMetrics().height() / double(kDesignLineHeight));
-  auto px = [scale](int designPixels) { return int(designPixels * scale + 0.5); };
+  const tamsor::ui::DesignPixels px(*this);
 
   Bevel1 = new QFrame(this);
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
   GroupBox1 = new QGroupBox(QStringLiteral("선택된 파일"), Bevel1);
-  QPalette blueTitle = GroupBox1->palette();
-  blueTitle.setColor(QPalette::WindowText, Qt::blue);
-  GroupBox1->setPalette(blueTitle);
+  tamsor::ui::PaintCaptionBlue(*GroupBox1);
   Label2 = new QLabel(QStringLiteral("실제 파일명"), GroupBox1);
   Edit2 = new QLineEdit(GroupBox1);
   Edit2->setReadOnly(true);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/operation_runner.h"
+#include "ui/design_pixels.h"
 #include "ui/forms.h"
 #include "ui/main_form.h"
 #include "ui/text_codec.h"
@@ -18,17 +19,9 @@
 std::string PreviousFindText;
 std::string PreviousReplaceText;
 
-namespace {
-
-constexpr int kDesignLineHeight = 13;  // label height of the font the dialog was drawn for
-
-}  // namespace
-
 TReplaceForm::TReplaceForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("바꾸기"));
-  // The arrangement was drawn in pixels for an 8-point font; it grows with the font.
-  const double scale = std::max(1.0, fontMetrics().height() / double(kDesignLineHeight));
-  auto px = [scale](int designPixels) { return int(designPixels * scale + 0.5); };
+  const tamsor::ui::DesignPixels px(*this);
 
   Bevel1 = new QFrame(this);
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);

@@ -1,0 +1,23 @@
+#include "ui/design_pixels.h"
+
+#include <QPalette>
+#include <QWidget>
+#include <algorithm>
+
+namespace tamsor::ui {
+namespace {
+
+constexpr int kDesignLineHeight = 13;
+
+}  // namespace
+
+DesignPixels::DesignPixels(const QWidget& widget)
+    : scale_(std::max(1.0, widget.fontMetrics().height() / double(kDesignLineHeight))) {}
+
+void PaintCaptionBlue(QWidget& widget) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, Qt::blue);
+  widget.setPalette(palette);
+}
+
+}  // namespace tamsor::ui
