@@ -13,18 +13,6 @@ class PreviewsTest : public EngineTest {
     workspace.fileList[i].newName = newName;
     workspace.fileList[i].status = status;
   }
-  std::vector<std::string> NewNames() const {
-    std::vector<std::string> names;
-    for (const FileEntry& row : workspace.fileList)
-      names.push_back(row.newName);
-    return names;
-  }
-  std::vector<std::string> Statuses() const {
-    std::vector<std::string> statuses;
-    for (const FileEntry& row : workspace.fileList)
-      statuses.push_back(row.status);
-    return statuses;
-  }
 };
 
 TEST(DeletedName, KeepsTheExtensionOfTheLastComponentOnly) {

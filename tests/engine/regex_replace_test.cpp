@@ -83,18 +83,8 @@ class PreviewRegexReplaceTest : public testing::Test {
     fixture.inputs.replace = {std::move(pattern), std::move(replacement), matchCase};
     fixture.Run(operation::kPreviewRegexReplace);
   }
-  std::vector<std::string> NewNames() const {
-    std::vector<std::string> names;
-    for (const FileEntry& row : fixture.workspace.fileList)
-      names.push_back(row.newName);
-    return names;
-  }
-  std::vector<std::string> Statuses() const {
-    std::vector<std::string> statuses;
-    for (const FileEntry& row : fixture.workspace.fileList)
-      statuses.push_back(row.status);
-    return statuses;
-  }
+  std::vector<std::string> NewNames() const { return fixture.NewNames(); }
+  std::vector<std::string> Statuses() const { return fixture.Statuses(); }
   // Rows whose new names differ from their titles and whose statuses come from
   // earlier runs, so that any row the operation touches shows it.
   FileList RowsWithHistory() const {

@@ -84,18 +84,8 @@ class PreviewReplaceTest : public testing::Test {
     fixture.inputs.replace = {std::move(find), std::move(replacement), matchCase};
     fixture.Run(operation::kPreviewReplace);
   }
-  std::vector<std::string> NewNames() const {
-    std::vector<std::string> names;
-    for (const FileEntry& row : fixture.workspace.fileList)
-      names.push_back(row.newName);
-    return names;
-  }
-  std::vector<std::string> Statuses() const {
-    std::vector<std::string> statuses;
-    for (const FileEntry& row : fixture.workspace.fileList)
-      statuses.push_back(row.status);
-    return statuses;
-  }
+  std::vector<std::string> NewNames() const { return fixture.NewNames(); }
+  std::vector<std::string> Statuses() const { return fixture.Statuses(); }
 
   EngineFixture fixture;
 };

@@ -53,6 +53,26 @@ void EngineFixture::Run(OperationCode code) {
   queue.PumpUntil([this] { return !workspace.OperationBusy; });
 }
 
+namespace {
+
+std::vector<std::string> Field(const FileList& rows, std::string FileEntry::*field) {
+  std::vector<std::string> values;
+  values.reserve(rows.size());
+  for (const FileEntry& row : rows)
+    values.push_back(row.*field);
+  return values;
+}
+
+}  // namespace
+
+std::vector<std::string> EngineFixture::NewNames() const {
+  return Field(workspace.fileList, &FileEntry::newName);
+}
+
+std::vector<std::string> EngineFixture::Statuses() const {
+  return Field(workspace.fileList, &FileEntry::status);
+}
+
 void EngineFixture::Drop(std::vector<std::string> paths) {
   workspace.PendingDrop = std::move(paths);
   Run(operation::kAddDroppedFiles);

@@ -70,6 +70,10 @@ struct EngineFixture {
   void Drop(std::vector<std::string> paths);
   void AddRows(const std::vector<std::string>& paths) { Drop(paths); }
 
+  // One field of every row, in list order.
+  std::vector<std::string> NewNames() const;
+  std::vector<std::string> Statuses() const;
+
   RecordingHost host;
   FixedDialogInputs inputs;
   TaskQueue queue;
