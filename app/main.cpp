@@ -1,25 +1,56 @@
-// Tamsor Renamer: creates the windows and runs the message loop until the main
-// window closes. No argument, environment setting or file is read.
+// Tamsor Renamer: reads the command line, creates the windows, adds the paths it was
+// given as one drop, and runs the event loop until the main window closes.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <clocale>
+#include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
+#include "app/startup.h"
 #include "platform/code_page.h"
 #include "ui/forms.h"
+#include "ui/icons.h"
 #include "ui/main_form.h"
 #include "ui/text_codec.h"
 
 int main(int argc, char* argv[]) {
+  using tamsor::app::CommandLine;
+  // Before Qt starts: --help and --version need no display, and Qt must never see a
+  // path it could take for an option of its own.
+  const CommandLine commandLine = tamsor::app::ParseCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), tamsor::app::CurrentFolder());
+  switch (commandLine.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(tamsor::app::HelpText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::fputs(tamsor::app::VersionText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::kError:
+      std::fputs(tamsor::app::ErrorText(commandLine.error).c_str(), stderr);
+      return 2;
+    case CommandLine::Action::kRun:
+      break;
+  }
+
   std::setlocale(LC_ALL, "");
   const tamsor::CodePage codePage = tamsor::CodePageFromLocale();
-  QApplication application(argc, argv);
+  tamsor::app::QtArguments qtArguments(argv[0], commandLine.qtArguments);
+  QApplication application(qtArguments.argc(), qtArguments.argv());
   QApplication::setApplicationName(QStringLiteral("Tamsor Renamer"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tamsor Renamer"));
+  // Wayland compositors and docks find the menu entry, and with it the icon, by this.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tamsor-renamer"));
   try {
+    QApplication::setWindowIcon(tamsor::ui::WindowIcon());
     tamsor::ui::SetDisplayCodePage(codePage);
     CreateForms();
     MainForm->show();
+    tamsor::app::AddPathsAtStart(*MainForm, commandLine.paths);
     QApplication::exec();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, QStringLiteral("Tamsor Renamer"),

@@ -12,9 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "ui/icons.h"
 
 const char* const TAboutBox::kContactMail = "tamsor-renamer@users.noreply.github.com";
 const char* const TAboutBox::kWebPage = "https://github.com/tamsor-renamer/tamsor-renamer";
@@ -151,11 +152,10 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
-  // The same picture as the main window's icon, whenever that was set.
-  QIcon icon = windowIcon();
-  if (icon.isNull())
-    icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-  Image1->setPixmap(icon.pixmap(std::min(Image1->width(), Image1->height())));
+  // The program's own picture, the same as the main window's icon. Drawn for the
+  // screen the box is on, so it stays sharp where pixels are small.
+  const int side = std::min(Image1->width(), Image1->height());
+  Image1->setPixmap(tamsor::ui::WindowIcon().pixmap(QSize(side, side), devicePixelRatioF()));
   QDialog::showEvent(event);
   if (const QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();

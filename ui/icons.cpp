@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -56,38 +55,6 @@ QPixmap Glyph(int size) {
   return pixmap;
 }
 
-QPixmap Window(int size) {
-  QPixmap pixmap = Blank(size);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal u = size / 32.0;
-  // A blue tile with a sheet on it and an arrow running into the sheet's new name.
-  QLinearGradient tile(0, 0, 0, size);
-  tile.setColorAt(0, QColor(0x3c, 0x82, 0xf0));
-  tile.setColorAt(1, QColor(0x0a, 0x32, 0xa8));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tile);
-  painter.drawRoundedRect(QRectF(u, u, 30 * u, 30 * u), 6 * u, 6 * u);
-  painter.setBrush(Qt::white);
-  painter.drawRect(QRectF(7 * u, 6 * u, 14 * u, 20 * u));
-  painter.setBrush(QColor(0x0a, 0x32, 0xa8));
-  for (int line = 0; line < 3; ++line) {
-    painter.drawRect(QRectF(9 * u, (10 + 4 * line) * u, 10 * u, 1.6 * u));
-  }
-  QPainterPath arrow;
-  arrow.moveTo(16 * u, 19 * u);
-  arrow.lineTo(23 * u, 19 * u);
-  arrow.lineTo(23 * u, 15.5 * u);
-  arrow.lineTo(29 * u, 21.5 * u);
-  arrow.lineTo(23 * u, 27.5 * u);
-  arrow.lineTo(23 * u, 24 * u);
-  arrow.lineTo(16 * u, 24 * u);
-  arrow.closeSubpath();
-  painter.setBrush(QColor(0xff, 0xa0, 0x1e));
-  painter.drawPath(arrow);
-  return pixmap;
-}
-
 // Icons come from the desktop's theme in many sizes; the list draws them at 16 x 16,
 // so that size is drawn once here and shared by every row of the kind.
 QIcon Small(const QIcon& icon) {
@@ -111,10 +78,10 @@ QIcon BlueGlyphIcon() {
 }
 
 QIcon WindowIcon() {
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128})
-    icon.addPixmap(Window(size));
-  return icon;
+  // The very file that is installed as the menu's icon, built into the program so that
+  // the window shows it also when it runs from the build tree. Qt's SVG icon engine
+  // draws it sharp at whatever size the desktop asks for.
+  return QIcon(QStringLiteral(":/icons/tamsor-renamer.svg"));
 }
 
 IconHandle IconTable::Add(const QIcon& icon) {

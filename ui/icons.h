@@ -18,6 +18,8 @@ namespace tamsor::ui {
 QIcon SortArrowUpIcon();
 QIcon SortArrowDownIcon();
 QIcon BlueGlyphIcon();
+// The program's own picture, data/tamsor-renamer.svg: the window icon and the About
+// box's picture. Drawn by Qt's SVG icon engine (Debian package libqt6svg6).
 QIcon WindowIcon();
 
 // The pictures behind ImageList1's handles. ImageList1 gets one entry per added row,

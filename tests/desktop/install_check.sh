@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix: the program, its desktop entry, its icon in
+# the hicolor theme and its AppStream metadata land where desktops look for them, as
+# the very files of the source tree, and the installed entry and metadata pass the
+# desktops' own validators.
+#
+#   install_check.sh <cmake> <build dir> <data dir>
+set -euo pipefail
+export LC_ALL=C
+cmake=$1
+build=$2
+data=$3
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps installs it)"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix with space"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
+  { cat "$work/install.log"; exit 1; }
+
+desktop=share/applications/tamsor-renamer.desktop
+icon=share/icons/hicolor/scalable/apps/tamsor-renamer.svg
+metainfo=share/metainfo/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml
+
+[ -x "$prefix/bin/tamsor-renamer" ] || fail "bin/tamsor-renamer is missing or not executable"
+cmp -s "$prefix/$desktop" "$data/tamsor-renamer.desktop" || fail "$desktop differs or is missing"
+cmp -s "$prefix/$icon" "$data/tamsor-renamer.svg" || fail "$icon differs or is missing"
+cmp -s "$prefix/$metainfo" "$data/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml" ||
+  fail "$metainfo differs or is missing"
+
+# Nothing else is installed: no libraries, headers or test programs.
+expected=$(printf '%s\n' bin/tamsor-renamer "$desktop" "$icon" "$metainfo" | sort)
+actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+[ "$actual" = "$expected" ] || fail "installed files differ from the expected four:
+$actual"
+
+if ! desktop-file-validate "$prefix/$desktop" >"$work/validate.log" 2>&1 ||
+  [ -s "$work/validate.log" ]; then
+  fail "desktop-file-validate: $(cat "$work/validate.log")"
+fi
+appstreamcli validate --no-net --strict "$prefix/$metainfo" >"$work/appstream.log" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$work/appstream.log")"
+
+# The entry's promises: what menus show, what "Open With" runs, and the icon by the
+# name it is installed under; the metadata points at this entry and this binary.
+entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
+[ "$(entry Name)" = "Tamsor Renamer" ] || fail "Name is '$(entry Name)'"
+[ -n "$(entry GenericName)" ] || fail "no GenericName"
+[ "$(entry Exec)" = "tamsor-renamer %F" ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry Icon)" = "$(basename "$icon" .svg)" ] || fail "Icon is '$(entry Icon)'"
+for category in Utility FileTools; do
+  grep -qE "^Categories=(.*;)?$category;" "$prefix/$desktop" || fail "no category $category"
+done
+grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$prefix/$metainfo" ||
+  fail "the metadata does not launch $(basename "$desktop")"
+grep -q "<binary>tamsor-renamer</binary>" "$prefix/$metainfo" ||
+  fail "the metadata does not name the binary"
+
+# The installed program runs from its prefix.
+version=$("$prefix/bin/tamsor-renamer" --version) || fail "the installed program failed --version"
+[ "$version" = "Tamsor Renamer 1.00 KOR" ] || fail "the installed program says '$version'"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "install into a prefix checked"
