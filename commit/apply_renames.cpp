@@ -12,7 +12,13 @@ std::string ResultLine(const ApplyCounts& counts) {
 }
 
 std::string TargetPath(const FileEntry& row, CodePage codePage) {
-  return FolderOf(row.path, codePage) + row.newName;
+  // Built in one allocation: the loop below makes one target per renamed row, and
+  // the time beside the rename call itself is what the user waits for on top.
+  const PathPartViews folder = SplitPathViews(row.path, PathRules::kPosix, codePage);
+  std::string target;
+  target.reserve(folder.drive.size() + folder.directory.size() + row.newName.size());
+  target.append(folder.drive).append(folder.directory).append(row.newName);
+  return target;
 }
 
 void ApplyRenames(Workspace& workspace, const TAddFile& /*worker*/) {

@@ -24,7 +24,7 @@ class RowBatch {
 void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
   FileList& rows = workspace.fileList;
   WindowHost& host = workspace.host;
-  const std::vector<std::string>& drop = workspace.PendingDrop;
+  std::vector<std::string>& drop = workspace.PendingDrop;
   const std::size_t existing = rows.size();
 
   // Only the rows that were listed before this drop count as duplicates, so two
@@ -41,15 +41,22 @@ void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
     host.SetStatusText("Adding...Please wait", true);
     host.ResetProgress(drop.size());
     for (std::size_t i = 0; i < drop.size() && !worker.Terminated(); ++i) {
-      const std::string& path = drop[i];
+      std::string& path = drop[i];
       if (!listed.contains(path)) {
         if (const auto icon = host.SmallIconFor(path))
           workspace.imageList1.push_back(*icon);
         FileEntry& row = rows.emplace_back();
         row.iconIndex = static_cast<std::int32_t>(workspace.imageList1.size()) - 1;
         row.title = DisplayTitle(path);
-        row.newName = row.title;
-        row.path = path;
+        // A copy made to measure: assigning into the empty string would reserve
+        // twice the room of a short name, a million times over.
+        row.newName = std::string(row.title);
+        // The drop's own copy becomes the row's: each path is read once, and a drop of
+        // a million paths is not held twice. A path decoded from escapes may have
+        // been given more room than it took; that room is not kept for the run.
+        row.path = std::move(path);
+        if (row.path.capacity() - row.path.size() >= 16)
+          row.path.shrink_to_fit();
       }
       host.StepProgress();
       host.UpdateFileCount();

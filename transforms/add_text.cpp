@@ -9,16 +9,29 @@ namespace tamsor {
 namespace {
 
 // Head, tail and date build on the current new name, so they stack with every
-// other preview. A row that ends up with its own title has nothing pending.
-template <typename Build>
-void PreviewAddText(Workspace& workspace, Build build) {
+// other preview. A row that ends up with its own title has nothing pending. The text
+// goes into the row's own string, which keeps its storage when the longer name
+// fits: a million rows then cost no allocation at all.
+template <typename AddTo>
+void PreviewAddText(Workspace& workspace, AddTo addTo) {
   const std::string text = workspace.inputs.AddedText();
   for (FileEntry& row : workspace.fileList) {
-    row.newName = build(row.newName, text);
+    addTo(row.newName, text);
     row.status = row.newName == row.title ? kStatusNone : kStatusReady;
   }
   workspace.host.RepaintList();
   workspace.CurrentOperation = 0;
+}
+
+// NameWithTail in place. A name without a folder part is its name and extension,
+// so the text goes in where the extension begins; anything else is rebuilt.
+void AddTail(std::string& name, std::string_view text, CodePage codePage) {
+  const PathPartViews parts = SplitPathViews(name, PathRules::kPosix, codePage);
+  if (parts.drive.empty() && parts.directory.empty()) {
+    name.insert(parts.name.size(), text);
+  } else {
+    name = NameWithTail(name, text, codePage);
+  }
 }
 
 }  // namespace
@@ -57,14 +70,13 @@ std::string TodayDateText() {
 }
 
 void PreviewAddHead(Workspace& workspace, const TAddFile& /*worker*/) {
-  PreviewAddText(workspace, [](const std::string& name, const std::string& text) {
-    return NameWithHead(name, text);
-  });
+  PreviewAddText(workspace,
+                 [](std::string& name, const std::string& text) { name.insert(0, text); });
 }
 
 void PreviewAddTail(Workspace& workspace, const TAddFile& /*worker*/) {
-  PreviewAddText(workspace, [&workspace](const std::string& name, const std::string& text) {
-    return NameWithTail(name, text, workspace.codePage);
+  PreviewAddText(workspace, [&workspace](std::string& name, const std::string& text) {
+    AddTail(name, text, workspace.codePage);
   });
 }
 

@@ -17,8 +17,13 @@ std::string NumberedName(std::size_t number, std::string_view name) {
 
 void PreviewNumbering(Workspace& workspace, const TAddFile& /*worker*/) {
   FileList& rows = workspace.fileList;
+  char prefix[24];
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i].newName = NumberedName(i + 1, rows[i].newName);
+    // In place, as NumberedName builds it: the row's string keeps its storage when
+    // the longer name fits.
+    char* end = std::to_chars(prefix, prefix + sizeof prefix - 1, i + 1).ptr;
+    *end++ = '_';
+    rows[i].newName.insert(0, prefix, static_cast<std::size_t>(end - prefix));
     rows[i].status = kStatusReady;
   }
   workspace.host.RepaintList();

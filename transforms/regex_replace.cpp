@@ -97,9 +97,17 @@ BytePattern::Found BytePattern::Search(std::string_view text, std::size_t offset
 
 std::optional<std::string> BytePattern::ReplaceAll(std::string_view text,
                                                    std::string_view replacement) const {
-  if (!valid())
-    return std::nullopt;
   std::string rebuilt;
+  if (!ReplaceAllInto(text, replacement, rebuilt))
+    return std::nullopt;
+  return rebuilt;
+}
+
+bool BytePattern::ReplaceAllInto(std::string_view text, std::string_view replacement,
+                                 std::string& out) const {
+  if (!valid())
+    return false;
+  out.clear();
   std::size_t copied = 0;
   std::size_t offset = 0;
   bool matched = false;
@@ -117,18 +125,18 @@ std::optional<std::string> BytePattern::ReplaceAll(std::string_view text,
       continue;
     }
     if (found == Found::kError)
-      return std::nullopt;
+      return false;
     if (found == Found::kNone)
       break;
     matched = true;
-    rebuilt.append(text.substr(copied, match.start - copied)).append(replacement);
+    out.append(text.substr(copied, match.start - copied)).append(replacement);
     copied = offset = match.end;
     afterEmpty = match.start == match.end;
   }
   if (!matched)
-    return std::nullopt;
-  rebuilt.append(text.substr(copied));
-  return rebuilt;
+    return false;
+  out.append(text.substr(copied));
+  return true;
 }
 
 void PreviewRegexReplace(Workspace& workspace, const TAddFile& /*worker*/) {
@@ -138,10 +146,13 @@ void PreviewRegexReplace(Workspace& workspace, const TAddFile& /*worker*/) {
   const BytePattern pattern(inputs.find, !inputs.matchCase);
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
+  // One buffer for every row; a changed name is copied into the row's own string,
+  // which keeps its storage when the new name fits.
+  std::string rebuilt;
   for (FileEntry& row : rows) {
-    if (auto rebuilt = pattern.ReplaceAll(row.newName, inputs.replacement);
-        rebuilt && *rebuilt != row.newName) {
-      row.newName = std::move(*rebuilt);
+    if (pattern.ReplaceAllInto(row.newName, inputs.replacement, rebuilt) &&
+        rebuilt != row.newName) {
+      row.newName.assign(rebuilt);
       row.status = row.newName == row.title ? kStatusNone : kStatusReady;
     }
     workspace.host.StepProgress();

@@ -22,6 +22,9 @@ class BytePattern {
   // Replaces every match in `text` by `replacement`, taken literally. Nothing when
   // there was no match, or when a search hit its limits (the name is then left alone).
   std::optional<std::string> ReplaceAll(std::string_view text, std::string_view replacement) const;
+  // The same, written into `out` (which must not be `text`): true when `out` holds the
+  // new name; false, with nothing of use in `out`, where ReplaceAll gives nothing.
+  bool ReplaceAllInto(std::string_view text, std::string_view replacement, std::string& out) const;
 
  private:
   struct Match;

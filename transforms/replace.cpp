@@ -13,37 +13,72 @@ std::string AsciiUpper(std::string_view text) {
   return upper;
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
-                       bool ignoreCase, CodePage codePage) {
-  if (find.empty() || text.empty())
-    return std::string(text);
-  std::string upperText;
-  std::string upperFind;
-  std::string_view haystack = text;
-  std::string_view needle = find;
-  if (ignoreCase) {
-    upperText = AsciiUpper(text);
-    upperFind = AsciiUpper(find);
-    haystack = upperText;
-    needle = upperFind;
+namespace {
+
+char AsciiUpperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The first place at or after `from` where `needle` stands in `text`; with
+// `ignoreCase`, ASCII letters match either case. Compares in place: a preview calls
+// this for every row, and upper-cased copies would cost two allocations per name.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from,
+                 bool ignoreCase) {
+  if (!ignoreCase)
+    return text.find(needle, from);
+  if (needle.size() > text.size())
+    return std::string_view::npos;
+  const std::size_t last = text.size() - needle.size();
+  const char first = AsciiUpperChar(needle[0]);
+  for (std::size_t at = from; at <= last; ++at) {
+    if (AsciiUpperChar(text[at]) != first)
+      continue;
+    std::size_t k = 1;
+    while (k < needle.size() && AsciiUpperChar(text[at + k]) == AsciiUpperChar(needle[k]))
+      ++k;
+    if (k == needle.size())
+      return at;
   }
-  std::string result;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool ReplaceAllInto(std::string_view text, std::string_view find, std::string_view replacement,
+                    bool ignoreCase, CodePage codePage, std::string& out) {
+  if (find.empty() || text.empty())
+    return false;
+  bool matched = false;
   std::size_t copied = 0;    // bytes of `text` already dealt with
   std::size_t boundary = 0;  // a character boundary at or before every candidate
-  for (std::size_t hit = haystack.find(needle); hit != std::string_view::npos;
-       hit = haystack.find(needle, hit)) {
+  // Upper-casing touches only ASCII bytes, which are whole characters in every code
+  // page, so the boundaries of `text` are those of its upper-cased form.
+  for (std::size_t hit = Find(text, find, 0, ignoreCase); hit != std::string_view::npos;
+       hit = Find(text, find, hit, ignoreCase)) {
     while (boundary < hit)
-      boundary += CharLength(haystack, boundary, codePage);
+      boundary += CharLength(text, boundary, codePage);
     if (boundary != hit) {
       hit = boundary;  // began on the second byte of a character: try the next one
       continue;
     }
-    result.append(text.substr(copied, hit - copied)).append(replacement);
-    copied = boundary = hit += needle.size();
+    if (!matched) {
+      out.clear();
+      matched = true;
+    }
+    out.append(text.substr(copied, hit - copied)).append(replacement);
+    copied = boundary = hit += find.size();
   }
-  if (copied == 0)
+  if (!matched)
+    return false;
+  out.append(text.substr(copied));
+  return true;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
+                       bool ignoreCase, CodePage codePage) {
+  std::string result;
+  if (!ReplaceAllInto(text, find, replacement, ignoreCase, codePage, result))
     return std::string(text);
-  result.append(text.substr(copied));
   return result;
 }
 
@@ -51,9 +86,14 @@ void PreviewReplace(Workspace& workspace, const TAddFile& /*worker*/) {
   const ReplaceInputs inputs = workspace.inputs.ReplaceDialogInputs();
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
+  // One buffer for every row: a changed name is copied into the row's own string,
+  // which keeps its storage when the new name fits, so most rows allocate nothing.
+  std::string rebuilt;
   for (FileEntry& row : rows) {
-    row.newName = ReplaceAll(row.newName, inputs.find, inputs.replacement, !inputs.matchCase,
-                             workspace.codePage);
+    if (ReplaceAllInto(row.newName, inputs.find, inputs.replacement, !inputs.matchCase,
+                       workspace.codePage, rebuilt)) {
+      row.newName.assign(rebuilt);
+    }
     row.status = row.newName == row.title ? kStatusNone : kStatusReady;
     workspace.host.StepProgress();
   }

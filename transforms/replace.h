@@ -17,4 +17,9 @@ std::string AsciiUpper(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
                        bool ignoreCase, CodePage codePage);
 
+// The same, written into `out` (which must not be `text`): true when there was an
+// occurrence and `out` holds the result; false, and `out` untouched, when there was none.
+bool ReplaceAllInto(std::string_view text, std::string_view find, std::string_view replacement,
+                    bool ignoreCase, CodePage codePage, std::string& out);
+
 }  // namespace tamsor
