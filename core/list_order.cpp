@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 
 namespace tamsor {
 
@@ -39,19 +38,105 @@ int SortState::HeaderImage(int column) const {
   return SortDirection > 0 ? kSortArrowUp : kSortArrowDown;
 }
 
-void SortRows(FileList& rows, int column, int direction) {
-  // Sort positions, not rows: a comparison reads two keys, and each row is moved
-  // once at the end instead of many times inside the sort.
-  std::vector<std::uint32_t> order(rows.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return CompareBytes(ColumnText(rows[a], column), ColumnText(rows[b], column)) * direction < 0;
-  });
-  FileList sorted;
-  sorted.reserve(rows.size());
-  for (const std::uint32_t i : order)
-    sorted.push_back(std::move(rows[i]));
-  rows = std::move(sorted);
+namespace {
+
+// What the sort compares: eight bytes of the key as a big-endian number (zero past the
+// end), which decides most comparisons without reading the text, and the text for the
+// rest. The eight bytes are taken after the part that every key of the column shares
+// (rows dropped from one folder share their path up to the name), so that they are
+// the bytes that tell keys apart. Holding the text's address here, not the row's,
+// keeps a comparison to the memory that a sort of bare strings would read.
+struct SortKey {
+  std::uint64_t head;
+  const char* data;
+  std::size_t size;
+  std::uint32_t row;
+};
+
+constexpr std::size_t kHeadBytes = sizeof(std::uint64_t);
+
+std::uint64_t Head(const std::string& text, std::size_t from) {
+  unsigned char bytes[kHeadBytes] = {};
+  if (from < text.size())
+    std::memcpy(bytes, text.data() + from, std::min(kHeadBytes, text.size() - from));
+  std::uint64_t head = 0;
+  for (const unsigned char byte : bytes)
+    head = (head << 8) | byte;
+  return head;
+}
+
+// The order of CompareBytes for keys that agree on their first `from` bytes. Equal
+// heads mean equal bytes as far as the shorter key goes up to `from` + 8 (a real zero
+// byte and the end of the text are told apart by the sizes).
+struct KeyLess {
+  std::size_t from;
+  bool operator()(const SortKey& a, const SortKey& b) const {
+    if (a.head != b.head)
+      return a.head < b.head;
+    const std::size_t shorter = std::min(a.size, b.size);
+    const std::size_t checked = from + kHeadBytes;
+    if (shorter > checked) {
+      const int r = std::memcmp(a.data + checked, b.data + checked, shorter - checked);
+      if (r != 0)
+        return r < 0;
+    }
+    return a.size < b.size;
+  }
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
+  // The length of the start that all keys share.
+  const std::string none;
+  const std::string& first = rows.empty() ? none : ColumnText(rows[0], column);
+  std::size_t shared = first.size();
+  for (std::size_t i = 1; i < rows.size() && shared > 0; ++i) {
+    const std::string& text = ColumnText(rows[i], column);
+    const std::size_t limit = std::min(shared, text.size());
+    shared = static_cast<std::size_t>(
+        std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(limit),
+                      text.begin())
+            .first -
+        first.begin());
+  }
+
+  // Sort small keys, not rows: each row is then moved once, at the end.
+  std::vector<SortKey> keys;
+  keys.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string& text = ColumnText(rows[i], column);
+    keys.push_back({Head(text, shared), text.data(), text.size(), static_cast<std::uint32_t>(i)});
+  }
+  const KeyLess less{shared};
+  if (direction < 0) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&less](const SortKey& a, const SortKey& b) { return less(b, a); });
+  } else {
+    std::stable_sort(keys.begin(), keys.end(), less);
+  }
+
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    order[i] = keys[i].row;
+  keys = {};
+  // Each row moves once, in place, cycle by cycle: no second list, and rows already in
+  // their place are not touched.
+  std::vector<bool> placed(rows.size());
+  for (std::size_t start = 0; start < rows.size(); ++start) {
+    if (placed[start] || order[start] == start)
+      continue;
+    FileEntry carried = std::move(rows[start]);
+    std::size_t at = start;
+    while (order[at] != start) {
+      rows[at] = std::move(rows[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    rows[at] = std::move(carried);
+    placed[at] = true;
+  }
+  return order;
 }
 
 bool MoveRowUp(FileList& rows, std::size_t index) {

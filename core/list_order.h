@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,9 @@ struct SortState {
 };
 
 // Sorts by one column in the given direction. Rows with equal keys keep their order.
-void SortRows(FileList& rows, int column, int direction);
+// Gives back where each row came from: entry i is the old position of the row now at i,
+// so that whatever points at rows (a view's selection) can follow them.
+std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction);
 
 // The row at `index` and its neighbour trade places; false (nothing moved) at the ends.
 bool MoveRowUp(FileList& rows, std::size_t index);

@@ -137,6 +137,77 @@ void FileListModel::ChangeRows(const std::function<void()>& change) {
   endResetModel();
 }
 
+void FileListModel::ReorderRows(const std::function<std::vector<std::uint32_t>()>& reorder) {
+  if (batchDepth_ > 0 || ClampedCount(rows_.size()) != shownRows_) {
+    // The view does not hold the list as it is: there is nothing to carry over.
+    ChangeRows([&reorder] { reorder(); });
+    return;
+  }
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  const std::vector<std::uint32_t> order = reorder();
+  // Only the rows the view holds on to are looked up, through the inverse of `order`.
+  std::vector<std::uint32_t> newRow(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] < newRow.size())
+      newRow[order[i]] = static_cast<std::uint32_t>(i);
+  }
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& old : before) {
+    const auto row = static_cast<std::size_t>(old.row());
+    after.append(row < newRow.size() ? index(static_cast<int>(newRow[row]), old.column())
+                                     : QModelIndex());
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool FileListModel::SwapNeighbours(int upper, const std::function<void()>& swap) {
+  if (batchDepth_ > 0 || upper < 0 || upper + 1 >= shownRows_)
+    return false;
+  // The upper row goes below the lower one; for the view that is one row moving.
+  if (!beginMoveRows(QModelIndex(), upper, upper, QModelIndex(), upper + 2))
+    return false;
+  swap();
+  endMoveRows();
+  return true;
+}
+
+bool FileListModel::DeleteRowsAt(
+    const std::vector<std::size_t>& rows,
+    const std::function<void(const std::vector<std::size_t>&)>& remove) {
+  if (rows.empty())
+    return false;
+  // Runs of neighbouring rows, as [first, last] pairs.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (const std::size_t row : rows) {
+    if (!runs.empty() && runs.back().second + 1 == row)
+      runs.back().second = row;
+    else
+      runs.emplace_back(row, row);
+  }
+  // Each removal costs the list one pass and the view one update; past a few runs a
+  // single pass and a reset cost less than telling the view run by run.
+  constexpr std::size_t kMaxRemovals = 8;
+  if (runs.size() > kMaxRemovals || batchDepth_ > 0 || ClampedCount(rows_.size()) != shownRows_ ||
+      rows.back() >= rows_.size()) {
+    ChangeRows([&] { remove(rows); });
+    return true;
+  }
+  std::vector<std::size_t> run;
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+    run.clear();
+    for (std::size_t row = it->first; row <= it->second; ++row)
+      run.push_back(row);
+    beginRemoveRows(QModelIndex(), static_cast<int>(it->first), static_cast<int>(it->second));
+    remove(run);
+    shownRows_ = ClampedCount(rows_.size());
+    endRemoveRows();
+  }
+  return false;
+}
+
 void FileListModel::SetHeaderImage(int column, int imageIndex) {
   if (column < 0 || column >= kColumnCount)
     return;

@@ -2,7 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/file_list.h"
 
@@ -40,6 +43,23 @@ class FileListModel : public QAbstractTableModel {
 
   // Runs `change`, which may add, remove or reorder rows anywhere, and shows the result.
   void ChangeRows(const std::function<void()>& change);
+
+  // Runs `reorder`, which rearranges the rows without adding or removing any and gives
+  // back the old position of the row now at each place. The view hears of one layout
+  // change, and its selection and current row stay on their rows.
+  void ReorderRows(const std::function<std::vector<std::uint32_t>()>& reorder);
+
+  // Runs `swap`, which makes the rows at `upper` and `upper + 1` trade places, as one
+  // move of the view's row: selection and current row stay on their rows. False, and
+  // `swap` is not run, when the two rows are not both in the list.
+  bool SwapNeighbours(int upper, const std::function<void()>& swap);
+
+  // Runs `remove` to delete the given rows (ascending, no repeats): once per run of
+  // neighbouring rows, from the last run back, each as one removal the view hears of;
+  // or, when the rows lie in many runs, once with all of them and a single reset.
+  // True when it was a reset (the view's current row and selection are then gone).
+  bool DeleteRowsAt(const std::vector<std::size_t>& rows,
+                    const std::function<void(const std::vector<std::size_t>&)>& remove);
 
   // The ImageList1 entry shown in a column's header, or -1 for none.
   void SetHeaderImage(int column, int imageIndex);

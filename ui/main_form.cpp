@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,10 +17,12 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -78,6 +81,29 @@ bool TakeAsCopy(QDropEvent* event) {
   }
   event->ignore();
   return false;
+}
+
+// What a key does in the list. The key alone decides; of the modifiers only the keypad
+// flag counts, as it tells the keypad's minus and plus from the main keyboard's, which
+// do nothing.
+enum class ListKey { kNone, kDelete, kUp, kDown };
+
+ListKey ListKeyOf(int key, Qt::KeyboardModifiers shift) {
+  const bool keypad = shift.testFlag(Qt::KeypadModifier);
+  switch (key) {
+    case Qt::Key_Delete:
+      return ListKey::kDelete;
+    case Qt::Key_W:
+      return ListKey::kUp;
+    case Qt::Key_S:
+      return ListKey::kDown;
+    case Qt::Key_Minus:
+      return keypad ? ListKey::kUp : ListKey::kNone;
+    case Qt::Key_Plus:
+      return keypad ? ListKey::kDown : ListKey::kNone;
+    default:
+      return ListKey::kNone;
+  }
 }
 
 QString StatusText(std::string_view text) {
@@ -615,13 +641,120 @@ void TMainForm::N3Click() {
   ManualRename1Click();
 }
 
-// Moving and deleting rows from the keyboard and sorting by a header click are not
-// wired to the rows yet; the menu entries, keys and header already arrive here.
-void TMainForm::Itemup1Click() {}
-void TMainForm::Itemdown1Click() {}
-void TMainForm::Itemdelete1Click() {}
-void TMainForm::ListView1KeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) {}
-void TMainForm::ListView1ColumnClick(int /*column*/) {}
+// ---- the list's own keys, header clicks and row edits ----------------------------
+
+void TMainForm::Itemup1Click() {
+  ListView1KeyDown(Qt::Key_Minus, Qt::KeypadModifier);
+}
+void TMainForm::Itemdown1Click() {
+  ListView1KeyDown(Qt::Key_Plus, Qt::KeypadModifier);
+}
+void TMainForm::Itemdelete1Click() {
+  ListView1KeyDown(Qt::Key_Delete, Qt::NoModifier);
+}
+
+void TMainForm::ListView1KeyDown(int key, Qt::KeyboardModifiers shift) {
+  switch (ListKeyOf(key, shift)) {
+    case ListKey::kDelete:
+      DeleteSelectedRows();
+      break;
+    case ListKey::kUp:
+      MoveSelectedRow(true);
+      break;
+    case ListKey::kDown:
+      MoveSelectedRow(false);
+      break;
+    case ListKey::kNone:
+      break;
+  }
+}
+
+void TMainForm::ListView1ColumnClick(int column) {
+  if (column < 0 || column >= FileListModel::kColumnCount)
+    return;
+  listSort_.Click(column);
+  for (int c = 0; c < FileListModel::kColumnCount; ++c)
+    model_->SetHeaderImage(c, listSort_.HeaderImage(c));
+  model_->ReorderRows([this, column] {
+    return tamsor::SortRows(workspace_->fileList, column, listSort_.SortDirection);
+  });
+}
+
+int TMainForm::FirstSelectedRow() const {
+  int first = -1;
+  for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
+    if (range.isValid() && (first < 0 || range.top() < first))
+      first = range.top();
+  }
+  return first;
+}
+
+void TMainForm::DeleteSelectedRows() {
+  std::vector<std::size_t> rows;
+  for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
+    if (!range.isValid())
+      continue;
+    for (int row = range.top(); row <= range.bottom(); ++row)
+      rows.push_back(static_cast<std::size_t>(row));
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+  QItemSelectionModel* selection = ListView1->selectionModel();
+  const int current = selection->currentIndex().row();
+  const bool reset = model_->DeleteRowsAt(rows, [this](const std::vector<std::size_t>& some) {
+    tamsor::DeleteRows(workspace_->fileList, some);
+  });
+  if (reset && current >= 0 &&
+      !std::binary_search(rows.begin(), rows.end(), static_cast<std::size_t>(current))) {
+    // A reset forgets the current row; it stays on its row when that row is kept.
+    const auto deletedAbove =
+        std::lower_bound(rows.begin(), rows.end(), static_cast<std::size_t>(current)) -
+        rows.begin();
+    selection->setCurrentIndex(model_->index(current - static_cast<int>(deletedAbove), 0),
+                               QItemSelectionModel::NoUpdate);
+  }
+  Label2->setText(StatusText(FileCountText(workspace_->fileList.size())));
+}
+
+void TMainForm::MoveSelectedRow(bool up) {
+  const int row = FirstSelectedRow();
+  if (row < 0)
+    return;
+  const int upper = up ? row - 1 : row;
+  const bool moved = model_->SwapNeighbours(upper, [this, row, up] {
+    const auto at = static_cast<std::size_t>(row);
+    up ? tamsor::MoveRowUp(workspace_->fileList, at)
+       : tamsor::MoveRowDown(workspace_->fileList, at);
+  });
+  if (!moved)
+    return;  // the first row up or the last row down: nothing moves, nothing scrolls
+
+  // The moved row kept its selection and focus. The neighbour that took its place
+  // counts as a new row: neither selected nor current, whatever it was before.
+  QItemSelectionModel* selection = ListView1->selectionModel();
+  if (selection->currentIndex().row() == row)
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  selection->select(model_->index(row, 0),
+                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  ScrollTowardsMiddle(up ? row - 1 : row + 1);
+}
+
+void TMainForm::ScrollTowardsMiddle(int row) {
+  // The row's top edge in the list's own coordinates (the header is above the rows)
+  // against half the list's outer height; the view scrolls in whole rows and stops at
+  // the ends, and never sideways.
+  const int top = ListView1->viewport()->y() + ListView1->rowViewportPosition(row);
+  const int distance = top - ListView1->height() / 2;
+  QScrollBar* bar = ListView1->verticalScrollBar();
+  if (ListView1->verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+    bar->setValue(bar->value() + distance);
+    return;
+  }
+  const int rowHeight = ListView1->rowHeight(row);
+  if (rowHeight > 0)
+    bar->setValue(bar->value() + qRound(static_cast<double>(distance) / rowHeight));
+}
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListView1) {
@@ -638,7 +771,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
       }
     } else if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      ListView1KeyDown(key->key(), key->modifiers());
+      const int code = key->key();
+      const Qt::KeyboardModifiers shift = key->modifiers();
+      Guarded([this, code, shift] { ListView1KeyDown(code, shift); });
+      // A key that moves rows is not also the view's type-to-find, which would carry
+      // the selection off to a row whose name starts with that letter or sign.
+      const ListKey action = ListKeyOf(code, shift);
+      if (action == ListKey::kUp || action == ListKey::kDown)
+        return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/dialog_inputs.h"
+#include "core/list_order.h"
 #include "core/window_host.h"
 #include "core/workspace.h"
 #include "ui/handover.h"
@@ -41,6 +42,8 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   tamsor::Workspace& workspace() { return *workspace_; }
   tamsor::ui::FileListModel& model() { return *model_; }
   tamsor::ui::IconTable& icons() { return icons_; }
+  // SortColumn and SortDirection of the header clicks; kept for the whole run.
+  const tamsor::SortState& listSort() const { return listSort_; }
 
   // tamsor::WindowHost
   void SetStatusText(std::string_view text, bool repaintNow) override;
@@ -160,6 +163,12 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   void PromptAndRun(tamsor::OperationCode code, const QString& question);
   void ShowAddNameForm(tamsor::OperationCode code, const QString& caption);
   void ShowReplaceForm(bool useRegex);
+  // The list's own edits, reached through ListView1KeyDown.
+  void DeleteSelectedRows();
+  void MoveSelectedRow(bool up);
+  int FirstSelectedRow() const;
+  void ScrollTowardsMiddle(int row);
+
   // Runs a command and shows what it throws in the program's error box; the window goes on.
   void Guarded(const std::function<void()>& command);
 
@@ -174,6 +183,7 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   std::unique_ptr<tamsor::ui::UiHandover> handover_;
   std::unique_ptr<tamsor::Workspace> workspace_;
   tamsor::ui::FileListModel* model_ = nullptr;
+  tamsor::SortState listSort_;
 
   QElapsedTimer paintClock_;
   int progressPosition_ = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace tamsor {
 namespace {
 
@@ -99,6 +102,41 @@ TEST(SortRows, EqualKeysKeepTheirOrderAndEachColumnHasItsKey) {
   FileList empty;
   SortRows(empty, 0, +1);
   EXPECT_TRUE(empty.empty());
+}
+
+// The sort decides most pairs from a few bytes of each key, taken after the start
+// that all keys share. Keys that agree on those bytes, end inside them or hold zero and
+// 0xFF bytes must still come out in CompareBytes order, equal keys in their old order,
+// and the returned order must say where each row came from.
+TEST(SortRows, AgreesWithCompareBytesAndReportsWhereRowsCameFrom) {
+  const std::string alphabet("\0\x01aZ\x7F\x80\xFF", 7);
+  for (const std::string shared : {"", "/home/user/"}) {
+    std::mt19937 random(12345);
+    FileList rows;
+    for (int i = 0; i < 3000; ++i) {
+      std::string key = shared + (random() % 2 == 0 ? "abcdefgh" : "");  // a common head, often
+      for (std::size_t n = random() % 12; n > 0; --n)
+        key += alphabet[random() % alphabet.size()];
+      rows.push_back({"t" + std::to_string(i), key, "", "", i});
+    }
+    for (const int direction : {+1, -1}) {
+      SCOPED_TRACE(shared + (direction > 0 ? " ascending" : " descending"));
+      FileList expected = rows;
+      std::stable_sort(expected.begin(), expected.end(),
+                       [&](const FileEntry& a, const FileEntry& b) {
+                         return CompareBytes(a.newName, b.newName) * direction < 0;
+                       });
+      FileList sorted = rows;
+      const std::vector<std::uint32_t> order = SortRows(sorted, 1, direction);
+      ASSERT_EQ(sorted.size(), expected.size());
+      ASSERT_EQ(order.size(), rows.size());
+      for (std::size_t i = 0; i < sorted.size(); ++i) {
+        ASSERT_EQ(sorted[i].title, expected[i].title) << "at " << i;
+        ASSERT_EQ(sorted[i].title, rows[order[i]].title) << "at " << i;
+        ASSERT_EQ(sorted[i].iconIndex, rows[order[i]].iconIndex) << "at " << i;
+      }
+    }
+  }
 }
 
 TEST(MoveRows, NeighboursTradePlacesExceptAtTheEnds) {
