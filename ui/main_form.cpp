@@ -52,8 +52,11 @@ const QColor kCaptionBlue(0x00, 0x00, 0xFF);
 
 // While an operation holds the thread, the progress bar and the count label are
 // painted at most this often: a drop of many paths still shows both running up,
-// without spending its time on a repaint per path.
-constexpr qint64 kPaintIntervalMs = 16;
+// without spending its time on a repaint per path. Ten times a second, not sixty:
+// the style draws the bar afresh for every value (about half a millisecond), and the
+// memory that drawing runs through evicts what the rename calls were using, so at
+// sixty a second an apply in tmpfs took a third longer than the renames alone.
+constexpr qint64 kPaintIntervalMs = 100;
 
 bool AskYesNo(QWidget* parent, const QString& question) {
   QMessageBox box(QMessageBox::Warning, kProgramTitle, question, QMessageBox::Yes | QMessageBox::No,
