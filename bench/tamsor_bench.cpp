@@ -62,7 +62,7 @@ namespace operation = tamsor::operation;
 struct Options {
   std::string group;
   std::size_t rows = 0;
-  int runs = 5;
+  int runs = 7;
   bool realFiles = false;
   std::string dir;
   bool smoke = false;
@@ -663,6 +663,14 @@ void CheckRenamedOnDisk(const std::string& dir, const std::vector<std::string>& 
     Fail(std::string(who) + ": the names on disk are not the renamed names");
 }
 
+// Before a timed rename run: what the steps before left to the system (written pages,
+// the freeing of the last run's hundred thousand removed files, a peer's exit) is done
+// first, so that it is charged to none of the three.
+void Settle() {
+  ::sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
 struct Spawned {
   double seconds = 0;
   long peakKiB = 0;
@@ -725,7 +733,7 @@ void ApplyGroup(const Options& options) {
         AddToWindow(from);
         FillDialogs(tail);
         RunOnWindow(operation::kPreviewAddTail);
-        ::sync();
+        Settle();
         ResetPeakResident();
         window.push_back(RunOnWindow(operation::kApplyRenames));
         windowPeak = std::max(windowPeak, PeakResidentKiB());
@@ -742,7 +750,7 @@ void ApplyGroup(const Options& options) {
         CheckRenamedOnDisk(folder.path(), renamed, "apply");
         CloseWindows();
       } else if (which == 1) {
-        ::sync();
+        Settle();
         const auto start = Clock::now();
         for (std::size_t i = 0; i < from.size(); ++i) {
           if (::renameat2(AT_FDCWD, from[i].c_str(), AT_FDCWD, to[i].c_str(), RENAME_NOREPLACE) !=
@@ -753,7 +761,7 @@ void ApplyGroup(const Options& options) {
         bare.push_back(SecondsSince(start));
         CheckRenamedOnDisk(folder.path(), renamed, "renameat2 loop");
       } else {
-        ::sync();
+        Settle();
         // The same renames by pattern: every "<name>.<ext>" to "<name>_r.<ext>".
         const Spawned done =
             SpawnAndWait({"mmv", folder.path() + "/*.*", folder.path() + "/#1_r.#2"});
@@ -1022,7 +1030,10 @@ int RunSuite(const Options& options) {
         row.target = "-";
       table.push_back(std::move(row));
     }
-    std::fprintf(stderr, "  %s: %.0f s\n", job.title.c_str(), SecondsSince(start));
+    // Other work on the machine shows in the figures; the load says how much there was.
+    getloadavg(load, 3);
+    std::fprintf(stderr, "  %s: %.0f s, load average %.2f\n", job.title.c_str(),
+                 SecondsSince(start), load[0]);
   }
   getloadavg(load, 3);
   std::printf("\n");
