@@ -699,6 +699,76 @@ Spawned SpawnAndWait(const std::vector<std::string>& command) {
   return result;
 }
 
+// Starts the peer from a small helper process made before the window exists. A
+// program's peak resident size includes the process it was started from, up to its
+// exec; started from the benchmark itself, mmv would be charged with the window and
+// its rows. The helper times each run around the start and the wait, as before.
+class PeerLauncher {
+ public:
+  PeerLauncher() {
+    int toHelper[2], fromHelper[2];
+    Check(::pipe(toHelper) == 0 && ::pipe(fromHelper) == 0, "pipe");
+    pid_ = ::fork();
+    Check(pid_ >= 0, "fork");
+    if (pid_ == 0) {
+      ::close(toHelper[1]);
+      ::close(fromHelper[0]);
+      Serve(toHelper[0], fromHelper[1]);
+      ::_exit(0);
+    }
+    ::close(toHelper[0]);
+    ::close(fromHelper[1]);
+    toHelper_ = toHelper[1];
+    fromHelper_ = fromHelper[0];
+  }
+  ~PeerLauncher() {
+    ::close(toHelper_);
+    ::close(fromHelper_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  PeerLauncher(const PeerLauncher&) = delete;
+  PeerLauncher& operator=(const PeerLauncher&) = delete;
+
+  // mmv renaming every "<name>.<ext>" in `folder` to "<name>_r.<ext>".
+  Spawned RenameWithMmv(const std::string& folder) {
+    const std::string request = folder + "\n";
+    Check(
+        ::write(toHelper_, request.data(), request.size()) == static_cast<ssize_t>(request.size()),
+        "the helper that starts mmv is gone");
+    const std::string reply = ReadLine(fromHelper_);
+    Spawned done;
+    Check(std::sscanf(reply.c_str(), "%lf %ld", &done.seconds, &done.peakKiB) == 2,
+          "mmv failed (see above)");
+    return done;
+  }
+
+ private:
+  static std::string ReadLine(int fd) {
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+      line += c;
+    return line;
+  }
+
+  static void Serve(int requests, int replies) {
+    for (std::string folder; !(folder = ReadLine(requests)).empty();) {
+      const Spawned done = SpawnAndWait({"mmv", folder + "/*.*", folder + "/#1_r.#2"});
+      char reply[64];
+      const int length =
+          std::snprintf(reply, sizeof reply, "%.9f %ld\n", done.seconds, done.peakKiB);
+      if (::write(replies, reply, static_cast<std::size_t>(length)) != length)
+        return;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int toHelper_ = -1;
+  int fromHelper_ = -1;
+};
+
+PeerLauncher* peerLauncher = nullptr;  // made in main, before Qt starts threads
+
 void ApplyGroup(const Options& options) {
   const std::vector<std::uint32_t> ids = ShuffledIds(options.rows);
   std::vector<std::string> names, renamed;
@@ -763,8 +833,7 @@ void ApplyGroup(const Options& options) {
       } else {
         Settle();
         // The same renames by pattern: every "<name>.<ext>" to "<name>_r.<ext>".
-        const Spawned done =
-            SpawnAndWait({"mmv", folder.path() + "/*.*", folder.path() + "/#1_r.#2"});
+        const Spawned done = peerLauncher->RenameWithMmv(folder.path());
         mmv.push_back(done.seconds);
         mmvPeak = std::max(mmvPeak, done.peakKiB);
         CheckRenamedOnDisk(folder.path(), renamed, "mmv");
@@ -1098,6 +1167,11 @@ int main(int argc, char** argv) {
   if (options.group.empty())
     return RunSuite(options);
 
+  std::unique_ptr<PeerLauncher> launcher;
+  if (options.group == "apply") {
+    launcher = std::make_unique<PeerLauncher>();
+    peerLauncher = launcher.get();
+  }
   // The window is drawn offscreen: the same code, with no display to wait for.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietQt);
