@@ -11,10 +11,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/design_pixels.h"
 #include "ui/icons.h"
 
 const char* const TAboutBox::kContactMail = "tamsor-renamer@users.noreply.github.com";
@@ -22,18 +22,12 @@ const char* const TAboutBox::kWebPage = "https://github.com/tamsor-renamer/tamso
 
 namespace {
 
-// The box was laid out for a font whose labels are 13 pixels high; every size
-// grows with the desktop's font from there.
-constexpr int kDesignLineHeight = 13;
-
 QLabel* LinkLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont font = label->font();
   font.setUnderline(true);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::blue);
-  label->setPalette(palette);
+  tamsor::ui::PaintCaptionBlue(*label);
   label->setCursor(Qt::PointingHandCursor);
   return label;
 }
@@ -43,8 +37,7 @@ QLabel* LinkLabel(const QString& text, QWidget* parent) {
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent), OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
   setWindowTitle(QStringLiteral("정보"));
-  const double scale = std::max(1.0, fontMetrics().height() / double(kDesignLineHeight));
-  auto px = [scale](int designPixels) { return int(designPixels * scale + 0.5); };
+  const tamsor::ui::DesignPixels px(*this);
 
   Panel1 = new QFrame(this);
   Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);  // lowered outside, raised inside
@@ -157,9 +150,5 @@ void TAboutBox::showEvent(QShowEvent* event) {
   const int side = std::min(Image1->width(), Image1->height());
   Image1->setPixmap(tamsor::ui::WindowIcon().pixmap(QSize(side, side), devicePixelRatioF()));
   QDialog::showEvent(event);
-  if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  tamsor::ui::CentreOnScreen(*this);
 }

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -69,11 +68,7 @@ std::string TAddNameForm::AddedText() const {
 void TAddNameForm::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
-  if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  tamsor::ui::CentreOnScreen(*this);
 }
 
 void TAddNameForm::FormShow() {

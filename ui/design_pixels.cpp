@@ -1,6 +1,7 @@
 #include "ui/design_pixels.h"
 
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -18,6 +19,14 @@ void PaintCaptionBlue(QWidget& widget) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::WindowText, Qt::blue);
   widget.setPalette(palette);
+}
+
+void CentreOnScreen(QWidget& window) {
+  if (const QScreen* screen = window.screen()) {
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+  }
 }
 
 }  // namespace tamsor::ui

@@ -18,4 +18,7 @@ class DesignPixels {
 // Captions that the design draws in blue (group boxes, links).
 void PaintCaptionBlue(QWidget& widget);
 
+// Every window of the program opens centred on the screen it is shown on.
+void CentreOnScreen(QWidget& window);
+
 }  // namespace tamsor::ui

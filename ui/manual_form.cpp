@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -126,11 +125,7 @@ TManualForm::TManualForm(QWidget* parent) : QDialog(parent) {
 void TManualForm::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
-  if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  tamsor::ui::CentreOnScreen(*this);
 }
 
 void TManualForm::FormShow() {

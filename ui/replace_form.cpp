@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -89,11 +88,7 @@ tamsor::ReplaceInputs TReplaceForm::Inputs() const {
 void TReplaceForm::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
-  if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  tamsor::ui::CentreOnScreen(*this);
 }
 
 void TReplaceForm::FormShow() {
