@@ -1,7 +1,7 @@
 #include "commit/apply_renames.h"
 
-#include "core/operations.h"
 #include "core/split_path.h"
+#include "core/workspace.h"
 #include "platform/rename_noreplace.h"
 
 namespace tamsor {
@@ -21,7 +21,7 @@ std::string TargetPath(const FileEntry& row, CodePage codePage) {
   return target;
 }
 
-void ApplyRenames(Workspace& workspace, const TAddFile& /*worker*/) {
+OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*/) {
   FileList& rows = workspace.fileList;
   WindowHost& host = workspace.host;
   const std::size_t count = rows.size();
@@ -48,7 +48,7 @@ void ApplyRenames(Workspace& workspace, const TAddFile& /*worker*/) {
   }
   host.RepaintList();
   host.SetStatusText(ResultLine(counts), false);
-  workspace.CurrentOperation = 0;
+  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

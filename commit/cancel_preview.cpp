@@ -1,15 +1,17 @@
-#include "core/operations.h"
+#include "commit/cancel_preview.h"
+
+#include "core/workspace.h"
 
 namespace tamsor {
 
-void CancelPreview(Workspace& workspace, const TAddFile& /*worker*/) {
+OperationEnd CancelPreview(Workspace& workspace, const OperationWorker& /*worker*/) {
   for (FileEntry& row : workspace.fileList) {
     row.newName = row.title;
     row.status = kStatusNone;
   }
   workspace.host.SetStatusText("Cancel", false);
   workspace.host.RepaintList();
-  workspace.CurrentOperation = 0;
+  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

@@ -1,8 +1,10 @@
+#include "core/add_dropped_files.h"
+
 #include <string_view>
 #include <unordered_set>
 
-#include "core/operations.h"
 #include "core/split_path.h"
+#include "core/workspace.h"
 
 namespace tamsor {
 namespace {
@@ -21,10 +23,10 @@ class RowBatch {
 
 }  // namespace
 
-void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
+void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
+                     const OperationWorker& worker) {
   FileList& rows = workspace.fileList;
   WindowHost& host = workspace.host;
-  std::vector<std::string>& drop = workspace.PendingDrop;
   const std::size_t existing = rows.size();
 
   // Only the rows that were listed before this drop count as duplicates, so two
@@ -40,13 +42,13 @@ void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
     RowBatch batch(host);
     host.SetStatusText("Adding...Please wait", true);
     host.ResetProgress(drop.size());
-    for (std::size_t i = 0; i < drop.size() && !worker.Terminated(); ++i) {
+    for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       std::string& path = drop[i];
       if (!listed.contains(path)) {
         if (const auto icon = host.SmallIconFor(path))
-          workspace.imageList1.push_back(*icon);
+          workspace.icons.push_back(*icon);
         FileEntry& row = rows.emplace_back();
-        row.iconIndex = static_cast<std::int32_t>(workspace.imageList1.size()) - 1;
+        row.iconIndex = static_cast<std::int32_t>(workspace.icons.size()) - 1;
         row.title = DisplayTitle(path);
         // A copy made to measure: assigning into the empty string would reserve
         // twice the room of a short name, a million times over.
@@ -63,9 +65,13 @@ void AddDroppedFiles(Workspace& workspace, const TAddFile& worker) {
     }
   }
   host.SetStatusText("Add complete", false);
-  workspace.PendingDrop.clear();
-  workspace.PendingDrop.shrink_to_fit();  // the drop is released
-  workspace.CurrentOperation = 0;
+  drop.clear();
+  drop.shrink_to_fit();  // the drop is released
+}
+
+OperationEnd AddPendingDrop(Workspace& workspace, const OperationWorker& worker) {
+  AddDroppedFiles(workspace, workspace.pendingDrop, worker);
+  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

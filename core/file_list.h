@@ -20,7 +20,7 @@ struct FileEntry {
   std::string newName;         // the name Apply would give it, in the folder of `path`
   std::string status;          // one of the five status texts
   std::string path;            // full path as dropped, or as the last successful rename left it
-  std::int32_t iconIndex = 0;  // entry of ImageList1
+  std::int32_t iconIndex = 0;  // entry of the workspace's IconList
 };
 
 // The rows in display order.
@@ -29,9 +29,9 @@ using FileList = std::vector<FileEntry>;
 // An icon is opaque to the engine: the window hands out handles and draws them.
 using IconHandle = std::uint32_t;
 
-// ImageList1: entries 0 and 1 are the header sort arrows, then one entry per added
-// row. It only grows during a run, so every row's iconIndex stays valid.
-using ImageList = std::vector<IconHandle>;
+// The list's small images: entries 0 and 1 are the header sort arrows, then one entry
+// per added row. It only grows during a run, so every row's iconIndex stays valid.
+using IconList = std::vector<IconHandle>;
 inline constexpr std::int32_t kSortArrowUp = 0;
 inline constexpr std::int32_t kSortArrowDown = 1;
 

@@ -27,15 +27,15 @@ const std::string& ColumnText(const FileEntry& row, int column) {
   }
 }
 
-void SortState::Click(int column) {
-  SortDirection = column == SortColumn ? -SortDirection : +1;
-  SortColumn = column;
+void SortState::Click(int clicked) {
+  direction = clicked == column ? -direction : +1;
+  column = clicked;
 }
 
-int SortState::HeaderImage(int column) const {
-  if (column != SortColumn)
+int SortState::HeaderImage(int shown) const {
+  if (shown != column)
     return -1;
-  return SortDirection > 0 ? kSortArrowUp : kSortArrowDown;
+  return direction > 0 ? kSortArrowUp : kSortArrowDown;
 }
 
 namespace {

@@ -20,13 +20,14 @@ inline constexpr int kColumnCount = 4;
 
 // The header-click state, kept for the whole run (clearing the list keeps it).
 struct SortState {
-  int SortColumn = -1;     // -1 until the first click
-  int SortDirection = +1;  // +1 ascending, -1 descending
+  int column = -1;     // -1 until the first click
+  int direction = +1;  // +1 ascending, -1 descending
 
-  // A click on `column`: the same column again reverses, another starts ascending.
-  void Click(int column);
+  // A click on the header of column `clicked`: the same column again reverses, another
+  // starts ascending.
+  void Click(int clicked);
   // The header image of each column: the up or down arrow entry, or -1 for none.
-  int HeaderImage(int column) const;
+  int HeaderImage(int shown) const;
 };
 
 // Sorts by one column in the given direction. Rows with equal keys keep their order.

@@ -1,79 +1,49 @@
 #include "core/operation_runner.h"
 
-#include <memory>
-
-#include "core/operations.h"
+#include "core/workspace.h"
 
 namespace tamsor {
 
-Workspace::Workspace(WindowHost& host, const DialogInputs& inputs, Handover handover,
-                     CodePage codePage)
-    : host(host), inputs(inputs), codePage(codePage), handover_(std::move(handover)) {}
+OperationRunner::OperationRunner(Workspace& workspace, Handover handover, OperationSelector select)
+    : workspace_(workspace), handover_(std::move(handover)), select_(select) {}
 
-Workspace::~Workspace() {
-  if (worker_.joinable())
-    worker_.join();
+OperationRunner::~OperationRunner() {
+  if (thread_.joinable())
+    thread_.join();
 }
 
-TAddFile::TAddFile(Workspace& workspace)
-    : workspace_(workspace), code_(workspace.CurrentOperation) {}
-
-TAddFile::~TAddFile() {
-  workspace_.OperationBusy = false;
-}
-
-void TAddFile::Execute() {
-  const Operation operation = SelectOperation(code_);
-  workspace_.handover_([this, operation] {
-    // The one place where a failure ends quietly: the operation stops where it
-    // was, the rows keep what it changed, and the next command works as usual.
-    try {
-      operation(workspace_, *this);
-    } catch (...) {
-    }
-  });
-}
-
-Operation SelectOperation(OperationCode code) {
-  switch (code) {
-    case operation::kAddDroppedFiles:
-      return &AddDroppedFiles;
-    case operation::kPreviewReplace:
-      return &PreviewReplace;
-    case operation::kPreviewRegexReplace:
-      return &PreviewRegexReplace;
-    case operation::kCancelPreview:
-      return &CancelPreview;
-    case operation::kPreviewDeleteName:
-      return &PreviewDeleteName;
-    case operation::kPreviewAddHead:
-      return &PreviewAddHead;
-    case operation::kPreviewAddTail:
-      return &PreviewAddTail;
-    case operation::kPreviewAddDate:
-      return &PreviewAddDate;
-    case operation::kPreviewNumbering:
-      return &PreviewNumbering;
-    default:
-      return &ApplyRenames;
+void OperationRunner::Run() {
+  if (busy_)
+    return;
+  // The previous worker cleared the flag in its last step; wait for its thread to end.
+  if (thread_.joinable())
+    thread_.join();
+  // Set before the thread starts, so that a worker can never clear it first.
+  busy_ = true;
+  try {
+    thread_ = std::thread([this, code = workspace_.currentOperation] {
+      OperationWorker worker(code);
+      Work(worker);
+      busy_ = false;
+    });
+  } catch (...) {
+    busy_ = false;  // no thread could be made: the command is lost, as one refused
+    throw;
   }
 }
 
-void RunOperation(Workspace& workspace) {
-  if (workspace.OperationBusy)
-    return;
-  // The previous worker cleared the flag in its last step; wait for its thread to end.
-  if (workspace.worker_.joinable())
-    workspace.worker_.join();
-  auto worker = std::make_unique<TAddFile>(workspace);
-  // Set before the thread starts, so that a worker can never clear it first. If the
-  // thread cannot be made, the worker's destructor clears it again.
-  workspace.OperationBusy = true;
-  workspace.worker_ = std::thread([self = worker.get()] {
-    std::unique_ptr<TAddFile> owned(self);  // the worker frees itself as it ends
-    owned->Execute();
+void OperationRunner::Work(OperationWorker& worker) {
+  const Operation operation = select_(worker.code());
+  handover_([this, operation, &worker] {
+    // The one place where a failure ends quietly: the operation stops where it
+    // was, the rows keep what it changed, the current operation keeps its code,
+    // and the next command works as usual.
+    try {
+      if (operation(workspace_, worker) == OperationEnd::kFinished)
+        workspace_.currentOperation = 0;
+    } catch (...) {
+    }
   });
-  worker.release();
 }
 
 }  // namespace tamsor

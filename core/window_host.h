@@ -19,11 +19,11 @@ class WindowHost {
   // The first (only) panel of the status bar.
   virtual void SetStatusText(std::string_view text, bool repaintNow) = 0;
 
-  // ProgressBar1: minimum 0, the given maximum, position 0.
+  // The progress bar: minimum 0, the given maximum, position 0.
   virtual void ResetProgress(std::size_t maximum) = 0;
   virtual void StepProgress() = 0;
 
-  // Label2 from the current row count, painted at once.
+  // The row count below the list, from the current number of rows.
   virtual void UpdateFileCount() = 0;
 
   // Rows appended between these two calls appear in the list together, at the end.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/operations.h"
+#include "core/workspace.h"
 
 namespace tamsor {
 namespace {
@@ -13,45 +13,37 @@ namespace {
 // goes into the row's own string, which keeps its storage when the longer name
 // fits: a million rows then cost no allocation at all.
 template <typename AddTo>
-void PreviewAddText(Workspace& workspace, AddTo addTo) {
-  const std::string text = workspace.inputs.AddedText();
+OperationEnd PreviewAddText(Workspace& workspace, AddTo addTo) {
+  const std::string text = workspace.addedText.AddedTextNow();
   for (FileEntry& row : workspace.fileList) {
     addTo(row.newName, text);
     row.status = row.newName == row.title ? kStatusNone : kStatusReady;
   }
   workspace.host.RepaintList();
-  workspace.CurrentOperation = 0;
-}
-
-// NameWithTail in place. A name without a folder part is its name and extension,
-// so the text goes in where the extension begins; anything else is rebuilt.
-void AddTail(std::string& name, std::string_view text, CodePage codePage) {
-  const PathPartViews parts = SplitPathViews(name, PathRules::kPosix, codePage);
-  if (parts.drive.empty() && parts.directory.empty()) {
-    name.insert(parts.name.size(), text);
-  } else {
-    name = NameWithTail(name, text, codePage);
-  }
+  return OperationEnd::kFinished;
 }
 
 }  // namespace
 
-std::string NameWithHead(std::string_view name, std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + name.size());
-  result.append(text).append(name);
-  return result;
+void AddHead(std::string& name, std::string_view text) {
+  name.insert(0, text);
 }
 
-std::string NameWithTail(std::string_view name, std::string_view text, CodePage codePage,
-                         PathRules rules) {
-  // The split is made on the name before the text goes in, so dots in the text
-  // never move the insertion point.
+void AddTail(std::string& name, std::string_view text, CodePage codePage, PathRules rules) {
+  // The split is made on the name before the text goes in, so dots in the text never
+  // move the insertion point. A name without a folder part is its name and extension,
+  // so under the Linux rules the text goes in where the extension begins; anything
+  // else is rebuilt from the name and extension alone.
+  if (rules == PathRules::kPosix) {
+    const PathPartViews parts = SplitPathViews(name, rules, codePage);
+    if (parts.drive.empty() && parts.directory.empty()) {
+      name.insert(parts.name.size(), text);
+      return;
+    }
+  }
   const PathParts parts = SplitPath(name, rules, codePage);
-  std::string result;
-  result.reserve(parts.name.size() + text.size() + parts.extension.size());
-  result.append(parts.name).append(text).append(parts.extension);
-  return result;
+  name.reserve(parts.name.size() + text.size() + parts.extension.size());
+  name.assign(parts.name).append(text).append(parts.extension);
 }
 
 std::string DateText(int year, int month, int day) {
@@ -69,20 +61,19 @@ std::string TodayDateText() {
   return DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-void PreviewAddHead(Workspace& workspace, const TAddFile& /*worker*/) {
-  PreviewAddText(workspace,
-                 [](std::string& name, const std::string& text) { name.insert(0, text); });
+OperationEnd PreviewAddHead(Workspace& workspace, const OperationWorker& /*worker*/) {
+  return PreviewAddText(workspace, &AddHead);
 }
 
-void PreviewAddTail(Workspace& workspace, const TAddFile& /*worker*/) {
-  PreviewAddText(workspace, [&workspace](std::string& name, const std::string& text) {
+OperationEnd PreviewAddTail(Workspace& workspace, const OperationWorker& /*worker*/) {
+  return PreviewAddText(workspace, [&workspace](std::string& name, std::string_view text) {
     AddTail(name, text, workspace.codePage);
   });
 }
 
 // The same as the tail; only the text the dialog proposes differs.
-void PreviewAddDate(Workspace& workspace, const TAddFile& worker) {
-  PreviewAddTail(workspace, worker);
+OperationEnd PreviewAddDate(Workspace& workspace, const OperationWorker& worker) {
+  return PreviewAddTail(workspace, worker);
 }
 
 }  // namespace tamsor

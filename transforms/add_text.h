@@ -3,25 +3,33 @@
 #include <string>
 #include <string_view>
 
+#include "core/operation_runner.h"
 #include "core/split_path.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
 
 // The added text in front of the whole name.
-std::string NameWithHead(std::string_view name, std::string_view text);
+void AddHead(std::string& name, std::string_view text);
 
 // The added text after the name part and before the extension (the part from the
 // last dot). Only the name and extension of the split are kept: whatever the rules
 // read as a drive or folder is dropped, since a new name cannot move a file.
 // The program reads names with kPosix; kWindows is there for the designed behaviour.
-std::string NameWithTail(std::string_view name, std::string_view text, CodePage codePage,
-                         PathRules rules = PathRules::kPosix);
+void AddTail(std::string& name, std::string_view text, CodePage codePage,
+             PathRules rules = PathRules::kPosix);
 
 // The proposed date text, "_2010-03-05" for 5 March 2010 (month 1..12, day 1..31).
 std::string DateText(int year, int month, int day);
 
 // DateText for the local date now; empty only if the clock cannot be read.
 std::string TodayDateText();
+
+// The operations: the dialog's text added to every row's new name, in front (head) or
+// before the extension (tail, date); every row whose new name then differs from its
+// title is "Ready".
+OperationEnd PreviewAddHead(Workspace& workspace, const OperationWorker& worker);
+OperationEnd PreviewAddTail(Workspace& workspace, const OperationWorker& worker);
+OperationEnd PreviewAddDate(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
+
+#include "core/operation_runner.h"
 
 namespace tamsor {
 
-// "%d_" in front of the name: the row's place in the list, counted from 1.
-std::string NumberedName(std::size_t number, std::string_view name);
+// Puts "%d_" in front of the name, in place: the row's place in the list, from 1.
+void AddNumberPrefix(std::string& name, std::size_t number);
+
+// The operation: every row numbered in list order and "Ready".
+OperationEnd PreviewNumbering(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -3,7 +3,7 @@
 
 #include <pcre2.h>
 
-#include "core/operations.h"
+#include "core/workspace.h"
 
 namespace tamsor {
 namespace {
@@ -139,10 +139,10 @@ bool BytePattern::ReplaceAllInto(std::string_view text, std::string_view replace
   return true;
 }
 
-void PreviewRegexReplace(Workspace& workspace, const TAddFile& /*worker*/) {
-  const ReplaceInputs inputs = workspace.inputs.ReplaceDialogInputs();
+OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
+  const ReplaceInputs inputs = workspace.replaceInputs.ReplaceInputsNow();
   if (inputs.find.empty())
-    return;
+    return OperationEnd::kLeftEarly;
   const BytePattern pattern(inputs.find, !inputs.matchCase);
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
@@ -158,7 +158,7 @@ void PreviewRegexReplace(Workspace& workspace, const TAddFile& /*worker*/) {
     workspace.host.StepProgress();
   }
   workspace.host.RepaintList();
-  workspace.CurrentOperation = 0;
+  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/operation_runner.h"
+
 namespace tamsor {
 
 // A Perl-compatible pattern over bytes (no UTF mode), compiled once per run.
@@ -37,5 +39,10 @@ class BytePattern {
   void* data_ = nullptr;      // pcre2_match_data_8
   void* jitStack_ = nullptr;  // pcre2_jit_stack_8
 };
+
+// The operation: every match of the pattern in a row's new name replaced by the
+// replacement, taken literally. A row without a match is left as it was; an empty
+// pattern leaves every row, and the current operation, as they were.
+OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

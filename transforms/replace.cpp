@@ -1,6 +1,6 @@
 #include "transforms/replace.h"
 
-#include "core/operations.h"
+#include "core/workspace.h"
 
 namespace tamsor {
 
@@ -82,8 +82,8 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
   return result;
 }
 
-void PreviewReplace(Workspace& workspace, const TAddFile& /*worker*/) {
-  const ReplaceInputs inputs = workspace.inputs.ReplaceDialogInputs();
+OperationEnd PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
+  const ReplaceInputs inputs = workspace.replaceInputs.ReplaceInputsNow();
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
   // One buffer for every row: a changed name is copied into the row's own string,
@@ -98,7 +98,7 @@ void PreviewReplace(Workspace& workspace, const TAddFile& /*worker*/) {
     workspace.host.StepProgress();
   }
   workspace.host.RepaintList();
-  workspace.CurrentOperation = 0;
+  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

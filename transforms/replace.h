@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/operation_runner.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
@@ -21,5 +22,9 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 // occurrence and `out` holds the result; false, and `out` untouched, when there was none.
 bool ReplaceAllInto(std::string_view text, std::string_view find, std::string_view replacement,
                     bool ignoreCase, CodePage codePage, std::string& out);
+
+// The operation: the find text replaced in every row's new name; a row whose new
+// name then equals its title has nothing pending, any other is "Ready".
+OperationEnd PreviewReplace(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

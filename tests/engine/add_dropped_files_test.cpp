@@ -15,7 +15,7 @@ std::vector<std::string> Paths(const FileList& rows) {
 class AddDroppedFilesTest : public EngineTest {};
 
 TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
-  workspace.imageList1 = {7, 8};  // the two sort arrows
+  workspace.icons = {7, 8};  // the two sort arrows
   Drop({"/data/b.txt", "/data/a folder", "/data/\xB0\xA1.txt", "/"});
 
   ASSERT_EQ(workspace.fileList.size(), 4u);
@@ -28,7 +28,7 @@ TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
     EXPECT_EQ(row.iconIndex, static_cast<int>(i) + 2);  // its own entry after the arrows
   }
   EXPECT_EQ(Paths(workspace.fileList)[2], "/data/\xB0\xA1.txt");
-  EXPECT_EQ(workspace.imageList1.size(), 6u);
+  EXPECT_EQ(workspace.icons.size(), 6u);
   EXPECT_EQ(host.status, "Add complete");
   EXPECT_EQ(host.statusHistory.front(), "Adding...Please wait");
   EXPECT_EQ(host.progressMaximum, 4);
@@ -36,21 +36,21 @@ TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
   EXPECT_EQ(host.fileCountUpdates, 4);
   EXPECT_EQ(host.batchDepth, 0);
   EXPECT_EQ(host.batchesEnded, 1);
-  EXPECT_TRUE(workspace.PendingDrop.empty());
-  EXPECT_EQ(workspace.CurrentOperation, 0);
+  EXPECT_TRUE(workspace.pendingDrop.empty());
+  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(AddDroppedFilesTest, DuplicatesAreJudgedAgainstEarlierRowsOnly) {
   Drop({"/d/a.txt", "/d/b.txt"});
-  const std::size_t iconsBefore = workspace.imageList1.size();
+  const std::size_t iconsBefore = workspace.icons.size();
   // The listed path is skipped, byte for byte; case differs is a new row; two equal
   // paths inside one drop are both new, as only earlier rows are compared.
   Drop({"/d/a.txt", "/d/A.txt", "/d/c.txt", "/d/c.txt", "/d/b.txt/", "/d/b.txt "});
   EXPECT_EQ(Paths(workspace.fileList),
             (std::vector<std::string>{"/d/a.txt", "/d/b.txt", "/d/A.txt", "/d/c.txt", "/d/c.txt",
                                       "/d/b.txt/", "/d/b.txt "}));
-  EXPECT_EQ(workspace.imageList1.size(), iconsBefore + 5);  // none for the duplicate
-  EXPECT_EQ(host.progressPosition, 6);                      // but it still advanced
+  EXPECT_EQ(workspace.icons.size(), iconsBefore + 5);  // none for the duplicate
+  EXPECT_EQ(host.progressPosition, 6);                 // but it still advanced
   EXPECT_EQ(host.fileCountUpdates, 2 + 6);
 }
 
@@ -62,13 +62,13 @@ TEST_F(AddDroppedFilesTest, SameDropTwiceAddsNothingTheSecondTime) {
 }
 
 TEST_F(AddDroppedFilesTest, RowWithoutIconPointsAtTheLastEntry) {
-  workspace.imageList1 = {7, 8};
+  workspace.icons = {7, 8};
   host.pathsWithoutIcon = {"/d/first", "/d/third"};
   Drop({"/d/first", "/d/second", "/d/third"});
   EXPECT_EQ(workspace.fileList[0].iconIndex, kSortArrowDown);
   EXPECT_EQ(workspace.fileList[1].iconIndex, 2);
   EXPECT_EQ(workspace.fileList[2].iconIndex, 2);
-  EXPECT_EQ(workspace.imageList1.size(), 3u);
+  EXPECT_EQ(workspace.icons.size(), 3u);
 }
 
 TEST_F(AddDroppedFilesTest, EmptyDropStillCompletes) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/operations.h"
 #include "tests/support/engine_fixture.h"
 
 namespace tamsor {
@@ -86,9 +85,13 @@ const std::vector<AddCase> kCases = {
 };
 
 std::string Build(const AddCase& c, PathRules rules) {
-  if (c.op == Op::kHead)
-    return NameWithHead(c.newName, c.text);
-  return NameWithTail(c.newName, c.text, c.codePage, rules);
+  std::string name = c.newName;
+  if (c.op == Op::kHead) {
+    AddHead(name, c.text);
+  } else {
+    AddTail(name, c.text, c.codePage, rules);
+  }
+  return name;
 }
 
 class AddTextTable : public testing::TestWithParam<AddCase> {};
@@ -199,7 +202,7 @@ TEST_F(AddTextRun, ChangesOnlyNewNameAndStatus) {
   }
   EXPECT_EQ(Row(0).newName, "a_x.txt");
   EXPECT_EQ(Row(1).newName, "b_x");
-  EXPECT_EQ(f.workspace.CurrentOperation, 0);
+  EXPECT_EQ(f.workspace.currentOperation, 0);
   EXPECT_EQ(f.host.listRepaints, repaints + 1);
   // The dialog writes the status text; the operation writes none and leaves the bar.
   EXPECT_EQ(f.host.statusHistory.size(), statusTexts);
@@ -236,7 +239,7 @@ TEST_F(AddTextRun, EmptyListChangesNothing) {
   f.inputs.addedText = "x";
   f.Run(operation::kPreviewAddDate);
   EXPECT_TRUE(f.workspace.fileList.empty());
-  EXPECT_EQ(f.workspace.CurrentOperation, 0);
+  EXPECT_EQ(f.workspace.currentOperation, 0);
 }
 
 }  // namespace

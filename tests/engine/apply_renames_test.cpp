@@ -36,7 +36,7 @@ TEST_F(ApplyRenamesTest, SuccessMovesTheFileAndTheRowFollowsIt) {
   EXPECT_EQ(host.statusHistory[host.statusHistory.size() - 2], "Renaming...Please wait");
   EXPECT_EQ(host.progressMaximum, 1);
   EXPECT_EQ(host.progressPosition, 1);
-  EXPECT_EQ(workspace.CurrentOperation, 0);
+  EXPECT_EQ(workspace.currentOperation, 0);
 
   Run(operation::kApplyRenames);  // applying twice: nothing left to do
   EXPECT_EQ(Row(0).status, "Skip");

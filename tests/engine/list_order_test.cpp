@@ -63,8 +63,8 @@ TEST(SortRows, StatusColumnAscendingThenReversed) {
   };
   for (const auto& click : clicks) {
     state.Click(click.column);
-    SortRows(rows, state.SortColumn, state.SortDirection);
-    EXPECT_EQ(state.SortDirection, click.direction);
+    SortRows(rows, state.column, state.direction);
+    EXPECT_EQ(state.direction, click.direction);
     EXPECT_EQ(Column(rows, 2), click.statuses);
     EXPECT_EQ(state.HeaderImage(2), click.direction > 0 ? kSortArrowUp : kSortArrowDown);
     for (int other : {0, 1, 3})
@@ -77,17 +77,17 @@ TEST(SortRows, StatusColumnAscendingThenReversed) {
 
 TEST(SortState, AnotherColumnRestartsAscending) {
   SortState state;
-  EXPECT_EQ(state.SortColumn, -1);
+  EXPECT_EQ(state.column, -1);
   for (int c = 0; c < kColumnCount; ++c)
     EXPECT_EQ(state.HeaderImage(c), -1);
   state.Click(1);
   state.Click(1);
-  EXPECT_EQ(state.SortDirection, -1);
+  EXPECT_EQ(state.direction, -1);
   state.Click(2);
-  EXPECT_EQ(state.SortDirection, +1);
+  EXPECT_EQ(state.direction, +1);
   state.Click(1);
-  EXPECT_EQ(state.SortColumn, 1);
-  EXPECT_EQ(state.SortDirection, +1);
+  EXPECT_EQ(state.column, 1);
+  EXPECT_EQ(state.direction, +1);
 }
 
 TEST(SortRows, EqualKeysKeepTheirOrderAndEachColumnHasItsKey) {

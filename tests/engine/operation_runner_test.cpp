@@ -2,8 +2,15 @@
 
 #include <stdexcept>
 
-#include "core/operations.h"
+#include "commit/apply_renames.h"
+#include "commit/cancel_preview.h"
+#include "core/add_dropped_files.h"
 #include "tests/support/engine_fixture.h"
+#include "transforms/add_text.h"
+#include "transforms/delete_name.h"
+#include "transforms/numbering.h"
+#include "transforms/regex_replace.h"
+#include "transforms/replace.h"
 
 namespace tamsor::test {
 namespace {
@@ -13,7 +20,7 @@ TEST(SelectOperation, OneToNineNameTheirOperationsEverythingElseApplies) {
     OperationCode code;
     Operation expected;
   } table[] = {
-      {1, &AddDroppedFiles},      {2, &PreviewReplace},       {3, &PreviewRegexReplace},
+      {1, &AddPendingDrop},       {2, &PreviewReplace},       {3, &PreviewRegexReplace},
       {4, &CancelPreview},        {5, &PreviewDeleteName},    {6, &PreviewAddHead},
       {7, &PreviewAddTail},       {8, &PreviewAddDate},       {9, &PreviewNumbering},
       {0, &ApplyRenames},         {-1, &ApplyRenames},        {10, &ApplyRenames},
@@ -35,14 +42,14 @@ class FailingHost : public RecordingHost {
 };
 
 struct FailingFixture {
-  FailingFixture() : workspace(host, inputs, queue.MakeHandover()) {}
+  FailingFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), &SelectOperation) {}
   void Run(OperationCode code) {
-    workspace.CurrentOperation = code;
-    RunOperation(workspace);
-    queue.PumpUntil([this] { return !workspace.OperationBusy; });
+    workspace.currentOperation = code;
+    workspace.runner.Run();
+    queue.PumpUntil([this] { return !workspace.runner.busy(); });
   }
   FailingHost host;
-  FixedDialogInputs inputs;
+  FixedPreviewInputs inputs;
   TaskQueue queue;
   Workspace workspace;
 };
@@ -50,33 +57,33 @@ struct FailingFixture {
 TEST(OperationRunner, AnExceptionEndsTheOperationQuietlyAndTheNextOneRuns) {
   FailingFixture f;
   f.host.failOn = "/d/c";
-  f.workspace.PendingDrop = {"/d/a", "/d/b", "/d/c", "/d/e"};
+  f.workspace.pendingDrop = {"/d/a", "/d/b", "/d/c", "/d/e"};
   f.Run(operation::kAddDroppedFiles);
 
-  EXPECT_FALSE(f.workspace.OperationBusy);
+  EXPECT_FALSE(f.workspace.runner.busy());
   ASSERT_EQ(f.workspace.fileList.size(), 2u);  // what it added before the failure stays
-  EXPECT_EQ(f.workspace.CurrentOperation, operation::kAddDroppedFiles);  // not reset
+  EXPECT_EQ(f.workspace.currentOperation, operation::kAddDroppedFiles);  // not reset
   EXPECT_EQ(f.host.batchDepth, 0);  // the view still gets the rows
   EXPECT_EQ(f.host.status, "Adding...Please wait");
 
   f.Run(operation::kPreviewNumbering);
   EXPECT_EQ(f.workspace.fileList[1].newName, "2_b");
-  EXPECT_EQ(f.workspace.CurrentOperation, 0);
+  EXPECT_EQ(f.workspace.currentOperation, 0);
 }
 
 class RunnerTest : public EngineTest {};
 
 TEST_F(RunnerTest, ACommandWhileBusyIsLostAndThePendingCodeStays) {
   AddRows({"/d/a", "/d/b"});
-  workspace.CurrentOperation = operation::kPreviewNumbering;
-  RunOperation(workspace);
-  EXPECT_TRUE(workspace.OperationBusy);
+  workspace.currentOperation = operation::kPreviewNumbering;
+  workspace.runner.Run();
+  EXPECT_TRUE(workspace.runner.busy());
 
   // Both arrive while the worker waits for the user-interface thread.
-  workspace.CurrentOperation = operation::kPreviewDeleteName;
-  RunOperation(workspace);
-  workspace.CurrentOperation = operation::kCancelPreview;
-  queue.PumpUntil([this] { return !workspace.OperationBusy; });
+  workspace.currentOperation = operation::kPreviewDeleteName;
+  workspace.runner.Run();
+  workspace.currentOperation = operation::kCancelPreview;
+  queue.PumpUntil([this] { return !workspace.runner.busy(); });
 
   EXPECT_EQ(workspace.fileList[0].newName, "1_a");  // numbering ran, once
   EXPECT_EQ(workspace.fileList[1].newName, "2_b");

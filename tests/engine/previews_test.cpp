@@ -43,7 +43,7 @@ TEST_F(PreviewsTest, DeleteNameReadsThePathAndMarksEveryRowReady) {
   EXPECT_EQ(host.status, "Delete FileName");
   EXPECT_EQ(host.progressMaximum, 3);  // still the drop's bar: this preview has none
   EXPECT_EQ(host.progressPosition, 3);
-  EXPECT_EQ(workspace.CurrentOperation, 0);
+  EXPECT_EQ(workspace.currentOperation, 0);
   Run(operation::kPreviewDeleteName);  // a second run gives the same
   EXPECT_EQ(NewNames(), (std::vector<std::string>{".txt", "", ".hidden"}));
 }
@@ -88,7 +88,7 @@ TEST_F(PreviewsTest, CancelPutsBackTheTitleAndClearsEveryMark) {
   EXPECT_EQ(Statuses(), std::vector<std::string>(3, ""));
   EXPECT_EQ(workspace.fileList[1].iconIndex, iconsBefore);
   EXPECT_EQ(host.status, "Cancel");
-  EXPECT_EQ(workspace.CurrentOperation, 0);
+  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewsTest, EmptyListChangesOnlyTheStatusText) {

@@ -121,7 +121,7 @@ TEST_F(PreviewRegexReplaceTest, RowsWithoutAMatchKeepNameAndStatus) {
   EXPECT_EQ(fixture.host.progressMaximum, 5);
   EXPECT_EQ(fixture.host.progressPosition, 5);
   EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_EQ(fixture.workspace.currentOperation, 0);
   EXPECT_TRUE(fixture.host.statusHistory.empty());  // the dialog writes "Use RegEx Rename"
 }
 
@@ -162,8 +162,8 @@ TEST_F(PreviewRegexReplaceTest, EmptyPatternTouchesNothing) {
   EXPECT_EQ(fixture.host.progressPosition, 0);
   EXPECT_EQ(fixture.host.listRepaints, 0);
   // The run returned before its end, so the code it was started with stays.
-  EXPECT_EQ(fixture.workspace.CurrentOperation, operation::kPreviewRegexReplace);
-  EXPECT_FALSE(fixture.workspace.OperationBusy);
+  EXPECT_EQ(fixture.workspace.currentOperation, operation::kPreviewRegexReplace);
+  EXPECT_FALSE(fixture.workspace.runner.busy());
 }
 
 TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndEndsNormally) {
@@ -173,14 +173,14 @@ TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndEndsNormally) {
   EXPECT_EQ(fixture.host.progressMaximum, 5);
   EXPECT_EQ(fixture.host.progressPosition, 5);
   EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_EQ(fixture.workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewRegexReplaceTest, EmptyListStillEndsTheRun) {
   RunWith("a", "b");
   EXPECT_EQ(fixture.host.progressMaximum, 0);
   EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_EQ(fixture.workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
@@ -193,7 +193,7 @@ TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
   EXPECT_EQ(NewNames(), (std::vector<std::string>{kThirtyAsAndBang, "Z", "b"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Ready", ""}));
   EXPECT_EQ(fixture.host.progressPosition, 3);
-  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_EQ(fixture.workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewRegexReplaceTest, NamesThatAreNotUtf8AreSearchedAndRewrittenByteExact) {
@@ -229,7 +229,7 @@ TEST_F(PreviewRegexReplaceTest, EmptyMatchesEndAndVisitEveryRow) {
     EXPECT_EQ(NewNames(), c.expected) << c.pattern;
     EXPECT_EQ(fixture.host.progressMaximum, static_cast<long long>(c.names.size())) << c.pattern;
     EXPECT_EQ(fixture.host.progressPosition, static_cast<long long>(c.names.size())) << c.pattern;
-    EXPECT_EQ(fixture.workspace.CurrentOperation, 0) << c.pattern;
+    EXPECT_EQ(fixture.workspace.currentOperation, 0) << c.pattern;
   }
 }
 

@@ -103,7 +103,7 @@ TEST_F(PreviewReplaceTest, EveryRowGetsItsStatusFromTheComparisonWithItsTitle) {
   EXPECT_EQ(fixture.host.progressMaximum, 4);
   EXPECT_EQ(fixture.host.progressPosition, 4);
   EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_EQ(fixture.workspace.currentOperation, 0);
   EXPECT_TRUE(fixture.host.statusHistory.empty());  // the dialog writes "Normal Rename"
 
   // The second run searches what the first produced; turning a name back into its
@@ -133,14 +133,14 @@ TEST_F(PreviewReplaceTest, EmptyFindTextKeepsNamesButStillSetsStatuses) {
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"same", "new", ""}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Ready", "Ready"}));
   EXPECT_EQ(fixture.host.progressPosition, 3);
-  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_EQ(fixture.workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewReplaceTest, EmptyListStillEndsTheRun) {
   RunWith("a", "b");
   EXPECT_EQ(fixture.host.progressMaximum, 0);
   EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.CurrentOperation, 0);
+  EXPECT_EQ(fixture.workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewReplaceTest, NamesThatAreNotUtf8AreRewrittenByteExact) {

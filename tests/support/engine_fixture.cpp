@@ -48,9 +48,9 @@ void TaskQueue::PumpUntil(const std::function<bool()>& done) {
 }
 
 void EngineFixture::Run(OperationCode code) {
-  workspace.CurrentOperation = code;
-  RunOperation(workspace);
-  queue.PumpUntil([this] { return !workspace.OperationBusy; });
+  workspace.currentOperation = code;
+  workspace.runner.Run();
+  queue.PumpUntil([this] { return !workspace.runner.busy(); });
 }
 
 namespace {
@@ -74,7 +74,7 @@ std::vector<std::string> EngineFixture::Statuses() const {
 }
 
 void EngineFixture::Drop(std::vector<std::string> paths) {
-  workspace.PendingDrop = std::move(paths);
+  workspace.pendingDrop = std::move(paths);
   Run(operation::kAddDroppedFiles);
 }
 

@@ -11,7 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/operation_runner.h"
+#include "core/workspace.h"
+#include "operations/operation_table.h"
 
 namespace tamsor::test {
 
@@ -63,7 +64,7 @@ class TaskQueue {
 
 // A workspace with a recording host and a drained hand-over.
 struct EngineFixture {
-  EngineFixture() : workspace(host, inputs, queue.MakeHandover()) {}
+  EngineFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), &SelectOperation) {}
 
   // Stores the code and runs the operation through the runner to its end.
   void Run(OperationCode code);
@@ -75,7 +76,7 @@ struct EngineFixture {
   std::vector<std::string> Statuses() const;
 
   RecordingHost host;
-  FixedDialogInputs inputs;
+  FixedPreviewInputs inputs;
   TaskQueue queue;
   Workspace workspace;
 };

@@ -1,0 +1,39 @@
+#include "operations/operation_table.h"
+
+#include "commit/apply_renames.h"
+#include "commit/cancel_preview.h"
+#include "core/add_dropped_files.h"
+#include "transforms/add_text.h"
+#include "transforms/delete_name.h"
+#include "transforms/numbering.h"
+#include "transforms/regex_replace.h"
+#include "transforms/replace.h"
+
+namespace tamsor {
+
+Operation SelectOperation(OperationCode code) {
+  switch (code) {
+    case operation::kAddDroppedFiles:
+      return &AddPendingDrop;
+    case operation::kPreviewReplace:
+      return &PreviewReplace;
+    case operation::kPreviewRegexReplace:
+      return &PreviewRegexReplace;
+    case operation::kCancelPreview:
+      return &CancelPreview;
+    case operation::kPreviewDeleteName:
+      return &PreviewDeleteName;
+    case operation::kPreviewAddHead:
+      return &PreviewAddHead;
+    case operation::kPreviewAddTail:
+      return &PreviewAddTail;
+    case operation::kPreviewAddDate:
+      return &PreviewAddDate;
+    case operation::kPreviewNumbering:
+      return &PreviewNumbering;
+    default:
+      return &ApplyRenames;
+  }
+}
+
+}  // namespace tamsor

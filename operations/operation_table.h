@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/operation_runner.h"
+
+namespace tamsor {
+
+// The table from an operation code to its routine: 1..9 each name one operation,
+// every other value is Apply. It sits above the engine's layers, so that adding
+// (core), the previews (transforms) and committing (commit) need not know of one
+// another.
+Operation SelectOperation(OperationCode code);
+
+}  // namespace tamsor
