@@ -30,7 +30,8 @@ constexpr std::size_t kNameMax = 255;
 const RenameCalls* activeCalls = nullptr;
 
 bool MeansUnsupported(int err) {
-  return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
+  // ENOTSUP is the same number as EOPNOTSUPP on Linux.
+  return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
 char AsciiLower(char c) {
