@@ -1,23 +1,30 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/types.h>
+
 #include <string>
 
 namespace tamsor::platform {
 
-// The system calls the rename primitive is built from. Tests swap single entries
-// to reproduce file systems that this machine cannot mount (for example one
-// whose renameat2 refuses RENAME_NOREPLACE with EINVAL).
+// Every call through which the rename primitive changes the disk. Tests swap single
+// entries to reproduce file systems that this machine cannot mount (one whose
+// renameat2 refuses RENAME_NOREPLACE with EINVAL, say) or to stop the process at
+// any one of them.
 struct RenameCalls {
-  int (*renameat2)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+  int (*renameat2)(int oldDir, const char* oldPath, int newDir, const char* newPath,
                    unsigned int flags);
-  int (*link)(const char* oldpath, const char* newpath);
-  int (*rename)(const char* oldpath, const char* newpath);
+  int (*linkat)(int oldDir, const char* oldPath, int newDir, const char* newPath, int flags);
+  int (*unlinkat)(int dir, const char* path, int flags);
+  int (*openat)(int dir, const char* path, int flags, mode_t mode);
+  int (*mkdirat)(int dir, const char* path, mode_t mode);
+  int (*renameat)(int oldDir, const char* oldPath, int newDir, const char* newPath);
 };
 
 const RenameCalls& SystemRenameCalls();
 
-// Makes RenameNoReplace(from, to) use other calls while it lives, for the whole
-// process: how tests reach the primitive through the engine's own apply.
+// Makes the primitive use other calls while it lives, for the whole process: how
+// tests reach it through the engine's own apply.
 class ScopedRenameCalls {
  public:
   explicit ScopedRenameCalls(const RenameCalls& calls);
@@ -29,15 +36,29 @@ class ScopedRenameCalls {
   const RenameCalls* previous_;
 };
 
-// Prefix of the temporary names that a case-only rename passes through:
+// Prefix of the temporary names that a rename may pass through:
 // ".tamsor-renaming.<pid>.<n>.<random>.<new name>" (the new name is left out when
 // the whole would pass 255 bytes). A file under such a name can only come from a
-// run that was killed between the two steps of one rename.
+// run that was killed between two steps of one rename.
 inline constexpr char kTemporaryPrefix[] = ".tamsor-renaming.";
 
-// Renames `from` to `to` and never replaces anything that already exists at `to`,
-// on any file system. True only when the item that was at `from` is now at `to`.
+// 0 on success, otherwise the error number of the step that failed (EEXIST when the
+// target is taken); nothing has changed on disk after a failure.
+using RenameError = int;
+
+// Renames `from` (relative to the folder `fromDir`) to `to` (relative to `toDir`) and
+// never replaces anything that already exists at `to`, on any file system. Success
+// only when the item that was at `from` is now at `to`. AT_FDCWD stands for the
+// current folder.
+RenameError RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
+                              const std::string& to);
+
+// The same for two paths; true on success.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 bool RenameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls);
+
+// A name in the folder of `name` that no item has: the temporary-name prefix, this
+// process, a counter and a random part, then as much of `finalName` as fits.
+std::string UniqueTemporaryName(const std::string& name, const std::string& finalName);
 
 }  // namespace tamsor::platform

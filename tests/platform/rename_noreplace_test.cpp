@@ -18,12 +18,23 @@ int RefuseFlag(int, const char*, int, const char*, unsigned int) {
   errno = EINVAL;  // as a file system without RENAME_NOREPLACE answers
   return -1;
 }
-int RefuseLink(const char*, const char*) {
+int RefuseLink(int, const char*, int, const char*, int) {
   errno = EPERM;  // as FAT-like file systems answer
   return -1;
 }
-int RenameDoingNothing(const char*, const char*) {
+int RenameDoingNothing(int, const char*, int, const char*) {
   return 0;
+}
+
+RenameCalls With(RenameCalls calls, int (*renameat2)(int, const char*, int, const char*, unsigned),
+                 int (*linkat)(int, const char*, int, const char*, int) = nullptr,
+                 int (*renameat)(int, const char*, int, const char*) = nullptr) {
+  calls.renameat2 = renameat2;
+  if (linkat != nullptr)
+    calls.linkat = linkat;
+  if (renameat != nullptr)
+    calls.renameat = renameat;
+  return calls;
 }
 
 ino_t Inode(const std::string& path) {
@@ -38,14 +49,16 @@ struct Route {
   RenameCalls calls;
 };
 
-void PrintTo(const Route& route, std::ostream* os) { *os << route.name; }
+void PrintTo(const Route& route, std::ostream* os) {
+  *os << route.name;
+}
 
 std::vector<Route> Routes() {
   const RenameCalls system = platform::SystemRenameCalls();
   return {
       {"renameat2", system},
-      {"link", {&RefuseFlag, system.link, system.rename}},
-      {"placeholder", {&RefuseFlag, &RefuseLink, system.rename}},
+      {"link", With(system, &RefuseFlag)},
+      {"placeholder", With(system, &RefuseFlag, &RefuseLink)},
   };
 }
 
@@ -97,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(AllRoutes, RenameRoutes, testing::ValuesIn(Routes()),
 TEST(RenameNoReplace, ARenameThatReportsSuccessWithoutEffectFails) {
   TempDir dir;
   const std::string source = dir.WriteFile("source");
-  const RenameCalls calls{&RefuseFlag, &RefuseLink, &RenameDoingNothing};
+  const RenameCalls calls =
+      With(platform::SystemRenameCalls(), &RefuseFlag, &RefuseLink, &RenameDoingNothing);
   EXPECT_FALSE(RenameNoReplace(source, dir / "target", calls));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"source"});  // the placeholder is gone again
 }
