@@ -16,11 +16,11 @@ struct ApplyCounts {
 };
 std::string ResultLine(const ApplyCounts& counts);
 
-// The full path a row is renamed to: the folder of its path, then its new name unchanged.
-std::string TargetPath(const FileEntry& row, CodePage codePage);
-
-// The operation: renames each row whose new name differs from its title, never over an
-// existing item, and marks every row "Success", "Fail" or "Skip".
+// The operation: brings each listed item whose new name differs from its title to that
+// name in its folder, never over an existing item, and marks every row "Success",
+// "Fail" (with the reason) or "Skip". Only the very items that were listed are
+// renamed; rows follow a renamed folder they are in; chains and swaps of names among
+// the rows are taken in an order that frees each name before it is wanted.
 OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

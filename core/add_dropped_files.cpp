@@ -5,6 +5,7 @@
 
 #include "core/split_path.h"
 #include "core/workspace.h"
+#include "platform/item_identity.h"
 
 namespace tamsor {
 namespace {
@@ -38,6 +39,10 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
   for (std::size_t i = 0; i < existing; ++i)
     listed.insert(rows[i].path);
 
+  // Rows dropped together mostly share a folder: it is looked at once per run of them.
+  std::string_view lastFolder;
+  platform::ItemIdentity lastFolderIdentity;
+  bool folderKnown = false;
   {
     RowBatch batch(host);
     host.SetStatusText("Adding...Please wait", true);
@@ -50,6 +55,17 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
         FileEntry& row = rows.emplace_back();
         row.iconIndex = static_cast<std::int32_t>(workspace.icons.size()) - 1;
         row.title = DisplayTitle(path);
+        // What the path names now is what Apply will rename: it checks these again.
+        const platform::ItemAt item = platform::LookAt(path);
+        row.item = item.identity;
+        row.isFolder = item.isFolder;
+        const std::string_view folder =
+            std::string_view(path).substr(0, path.size() - row.title.size());
+        if (!folderKnown || folder != lastFolder) {
+          lastFolderIdentity = platform::FolderIdentityOf(std::string(folder));
+          folderKnown = true;
+        }
+        row.folder = lastFolderIdentity;
         // A copy made to measure: assigning into the empty string would reserve
         // twice the room of a short name, a million times over.
         row.newName = std::string(row.title);
@@ -59,6 +75,7 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
         row.path = std::move(path);
         if (row.path.capacity() - row.path.size() >= 16)
           row.path.shrink_to_fit();
+        lastFolder = std::string_view(row.path).substr(0, row.path.size() - row.title.size());
       }
       host.StepProgress();
       host.UpdateFileCount();

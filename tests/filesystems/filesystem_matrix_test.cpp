@@ -126,7 +126,8 @@ std::vector<Case> Cases() {
 std::string lateTarget;
 int RenameAfterTargetAppears(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
                              unsigned int flags) {
-  if (!lateTarget.empty() && lateTarget == newpath) {
+  // Apply renames within the row's open folder, so the call names the target alone.
+  if (!lateTarget.empty() && lateTarget.substr(lateTarget.rfind('/') + 1) == newpath) {
     Write(lateTarget);
     lateTarget.clear();
   }

@@ -1,0 +1,77 @@
+#include "platform/item_identity.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace tamsor::platform {
+namespace {
+
+ItemIdentity FromStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+const char* FolderArgument(const std::string& path) {
+  return path.empty() ? "." : path.c_str();
+}
+
+}  // namespace
+
+ItemAt LookAt(int folderFd, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return {{}, false, errno};
+  return {FromStat(st), S_ISDIR(st.st_mode), 0};
+}
+
+ItemAt LookAt(const std::string& path) {
+  return LookAt(AT_FDCWD, path);
+}
+
+ItemIdentity FolderIdentityOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(FolderArgument(path), &st) == 0 && S_ISDIR(st.st_mode) ? FromStat(st)
+                                                                       : ItemIdentity{};
+}
+
+OpenFolder::OpenFolder(const std::string& path, const ItemIdentity& expected) {
+  // Links in the path are followed, as they were when the folder was recorded: a path
+  // through a linked folder is how a file manager may hand it over. What decides is
+  // that the folder found is the one recorded, so a folder swapped for a link to
+  // another one is refused here, and from now on the rename goes through this
+  // descriptor, which nothing done to the path can redirect.
+  fd_ = ::open(FolderArgument(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !(FromStat(st) == expected)) {
+    error_ = ESTALE;
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+}  // namespace tamsor::platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tamsor::platform {
+
+// Which item a path named: its device and inode. Zero for an item that could not be
+// looked at (it did not exist, or could not be reached).
+struct ItemIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool known() const { return device != 0 || inode != 0; }
+  friend bool operator==(const ItemIdentity&, const ItemIdentity&) = default;
+};
+
+// The item `name` in the open folder `folderFd`, a link again not followed.
+struct ItemAt {
+  ItemIdentity identity;  // not known when there is no item: `error` says why
+  bool isFolder = false;
+  int error = 0;
+};
+ItemAt LookAt(int folderFd, const std::string& name);
+// The same for the item at `path` itself.
+ItemAt LookAt(const std::string& path);
+
+// The folder that `path` (empty: the current folder) names, as opening it would find it.
+ItemIdentity FolderIdentityOf(const std::string& path);
+
+// An open folder, through which renames go to where the folder is, whatever is done to
+// its path meanwhile. Closed with the object.
+class OpenFolder {
+ public:
+  OpenFolder() = default;
+  // Opens `path` (empty: the current folder) and keeps it open only when it is the
+  // folder `expected`; `error` then says why not (ESTALE: another folder).
+  OpenFolder(const std::string& path, const ItemIdentity& expected);
+  ~OpenFolder();
+  OpenFolder(OpenFolder&& other) noexcept;
+  OpenFolder& operator=(OpenFolder&& other) noexcept;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+}  // namespace tamsor::platform
