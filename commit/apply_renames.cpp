@@ -91,6 +91,17 @@ class ContentsIndex {
   std::vector<const std::string*> startPath_;
 };
 
+// Why a rename that the system refused failed. The old name was checked just before,
+// so a missing item on the way to a new name with a '/' is the subfolder.
+std::shared_ptr<const RowNote> FailureNote(platform::RenameError error,
+                                           const std::string& folderPath, const std::string& to) {
+  if (error == EEXIST)
+    return Note(RowProblem::kTakenOnDisk, EEXIST, folderPath + to);
+  if (const auto slash = to.rfind('/'); error == ENOENT && slash != std::string::npos)
+    return Note(RowProblem::kNoSuchSubfolder, ENOENT, folderPath + to.substr(0, slash));
+  return Note(RowProblem::kSystemError, error);
+}
+
 class ApplyRun {
  public:
   explicit ApplyRun(Workspace& workspace)
@@ -147,8 +158,7 @@ class ApplyRun {
     if (renameError != 0) {
       if (fromTemporary)
         PutBack(step.row, *folder, folderPath);
-      Fail(step.row, renameError == EEXIST ? Note(RowProblem::kTakenOnDisk, EEXIST, folderPath + to)
-                                           : Note(RowProblem::kSystemError, renameError));
+      Fail(step.row, FailureNote(renameError, folderPath, to));
       return;
     }
     const std::string oldPath = folderPath + from;

@@ -1,0 +1,240 @@
+// Apply brings the disk to what the preview shows whenever that is possible: chains,
+// swaps, cycles, folders with their contents, the same item listed twice; and it
+// renames nothing but the items that were listed.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <ostream>
+
+#include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace tamsor::test {
+namespace {
+
+// Every file under `root` with its content, and every folder with a trailing '/'.
+std::map<std::string, std::string> Tree(const std::string& root, const std::string& under = "") {
+  std::map<std::string, std::string> tree;
+  DIR* dir = ::opendir((root + "/" + under).c_str());
+  if (dir == nullptr)
+    return tree;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..")
+      continue;
+    const std::string path = under.empty() ? name : under + "/" + name;
+    struct stat st {};
+    ::lstat((root + "/" + path).c_str(), &st);
+    if (S_ISDIR(st.st_mode)) {
+      tree[path + "/"] = "";
+      tree.merge(Tree(root, path));
+    } else {
+      tree[path] = ReadFile(root + "/" + path);
+    }
+  }
+  ::closedir(dir);
+  return tree;
+}
+
+struct OrderCase {
+  const char* what;
+  std::vector<std::string> made;  // files (content: their own path) and folders ("x/")
+  std::vector<std::pair<std::string, std::string>> rows;  // path, new name
+  std::vector<std::string> statuses;
+  std::map<std::string, std::string> after;  // the whole tree afterwards
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+const std::vector<OrderCase> kOrderCases = {
+    {"a folder renamed away, another given its name, a file in the first renamed",
+     {"A/", "A/x.txt", "C/", "C/x.txt"},
+     {{"A", "B"}, {"C", "A"}, {"A/x.txt", "y.txt"}},
+     {"Success", "Success", "Success"},
+     {{"B/", ""}, {"B/y.txt", "A/x.txt"}, {"A/", ""}, {"A/x.txt", "C/x.txt"}}},
+    {"the same path twice: the first row renames it, the second fails",
+     {"a", "b"},
+     {{"a", "1_a"}, {"b", "a"}, {"a", "3_a"}},
+     {"Success", "Success", "Fail"},
+     {{"1_a", "a"}, {"a", "b"}}},
+    {"a swap",
+     {"a.txt", "b.txt"},
+     {{"a.txt", "b.txt"}, {"b.txt", "a.txt"}},
+     {"Success", "Success"},
+     {{"a.txt", "b.txt"}, {"b.txt", "a.txt"}}},
+    {"a chain listed from its start",
+     {"x", "y"},
+     {{"x", "y"}, {"y", "z"}},
+     {"Success", "Success"},
+     {{"y", "x"}, {"z", "y"}}},
+    {"a chain listed from its end",
+     {"x", "y"},
+     {{"y", "z"}, {"x", "y"}},
+     {"Success", "Success"},
+     {{"y", "x"}, {"z", "y"}}},
+    {"a cycle of three",
+     {"a", "b", "c"},
+     {{"a", "b"}, {"b", "c"}, {"c", "a"}},
+     {"Success", "Success", "Success"},
+     {{"b", "a"}, {"c", "b"}, {"a", "c"}}},
+    {"a swap of folders with their contents",
+     {"p/", "p/in", "q/", "q/in"},
+     {{"p", "q"}, {"q", "p"}, {"p/in", "from-p"}, {"q/in", "from-q"}},
+     {"Success", "Success", "Success", "Success"},
+     {{"q/", ""}, {"q/from-p", "p/in"}, {"p/", ""}, {"p/from-q", "q/in"}}},
+    {"a folder before its contents, at any depth",
+     {"D/", "D/f", "D/sub/", "D/sub/g"},
+     {{"D", "E"}, {"D/f", "f2"}, {"D/sub/g", "g2"}},
+     {"Success", "Success", "Success"},
+     {{"E/", ""}, {"E/f2", "D/f"}, {"E/sub/", ""}, {"E/sub/g2", "D/sub/g"}}},
+    {"contents before their folder",
+     {"D/", "D/f", "D/sub/", "D/sub/g"},
+     {{"D/sub/g", "g2"}, {"D/sub", "sub2"}, {"D/f", "f2"}, {"D", "E"}},
+     {"Success", "Success", "Success", "Success"},
+     {{"E/", ""}, {"E/f2", "D/f"}, {"E/sub2/", ""}, {"E/sub2/g2", "D/sub/g"}}},
+    {"a chain whose end cannot move leaves the rest where they were",
+     {"x", "y", "z"},
+     {{"x", "y"}, {"y", "z"}},
+     {"Fail", "Fail"},
+     {{"x", "x"}, {"y", "y"}, {"z", "z"}}},
+    {"two rows for one new name: the first in the list gets it",
+     {"a", "b"},
+     {{"b", "c"}, {"a", "c"}},
+     {"Success", "Fail"},
+     {{"a", "a"}, {"c", "b"}}},
+};
+
+class ApplyOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(ApplyOrder, TheDiskEndsAsThePreviewShows) {
+  const OrderCase& c = GetParam();
+  TempDir dir;
+  for (const std::string& made : c.made) {
+    if (made.back() == '/') {
+      dir.MakeDir(made.substr(0, made.size() - 1));
+    } else {
+      dir.WriteFile(made, made);
+    }
+  }
+  EngineFixture f;
+  std::vector<std::string> paths;
+  for (const auto& row : c.rows)
+    paths.push_back(dir / row.first);
+  f.Drop(paths);
+  for (std::size_t i = 0; i < c.rows.size(); ++i)
+    f.workspace.fileList[i].newName = c.rows[i].second;
+
+  f.Run(operation::kApplyRenames);
+  EXPECT_EQ(f.Statuses(), c.statuses);
+  EXPECT_EQ(Tree(dir.path()), c.after);
+  // Every row that succeeded names its item where it now is.
+  for (const FileEntry& row : f.workspace.fileList) {
+    if (row.status == kStatusSuccess) {
+      EXPECT_TRUE(Exists(row.path)) << row.path;
+      EXPECT_EQ(row.path.substr(row.path.size() - row.title.size()), row.title);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyOrder, testing::ValuesIn(kOrderCases));
+
+class ApplyIdentityTest : public EngineTest {
+ protected:
+  const RowNote* NoteOf(std::size_t row) const { return workspace.fileList[row].note.get(); }
+  TempDir dir;
+};
+
+TEST_F(ApplyIdentityTest, AFolderSwappedForALinkIsNotFollowed) {
+  dir.MakeDir("mine");
+  dir.WriteFile("mine/x.txt", "mine");
+  dir.MakeDir("elsewhere");
+  dir.WriteFile("elsewhere/x.txt", "not listed");
+  Drop({dir / "mine/x.txt"});
+  workspace.fileList[0].newName = "y.txt";
+  // Between preview and Apply, the folder on the row's path becomes a link.
+  ASSERT_EQ(::rename((dir / "mine").c_str(), (dir / "moved-away").c_str()), 0);
+  ASSERT_EQ(::symlink("elsewhere", (dir / "mine").c_str()), 0);
+
+  Run(operation::kApplyRenames);
+  EXPECT_EQ(workspace.fileList[0].status, "Fail");
+  ASSERT_NE(NoteOf(0), nullptr);
+  EXPECT_EQ(NoteOf(0)->problem, RowProblem::kFolderChanged);
+  EXPECT_EQ(ReadFile(dir / "elsewhere/x.txt"), "not listed");
+  EXPECT_EQ(ReadFile(dir / "moved-away/x.txt"), "mine");
+}
+
+TEST_F(ApplyIdentityTest, OnlyTheListedItemIsRenamed) {
+  const std::string replaced = dir.WriteFile("replaced", "listed");
+  const std::string gone = dir.WriteFile("gone");
+  const std::string missing = dir / "never-there";
+  Drop({replaced, gone, missing});
+  for (FileEntry& row : workspace.fileList)
+    row.newName = row.title + ".new";
+  // Made while the listed file still exists, so it cannot reuse its inode number.
+  const std::string other = dir.WriteFile("other", "another file under the listed name");
+  ASSERT_EQ(::rename(other.c_str(), replaced.c_str()), 0);
+  ASSERT_EQ(::unlink(gone.c_str()), 0);
+  dir.WriteFile("never-there", "appeared after it was listed");
+
+  Run(operation::kApplyRenames);
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Fail", "Fail"}));
+  EXPECT_EQ(NoteOf(0)->problem, RowProblem::kItemReplaced);
+  EXPECT_EQ(NoteOf(1)->problem, RowProblem::kItemGone);
+  EXPECT_EQ(NoteOf(1)->error, ENOENT);
+  EXPECT_EQ(NoteOf(2)->problem, RowProblem::kItemReplaced);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"never-there", "replaced"}));
+}
+
+TEST_F(ApplyIdentityTest, EveryFailureKeepsItsReason) {
+  std::vector<std::string> paths;
+  for (const char* name : {"empty", "dot", "long", "taken", "first", "second", "nosub"})
+    paths.push_back(dir.WriteFile(name));
+  dir.WriteFile("occupied");
+  Drop(paths);
+  const std::vector<std::string> names = {
+      "", "..", std::string(256, 'n'), "occupied", "same", "same", "nosuch/x"};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    workspace.fileList[i].newName = names[i];
+
+  Run(operation::kApplyRenames);
+  const struct {
+    RowProblem problem;
+    int error;
+    std::string detail;
+  } expected[] = {
+      {RowProblem::kEmptyName, 0, ""},
+      {RowProblem::kDotName, 0, ""},
+      {RowProblem::kNameTooLong, 0, ""},
+      {RowProblem::kTakenOnDisk, EEXIST, dir / "occupied"},
+      {RowProblem::kNone, 0, ""},
+      {RowProblem::kTakenByEarlierRow, 0, dir / "first"},
+      {RowProblem::kNoSuchSubfolder, ENOENT, dir / "nosuch"},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    if (expected[i].problem == RowProblem::kNone) {
+      EXPECT_EQ(workspace.fileList[i].status, "Success");
+      EXPECT_EQ(NoteOf(i), nullptr);
+      continue;
+    }
+    EXPECT_EQ(workspace.fileList[i].status, "Fail");
+    ASSERT_NE(NoteOf(i), nullptr);
+    EXPECT_EQ(NoteOf(i)->problem, expected[i].problem);
+    EXPECT_EQ(NoteOf(i)->error, expected[i].error);
+    EXPECT_EQ(NoteOf(i)->detail, expected[i].detail);
+  }
+
+  // A row that succeeds later loses its old reason.
+  ASSERT_EQ(::unlink((dir / "occupied").c_str()), 0);
+  Run(operation::kApplyRenames);
+  EXPECT_EQ(workspace.fileList[3].status, "Success");
+  EXPECT_EQ(NoteOf(3), nullptr);
+}
+
+}  // namespace
+}  // namespace tamsor::test
