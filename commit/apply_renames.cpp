@@ -1,111 +1,27 @@
 #include "commit/apply_renames.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <unordered_map>
 
 #include "commit/apply_plan.h"
-#include "core/split_path.h"
+#include "commit/journal.h"
+#include "commit/rename_support.h"
 #include "core/workspace.h"
-#include "platform/item_identity.h"
-#include "platform/rename_noreplace.h"
 
 namespace tamsor {
 namespace {
 
-std::shared_ptr<const RowNote> Note(RowProblem problem, int error = 0, std::string detail = {}) {
-  return std::make_shared<const RowNote>(RowNote{problem, error, std::move(detail)});
-}
-
-// The folders renames go through, each opened once and only when it is the folder
-// its rows recorded. Bounded, since a list may span more folders than a process may
-// hold open.
-class FolderCache {
- public:
-  // The open folder for a row, or null with the error that prevented it.
-  const platform::OpenFolder* Get(const FileEntry& row, std::string_view folderPath, int& error) {
-    if (!row.folder.known()) {
-      error = ENOENT;
-      return nullptr;
-    }
-    const Key key{row.folder.device, row.folder.inode};
-    if (auto found = open_.find(key); found != open_.end())
-      return &found->second;
-    if (open_.size() >= kMaxOpen)
-      open_.clear();
-    platform::OpenFolder folder(std::string(folderPath), row.folder);
-    if (!folder.isOpen()) {
-      error = folder.error();
-      return nullptr;
-    }
-    return &open_.emplace(key, std::move(folder)).first->second;
-  }
-
- private:
-  static constexpr std::size_t kMaxOpen = 256;
-  struct Key {
-    std::uint64_t device, inode;
-    friend bool operator==(const Key&, const Key&) = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<std::uint64_t>()(k.inode ^ (k.device << 32));
-    }
-  };
-  std::unordered_map<Key, platform::OpenFolder, KeyHash> open_;
-};
-
-// Rows inside a renamed folder follow it: their paths are rewritten to the folder's
-// new path, at any depth, so that they are still found. Rows are found by the paths
-// they had when Apply began; the index is made at the first folder that is renamed.
-class ContentsIndex {
- public:
-  explicit ContentsIndex(const FileList& rows) : rows_(rows) {}
-
-  void FolderMoved(FileList& rows, std::uint32_t folderRow, const std::string& oldPath,
-                   const std::string& newPath) {
-    if (original_.empty()) {
-      original_.reserve(rows_.size());
-      for (std::uint32_t i = 0; i < rows_.size(); ++i)
-        original_.emplace_back(rows_[i].path, i);
-      std::sort(original_.begin(), original_.end());
-      // Where each row stood at the start, for its own later lookups.
-      startPath_.resize(rows_.size());
-      for (const auto& [path, row] : original_)
-        startPath_[row] = &path;
-    }
-    const std::string prefix = *startPath_[folderRow] + '/';
-    const std::string oldPrefix = oldPath + '/';
-    auto it = std::lower_bound(original_.begin(), original_.end(),
-                               std::pair<std::string, std::uint32_t>(prefix, 0));
-    for (; it != original_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-      std::string& path = rows[it->second].path;
-      if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
-        path.replace(0, oldPath.size(), newPath);
-    }
-  }
-
- private:
-  const FileList& rows_;
-  std::vector<std::pair<std::string, std::uint32_t>> original_;
-  std::vector<const std::string*> startPath_;
-};
-
-// Why a rename that the system refused failed. The old name was checked just before,
-// so a missing item on the way to a new name with a '/' is the subfolder.
-std::shared_ptr<const RowNote> FailureNote(platform::RenameError error,
-                                           const std::string& folderPath, const std::string& to) {
-  if (error == EEXIST)
-    return Note(RowProblem::kTakenOnDisk, EEXIST, folderPath + to);
-  if (const auto slash = to.rfind('/'); error == ENOENT && slash != std::string::npos)
-    return Note(RowProblem::kNoSuchSubfolder, ENOENT, folderPath + to.substr(0, slash));
-  return Note(RowProblem::kSystemError, error);
-}
+// The journal is written ahead of the renames in batches: one write for this many
+// steps, so that it costs little beside the renames themselves.
+constexpr std::size_t kJournalBatch = 256;
 
 class ApplyRun {
  public:
   explicit ApplyRun(Workspace& workspace)
-      : rows_(workspace.fileList), host_(workspace.host), contents_(workspace.fileList) {}
+      : rows_(workspace.fileList),
+        host_(workspace.host),
+        journal_(workspace.journalFolder, record_),
+        contents_(workspace.fileList) {}
 
   ApplyCounts Run() {
     const ApplyPlan plan = PlanRenames(rows_);
@@ -114,85 +30,141 @@ class ApplyRun {
       std::string detail;
       if (refusal.otherRow != ApplyPlan::kNoRow)
         detail = rows_[refusal.otherRow].path;
-      Fail(refusal.row, Note(refusal.problem, 0, std::move(detail)));
+      Finish(refusal.row, kStatusFail, MakeNote(refusal.problem, 0, std::move(detail)));
     }
-    for (const RenameStep& step : plan.steps) {
-      if (!done_[step.row])
-        Take(step);
-    }
+    for (std::size_t next = 0; next < plan.steps.size();)
+      next = TakeBatch(plan.steps, next);
     // Everything else wanted no new name.
     for (std::uint32_t i = 0; i < rows_.size(); ++i) {
       if (!done_[i])
         Finish(i, kStatusSkip, nullptr);
     }
+    journal_.Line("end");
+    journal_.Flush();
+    record_.ended = true;
     return counts_;
   }
 
+  // What Undo needs: with a journal it reads the steps back from there; without one
+  // (no folder could be written) they stay in memory.
+  ApplyRecord TakeRecord() {
+    if (journal_.isOpen())
+      record_.steps.clear();
+    return std::move(record_);
+  }
+
  private:
-  void Take(const RenameStep& step) {
-    FileEntry& row = rows_[step.row];
-    const std::string folderPath(FolderPart(row));
-    int error = 0;
-    const platform::OpenFolder* folder = folders_.Get(row, folderPath, error);
-    if (folder == nullptr) {
-      Fail(step.row, Note(RowProblem::kFolderChanged, error, folderPath));
-      return;
+  struct Pending {
+    std::uint32_t row;
+    RenameStep::Kind kind;
+    std::size_t step;  // index in the record
+  };
+
+  // Writes down the next steps, then takes them. A batch ends after a folder's step,
+  // since the paths of the steps after it may follow that folder.
+  std::size_t TakeBatch(const std::vector<RenameStep>& steps, std::size_t first) {
+    std::vector<Pending> batch;
+    std::size_t next = first;
+    while (next < steps.size() && batch.size() < kJournalBatch) {
+      const RenameStep& step = steps[next++];
+      if (done_[step.row])
+        continue;
+      batch.push_back({step.row, step.kind, Intend(step)});
+      if (rows_[step.row].isFolder)
+        break;
     }
-    const bool fromTemporary = step.kind == RenameStep::Kind::kFromTemporary;
-    const std::string& from = fromTemporary ? temporaries_[step.row] : row.title;
-    // Only the very item that was listed is renamed.
-    const platform::ItemAt item = platform::LookAt(folder->fd(), from);
-    if (!item.identity.known()) {
-      Fail(step.row, Note(RowProblem::kItemGone, item.error));
-      return;
+    journal_.Flush();
+    for (const Pending& pending : batch) {
+      if (!done_[pending.row])
+        Take(pending);
     }
-    if (!(item.identity == row.item)) {
-      Fail(step.row, Note(RowProblem::kItemReplaced));
-      return;
-    }
-    const std::string to = step.kind == RenameStep::Kind::kToTemporary
-                               ? platform::UniqueTemporaryName(row.title, row.newName)
-                               : row.newName;
-    const platform::RenameError renameError =
-        platform::RenameNoReplaceAt(folder->fd(), from, folder->fd(), to);
-    if (renameError != 0) {
-      if (fromTemporary)
-        PutBack(step.row, *folder, folderPath);
-      Fail(step.row, FailureNote(renameError, folderPath, to));
-      return;
-    }
-    const std::string oldPath = folderPath + from;
-    const std::string newPath = folderPath + to;
-    if (item.isFolder)
-      contents_.FolderMoved(rows_, step.row, oldPath, newPath);
+    return next;
+  }
+
+  std::size_t Intend(const RenameStep& step) {
+    const FileEntry& row = rows_[step.row];
+    ApplyStep intent;
+    intent.folder = std::string(FolderPart(row));
+    intent.item = row.item;
+    intent.folderIdentity = row.folder;
+    intent.from =
+        step.kind == RenameStep::Kind::kFromTemporary ? temporaries_[step.row] : row.title;
     if (step.kind == RenameStep::Kind::kToTemporary) {
-      temporaries_[step.row] = to;
-      return;  // the row ends with its last step
+      intent.to = platform::UniqueTemporaryName(row.title, row.newName);
+      temporaries_[step.row] = intent.to;
+    } else {
+      intent.to = row.newName;
     }
-    temporaries_.erase(step.row);
+    const std::size_t index = record_.steps.size();
+    journal_.Step(index, intent);
+    record_.steps.push_back(std::move(intent));
+    return index;
+  }
+
+  void Take(const Pending& pending) {
+    ApplyStep& step = record_.steps[pending.step];
+    int error = 0;
+    const platform::OpenFolder* folder = folders_.Get(step.folderIdentity, step.folder, error);
+    if (folder == nullptr) {
+      Fail(pending, MakeNote(RowProblem::kFolderChanged, error, step.folder));
+      return;
+    }
+    // Only the very item that was listed is renamed.
+    const platform::ItemAt item = platform::LookAt(folder->fd(), step.from);
+    if (!item.identity.known()) {
+      Fail(pending, MakeNote(RowProblem::kItemGone, item.error));
+      return;
+    }
+    if (!(item.identity == step.item)) {
+      Fail(pending, MakeNote(RowProblem::kItemReplaced));
+      return;
+    }
+    const platform::RenameError renameError =
+        platform::RenameNoReplaceAt(folder->fd(), step.from, folder->fd(), step.to);
+    step.result = renameError;
+    journal_.Result(pending.step, renameError);
+    if (renameError != 0) {
+      if (pending.kind == RenameStep::Kind::kFromTemporary)
+        PutBack(pending, *folder);
+      Fail(pending, RenameFailureNote(renameError, step.folder, step.to));
+      return;
+    }
+    if (item.isFolder)
+      contents_.FolderMoved(step.folder + step.from, step.folder + step.to);
+    if (pending.kind == RenameStep::Kind::kToTemporary)
+      return;  // the row ends with the last step of its cycle
+    FileEntry& row = rows_[pending.row];
     row.title = row.newName;
-    row.path = newPath;
-    Finish(step.row, kStatusSuccess, nullptr);
+    row.path = step.folder + step.to;
+    Finish(pending.row, kStatusSuccess, nullptr);
   }
 
   // The last step of a cycle failed: the item goes back from its temporary name to
   // its old one, which the failed step left free.
-  void PutBack(std::uint32_t index, const platform::OpenFolder& folder,
-               const std::string& folderPath) {
-    FileEntry& row = rows_[index];
-    const std::string temporary = temporaries_[index];
-    if (platform::RenameNoReplaceAt(folder.fd(), temporary, folder.fd(), row.title) == 0) {
+  void PutBack(const Pending& pending, const platform::OpenFolder& folder) {
+    FileEntry& row = rows_[pending.row];
+    ApplyStep back = record_.steps[pending.step];
+    back.from = record_.steps[pending.step].from;  // the temporary name
+    back.to = row.title;
+    back.result = -1;
+    const std::size_t index = record_.steps.size();
+    journal_.Step(index, back);
+    journal_.Flush();
+    back.result = platform::RenameNoReplaceAt(folder.fd(), back.from, folder.fd(), back.to);
+    journal_.Result(index, back.result);
+    if (back.result == 0) {
       if (row.isFolder)
-        contents_.FolderMoved(rows_, index, folderPath + temporary, folderPath + row.title);
-      return;
+        contents_.FolderMoved(back.folder + back.from, back.folder + back.to);
+    } else {
+      // Its old name was taken meanwhile: the row follows the item to where it is.
+      row.title = back.from;
+      row.path = back.folder + back.from;
     }
-    // Its old name was taken meanwhile: the row follows the item to where it is.
-    row.title = temporary;
-    row.path = folderPath + temporary;
+    record_.steps.push_back(std::move(back));
   }
 
-  void Fail(std::uint32_t row, std::shared_ptr<const RowNote> note) {
-    Finish(row, kStatusFail, std::move(note));
+  void Fail(const Pending& pending, std::shared_ptr<const RowNote> note) {
+    Finish(pending.row, kStatusFail, std::move(note));
   }
 
   void Finish(std::uint32_t index, std::string_view status, std::shared_ptr<const RowNote> note) {
@@ -212,6 +184,8 @@ class ApplyRun {
 
   FileList& rows_;
   WindowHost& host_;
+  ApplyRecord record_;
+  JournalWriter journal_;
   FolderCache folders_;
   ContentsIndex contents_;
   std::vector<bool> done_;
@@ -230,7 +204,9 @@ OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*
   WindowHost& host = workspace.host;
   host.ResetProgress(workspace.fileList.size());
   host.SetStatusText("Renaming...Please wait", true);
-  const ApplyCounts counts = ApplyRun(workspace).Run();
+  ApplyRun run(workspace);
+  const ApplyCounts counts = run.Run();
+  workspace.lastApply = run.TakeRecord();
   host.RepaintList();
   host.SetStatusText(ResultLine(counts), false);
   return OperationEnd::kFinished;

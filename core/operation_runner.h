@@ -9,7 +9,7 @@ namespace tamsor {
 
 class Workspace;
 
-// Selects the operation a worker runs. Every value outside 1..9 runs ApplyRenames.
+// Selects the operation a worker runs. Every value outside 1..10 runs ApplyRenames.
 using OperationCode = std::int32_t;
 namespace operation {
 inline constexpr OperationCode kApplyRenames = 0;
@@ -22,6 +22,7 @@ inline constexpr OperationCode kPreviewAddHead = 6;
 inline constexpr OperationCode kPreviewAddTail = 7;
 inline constexpr OperationCode kPreviewAddDate = 8;
 inline constexpr OperationCode kPreviewNumbering = 9;
+inline constexpr OperationCode kUndoApply = 10;
 }  // namespace operation
 
 // Runs `task` on the user-interface thread and returns once it has run there.

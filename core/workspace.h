@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/apply_record.h"
 #include "core/file_list.h"
 #include "core/operation_runner.h"
 #include "core/preview_inputs.h"
@@ -27,6 +29,11 @@ class Workspace {
   IconList icons;
   std::vector<std::string> pendingDrop;  // the decoded paths of the drop being added
   OperationCode currentOperation = operation::kApplyRenames;
+
+  // Where each Apply writes its journal (empty: nowhere), and the last Apply that Undo
+  // can take back, from this run or from the journal of an earlier one.
+  std::string journalFolder;
+  std::optional<ApplyRecord> lastApply;
 
   WindowHost& host;
   const ReplaceInputSource& replaceInputs;

@@ -2,6 +2,7 @@
 
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
+#include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
 #include "transforms/add_text.h"
 #include "transforms/delete_name.h"
@@ -31,6 +32,8 @@ Operation SelectOperation(OperationCode code) {
       return &PreviewAddDate;
     case operation::kPreviewNumbering:
       return &PreviewNumbering;
+    case operation::kUndoApply:
+      return &UndoLastApply;
     default:
       return &ApplyRenames;
   }

@@ -4,7 +4,7 @@
 
 namespace tamsor {
 
-// The table from an operation code to its routine: 1..9 each name one operation,
+// The table from an operation code to its routine: 1..10 each name one operation,
 // every other value is Apply. It sits above the engine's layers, so that adding
 // (core), the previews (transforms) and committing (commit) need not know of one
 // another.

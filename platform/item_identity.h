@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tamsor::platform {
@@ -12,6 +13,12 @@ struct ItemIdentity {
   std::uint64_t inode = 0;
   bool known() const { return device != 0 || inode != 0; }
   friend bool operator==(const ItemIdentity&, const ItemIdentity&) = default;
+};
+
+struct ItemIdentityHash {
+  std::size_t operator()(const ItemIdentity& id) const {
+    return std::hash<std::uint64_t>()(id.inode ^ (id.device << 32) ^ (id.device >> 32));
+  }
 };
 
 // The item `name` in the open folder `folderFd`, a link again not followed.

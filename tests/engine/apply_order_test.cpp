@@ -1,7 +1,6 @@
 // Apply brings the disk to what the preview shows whenever that is possible: chains,
 // swaps, cycles, folders with their contents, the same item listed twice; and it
 // renames nothing but the items that were listed.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,30 +13,6 @@
 
 namespace tamsor::test {
 namespace {
-
-// Every file under `root` with its content, and every folder with a trailing '/'.
-std::map<std::string, std::string> Tree(const std::string& root, const std::string& under = "") {
-  std::map<std::string, std::string> tree;
-  DIR* dir = ::opendir((root + "/" + under).c_str());
-  if (dir == nullptr)
-    return tree;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..")
-      continue;
-    const std::string path = under.empty() ? name : under + "/" + name;
-    struct stat st {};
-    ::lstat((root + "/" + path).c_str(), &st);
-    if (S_ISDIR(st.st_mode)) {
-      tree[path + "/"] = "";
-      tree.merge(Tree(root, path));
-    } else {
-      tree[path] = ReadFile(root + "/" + path);
-    }
-  }
-  ::closedir(dir);
-  return tree;
-}
 
 struct OrderCase {
   const char* what;

@@ -4,6 +4,7 @@
 
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
+#include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
 #include "tests/support/engine_fixture.h"
 #include "transforms/add_text.h"
@@ -15,16 +16,16 @@
 namespace tamsor::test {
 namespace {
 
-TEST(SelectOperation, OneToNineNameTheirOperationsEverythingElseApplies) {
+TEST(SelectOperation, OneToTenNameTheirOperationsEverythingElseApplies) {
   const struct {
     OperationCode code;
     Operation expected;
   } table[] = {
-      {1, &AddPendingDrop},       {2, &PreviewReplace},       {3, &PreviewRegexReplace},
-      {4, &CancelPreview},        {5, &PreviewDeleteName},    {6, &PreviewAddHead},
-      {7, &PreviewAddTail},       {8, &PreviewAddDate},       {9, &PreviewNumbering},
-      {0, &ApplyRenames},         {-1, &ApplyRenames},        {10, &ApplyRenames},
-      {INT32_MIN, &ApplyRenames}, {INT32_MAX, &ApplyRenames},
+      {1, &AddPendingDrop}, {2, &PreviewReplace},       {3, &PreviewRegexReplace},
+      {4, &CancelPreview},  {5, &PreviewDeleteName},    {6, &PreviewAddHead},
+      {7, &PreviewAddTail}, {8, &PreviewAddDate},       {9, &PreviewNumbering},
+      {0, &ApplyRenames},   {-1, &ApplyRenames},        {10, &UndoLastApply},
+      {11, &ApplyRenames},  {INT32_MIN, &ApplyRenames}, {INT32_MAX, &ApplyRenames},
   };
   for (const auto& row : table)
     EXPECT_EQ(SelectOperation(row.code), row.expected) << row.code;

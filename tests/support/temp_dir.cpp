@@ -84,4 +84,36 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+void AddTree(const std::string& root, const std::string& under,
+             std::map<std::string, std::string>& tree) {
+  DIR* dir = ::opendir((under.empty() ? root : root + "/" + under).c_str());
+  if (dir == nullptr)
+    return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..")
+      continue;
+    const std::string path = under.empty() ? name : under + "/" + name;
+    struct stat st {};
+    ::lstat((root + "/" + path).c_str(), &st);
+    if (S_ISDIR(st.st_mode)) {
+      tree[path + "/"] = "";
+      AddTree(root, path, tree);
+    } else {
+      tree[path] = ReadFile(root + "/" + path);
+    }
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  AddTree(root, "", tree);
+  return tree;
+}
+
 }  // namespace tamsor::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+// Every file under `root` by its path below it, with its content, and every folder
+// with a trailing '/'; links are not followed.
+std::map<std::string, std::string> Tree(const std::string& root);
 bool Exists(const std::string& path);  // without following a final symbolic link
 
 }  // namespace tamsor::test

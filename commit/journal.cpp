@@ -1,0 +1,339 @@
+#include "commit/journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace tamsor {
+namespace {
+
+constexpr std::string_view kHeader = "tamsor-renamer journal 1";
+constexpr std::string_view kPrefix = "apply-";
+constexpr std::string_view kSuffix = ".journal";
+
+bool NeedsEscape(unsigned char byte) {
+  return byte <= 0x20 || byte == '%' || byte == 0x7F;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  return -1;
+}
+
+// Makes each missing folder of `path`, private to the user as state folders are.
+bool MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+    if (slash == std::string::npos)
+      return true;
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string JournalFileName() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm utc{};
+  ::gmtime_r(&now.tv_sec, &utc);
+  char name[96];
+  const std::size_t stamp = std::strftime(name, sizeof name, "%Y%m%dT%H%M%S", &utc);
+  std::snprintf(name + stamp, sizeof name - stamp, ".%09ld-%d", now.tv_nsec,
+                static_cast<int>(::getpid()));
+  return std::string(kPrefix) + name + std::string(kSuffix);
+}
+
+void AppendIdentity(std::string& line, const platform::ItemIdentity& identity) {
+  line += std::to_string(identity.device);
+  line += ':';
+  line += std::to_string(identity.inode);
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseIdentity(std::string_view text, platform::ItemIdentity& identity) {
+  const auto colon = text.find(':');
+  return colon != std::string_view::npos && ParseNumber(text.substr(0, colon), identity.device) &&
+         ParseNumber(text.substr(colon + 1), identity.inode);
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  while (!line.empty()) {
+    const auto space = line.find(' ');
+    fields.push_back(line.substr(0, space));
+    if (space == std::string_view::npos)
+      break;
+    line.remove_prefix(space + 1);
+  }
+  return fields;
+}
+
+std::optional<std::string> ByteField(std::string_view field) {
+  if (field.empty() || field[0] != ':')
+    return std::nullopt;
+  return UnescapeJournalField(field.substr(1));
+}
+
+// One line into the record; false when the line is not one the journal writes.
+bool ReadLine(std::string_view line, ApplyRecord& record) {
+  const std::vector<std::string_view> f = Fields(line);
+  if (f.empty())
+    return false;
+  std::size_t index = 0;
+  if (f[0] == "begin" && f.size() == 3) {
+    long long begun = 0;
+    if (!ParseNumber(f[1], begun) || !ParseNumber(f[2], record.processId))
+      return false;
+    record.begun = static_cast<std::time_t>(begun);
+    return true;
+  }
+  if (f[0] == "step" && f.size() == 7 && ParseNumber(f[1], index) && index == record.steps.size()) {
+    ApplyStep step;
+    auto folder = ByteField(f[2]);
+    auto from = ByteField(f[3]);
+    auto to = ByteField(f[4]);
+    if (!folder || !from || !to || !ParseIdentity(f[5], step.item) ||
+        !ParseIdentity(f[6], step.folderIdentity)) {
+      return false;
+    }
+    step.folder = std::move(*folder);
+    step.from = std::move(*from);
+    step.to = std::move(*to);
+    record.steps.push_back(std::move(step));
+    return true;
+  }
+  if ((f[0] == "result" || f[0] == "undo") && f.size() == 3 && ParseNumber(f[1], index) &&
+      index < record.steps.size()) {
+    int result = 0;
+    if (!ParseNumber(f[2], result))
+      return false;
+    if (f[0] == "result") {
+      record.steps[index].result = result;
+    } else if (result == 0) {
+      record.steps[index].undone = true;
+    }
+    return true;
+  }
+  if (f[0] == "end" && f.size() == 1) {
+    record.ended = true;
+    return true;
+  }
+  if (f[0] == "undone" && f.size() == 1) {
+    record.undone = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string EscapeJournalField(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (NeedsEscape(byte)) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> UnescapeJournalField(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      if (NeedsEscape(static_cast<unsigned char>(field[i])))
+        return std::nullopt;
+      out += field[i];
+      continue;
+    }
+    if (i + 2 >= field.size())
+      return std::nullopt;
+    const int high = HexValue(field[i + 1]);
+    const int low = HexValue(field[i + 2]);
+    if (high < 0 || low < 0)
+      return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::string DefaultJournalFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  // The base directory specification asks for an absolute path; a relative one is ignored.
+  if (state != nullptr && state[0] == '/')
+    return std::string(state) + "/tamsor-renamer";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/')
+    return {};
+  return std::string(home) + "/.local/state/tamsor-renamer";
+}
+
+JournalWriter::JournalWriter(const std::string& folder, ApplyRecord& record) {
+  if (folder.empty() || !MakeFolders(folder))
+    return;
+  const std::string path = folder + "/" + JournalFileName();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+  if (fd_ < 0)
+    return;
+  record.journalPath = path;
+  record.begun = std::time(nullptr);
+  record.processId = ::getpid();
+  Line(kHeader);
+  Line("begin " + std::to_string(static_cast<long long>(record.begun)) + " " +
+       std::to_string(record.processId));
+  Flush();
+}
+
+JournalWriter::JournalWriter(ApplyRecord& record) {
+  if (!record.journalPath.empty())
+    fd_ = ::open(record.journalPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
+JournalWriter::~JournalWriter() {
+  if (fd_ >= 0) {
+    Flush();
+    ::close(fd_);
+  }
+}
+
+void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
+  if (fd_ < 0)
+    return;
+  std::string& b = buffer_;
+  b += "step ";
+  b += std::to_string(index);
+  b += " :";
+  b += EscapeJournalField(step.folder);
+  b += " :";
+  b += EscapeJournalField(step.from);
+  b += " :";
+  b += EscapeJournalField(step.to);
+  b += ' ';
+  AppendIdentity(b, step.item);
+  b += ' ';
+  AppendIdentity(b, step.folderIdentity);
+  b += '\n';
+}
+
+void JournalWriter::Result(std::size_t index, int result) {
+  Line("result " + std::to_string(index) + " " + std::to_string(result));
+}
+
+void JournalWriter::Undo(std::size_t index, int result) {
+  Line("undo " + std::to_string(index) + " " + std::to_string(result));
+}
+
+void JournalWriter::Line(std::string_view line) {
+  if (fd_ < 0)
+    return;
+  buffer_.append(line).push_back('\n');
+}
+
+void JournalWriter::Flush() {
+  if (fd_ < 0 || buffer_.empty())
+    return;
+  if (!WriteAll(fd_, buffer_)) {
+    ::close(fd_);  // a journal that cannot be written is given up, not half trusted
+    fd_ = -1;
+  }
+  buffer_.clear();
+}
+
+std::optional<ApplyRecord> ReadJournal(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  std::string text;
+  char chunk[1 << 16];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  ApplyRecord record;
+  record.journalPath = path;
+  std::string_view rest(text);
+  bool first = true;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    // A line without its end was cut by a kill; what came before it still counts.
+    if (end == std::string_view::npos)
+      break;
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    if (first) {
+      if (line != kHeader)
+        return std::nullopt;
+      first = false;
+      continue;
+    }
+    if (!ReadLine(line, record))
+      return std::nullopt;
+  }
+  if (first)
+    return std::nullopt;
+  return record;
+}
+
+std::optional<ApplyRecord> LatestJournal(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr)
+    return std::nullopt;
+  std::string latest;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(kPrefix) && name.ends_with(kSuffix) && name > latest)
+      latest = name;
+  }
+  ::closedir(dir);
+  if (latest.empty())
+    return std::nullopt;
+  return ReadJournal(folder + "/" + latest);
+}
+
+}  // namespace tamsor

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/file_list.h"
+#include "platform/item_identity.h"
+#include "platform/rename_noreplace.h"
+
+// What Apply and Undo share: the folders they rename through, the rows that follow a
+// renamed folder, and the reasons they give.
+namespace tamsor {
+
+std::shared_ptr<const RowNote> MakeNote(RowProblem problem, int error = 0, std::string detail = {});
+
+// Why a rename of the checked item `to` a name in `folderPath` failed.
+std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
+                                                 const std::string& folderPath,
+                                                 const std::string& to);
+
+// The folders renames go through, each opened once and only when it is the folder
+// that was recorded. Bounded, since a list may span more folders than a process may
+// hold open.
+class FolderCache {
+ public:
+  // The open folder, or null with the error that prevented it.
+  const platform::OpenFolder* Get(const platform::ItemIdentity& identity, const std::string& path,
+                                  int& error);
+
+ private:
+  static constexpr std::size_t kMaxOpen = 256;
+  std::unordered_map<platform::ItemIdentity, platform::OpenFolder, platform::ItemIdentityHash>
+      open_;
+};
+
+// Rows inside a renamed folder follow it: their paths are rewritten to the folder's new
+// path, at any depth, so that they are still found. Rows are looked up by the paths
+// they had when the run began (the index is made at the first folder that moves); a
+// folder's path now is traced back to then through the moves made since.
+class ContentsIndex {
+ public:
+  explicit ContentsIndex(FileList& rows) : rows_(rows) {}
+  void FolderMoved(const std::string& oldPath, const std::string& newPath);
+
+ private:
+  std::string PathAtStart(std::string path) const;
+
+  FileList& rows_;
+  std::vector<std::pair<std::string, std::uint32_t>> startPaths_;  // sorted
+  std::vector<std::pair<std::string, std::string>> moves_;         // old, new; in order
+};
+
+}  // namespace tamsor

@@ -1,0 +1,210 @@
+#include "commit/undo_apply.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <unordered_map>
+
+#include "commit/apply_renames.h"
+#include "commit/journal.h"
+#include "commit/rename_support.h"
+#include "core/workspace.h"
+
+namespace tamsor {
+namespace {
+
+// Where a step's item is now, for a step whose outcome the journal does not know (the
+// run was killed around it): under its new name, or under a temporary name that the
+// rename primitive gave it in the same folder; elsewhere nothing is to be done.
+struct Found {
+  std::string name;
+  bool alsoUnderOldName = false;  // a killed link-then-unlink left both names
+};
+
+std::optional<Found> FindKilledStep(int folderFd, const ApplyStep& step, long long processId) {
+  const platform::ItemAt atNew = platform::LookAt(folderFd, step.to);
+  const platform::ItemAt atOld = platform::LookAt(folderFd, step.from);
+  if (atNew.identity == step.item && atNew.identity.known())
+    return Found{step.to, atOld.identity == step.item};
+  if (atOld.identity == step.item)
+    return std::nullopt;  // never moved
+  const std::string prefix =
+      std::string(platform::kTemporaryPrefix) + std::to_string(processId) + ".";
+  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (dir == nullptr) {
+    if (listFd >= 0)
+      ::close(listFd);
+    return std::nullopt;
+  }
+  std::optional<Found> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.starts_with(prefix) && platform::LookAt(folderFd, name).identity == step.item) {
+      found = Found{name, false};
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// An empty file or folder under the new name, made by the killed run itself to claim
+// the name on a file system without the no-replace rename, is removed.
+void RemovePlaceholder(int folderFd, const ApplyStep& step, std::time_t begun) {
+  struct stat st {};
+  if (::fstatat(folderFd, step.to.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime < begun) {
+    return;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0600) {
+    ::unlinkat(folderFd, step.to.c_str(), 0);
+  } else if (S_ISDIR(st.st_mode) && (st.st_mode & 07777) == 0700) {
+    ::unlinkat(folderFd, step.to.c_str(), AT_REMOVEDIR);  // only succeeds when empty
+  }
+}
+
+class UndoRun {
+ public:
+  UndoRun(Workspace& workspace, ApplyRecord& record)
+      : workspace_(workspace), record_(record), journal_(record), contents_(workspace.fileList) {
+    // Rows are found by their items, which keep their identity through every rename.
+    for (std::uint32_t i = 0; i < workspace.fileList.size(); ++i)
+      rowOf_.emplace(workspace.fileList[i].item, i);
+  }
+
+  ApplyCounts Run() {
+    for (std::size_t k = record_.steps.size(); k-- > 0;) {
+      ApplyStep& step = record_.steps[k];
+      // A step that failed moved nothing.
+      if (!step.undone && (step.result == 0 || step.result == -1))
+        UndoStep(k, step);
+      workspace_.host.StepProgress();
+    }
+    journal_.Line("undone");
+    journal_.Flush();
+    record_.undone = true;
+    // An item counts once, however many steps (a cycle's temporary name) it took.
+    ApplyCounts counts;
+    for (const auto& [item, failed] : itemFailed_)
+      ++(failed ? counts.fail : counts.success);
+    return counts;
+  }
+
+ private:
+  void UndoStep(std::size_t k, ApplyStep& step) {
+    int error = 0;
+    const platform::OpenFolder* folder = folders_.Get(step.folderIdentity, step.folder, error);
+    if (folder == nullptr) {
+      Failed(step, MakeNote(RowProblem::kFolderChanged, error, step.folder));
+      return;
+    }
+    std::string current = step.to;
+    if (step.result == -1) {
+      const std::optional<Found> found = FindKilledStep(folder->fd(), step, record_.processId);
+      RemovePlaceholder(folder->fd(), step, record_.begun);
+      if (!found)
+        return;  // the item never left its old name
+      if (found->alsoUnderOldName) {
+        // Both names are the one file: dropping the new one is the whole undo.
+        const int unlinked = ::unlinkat(folder->fd(), found->name.c_str(), 0);
+        Record(k, step, unlinked == 0 ? 0 : errno);
+        return;
+      }
+      current = found->name;
+    } else {
+      const platform::ItemAt item = platform::LookAt(folder->fd(), current);
+      if (!item.identity.known()) {
+        Failed(step, MakeNote(RowProblem::kItemGone, item.error));
+        return;
+      }
+      if (!(item.identity == step.item)) {
+        Failed(step, MakeNote(RowProblem::kItemReplaced));
+        return;
+      }
+    }
+    const platform::RenameError back =
+        platform::RenameNoReplaceAt(folder->fd(), current, folder->fd(), step.from);
+    Record(k, step, back);
+    if (back != 0) {
+      Failed(step, RenameFailureNote(back, step.folder, step.from));
+      return;
+    }
+    if (platform::LookAt(folder->fd(), step.from).isFolder)
+      contents_.FolderMoved(step.folder + current, step.folder + step.from);
+    Moved(step);
+  }
+
+  void Record(std::size_t k, ApplyStep& step, int result) {
+    journal_.Undo(k, result);
+    journal_.Flush();
+    if (result == 0)
+      step.undone = true;
+  }
+
+  // The row of the item follows it back.
+  void Moved(const ApplyStep& step) {
+    itemFailed_.try_emplace(step.item, false);
+    const auto row = rowOf_.find(step.item);
+    if (row == rowOf_.end())
+      return;
+    FileEntry& entry = workspace_.fileList[row->second];
+    entry.title = step.from;
+    entry.path = step.folder + step.from;
+    if (entry.status != kStatusFail) {
+      entry.status = entry.newName == entry.title ? kStatusNone : kStatusReady;
+      entry.note = nullptr;
+    }
+  }
+
+  void Failed(const ApplyStep& step, std::shared_ptr<const RowNote> note) {
+    itemFailed_[step.item] = true;
+    const auto row = rowOf_.find(step.item);
+    if (row == rowOf_.end())
+      return;
+    FileEntry& entry = workspace_.fileList[row->second];
+    entry.status = kStatusFail;
+    entry.note = std::move(note);
+  }
+
+  Workspace& workspace_;
+  ApplyRecord& record_;
+  JournalWriter journal_;
+  FolderCache folders_;
+  ContentsIndex contents_;
+  std::unordered_map<platform::ItemIdentity, std::uint32_t, platform::ItemIdentityHash> rowOf_;
+  std::unordered_map<platform::ItemIdentity, bool, platform::ItemIdentityHash> itemFailed_;
+};
+
+}  // namespace
+
+OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
+  WindowHost& host = workspace.host;
+  std::optional<ApplyRecord>& last = workspace.lastApply;
+  if (last && last->steps.empty() && !last->journalPath.empty()) {
+    if (std::optional<ApplyRecord> read = ReadJournal(last->journalPath))
+      last = std::move(read);
+  }
+  const auto leftToUndo = [](const ApplyRecord& record) {
+    for (const ApplyStep& step : record.steps) {
+      if (!step.undone && (step.result == 0 || step.result == -1))
+        return true;
+    }
+    return false;
+  };
+  if (!last || last->undone || !leftToUndo(*last)) {
+    host.SetStatusText("Nothing to undo", false);
+    return OperationEnd::kFinished;
+  }
+  host.ResetProgress(last->steps.size());
+  host.SetStatusText("Undoing...Please wait", true);
+  const ApplyCounts counts = UndoRun(workspace, *last).Run();
+  last->steps.clear();  // kept in the journal; an Apply is undone once
+  host.RepaintList();
+  host.SetStatusText(ResultLine(counts), false);
+  return OperationEnd::kFinished;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/item_identity.h"
+
+namespace tamsor {
+
+// One rename that an Apply took or was about to take: in `folder`, the item `item`
+// from the name `from` to the name `to` (either may be a temporary name of a cycle).
+struct ApplyStep {
+  std::string folder;  // the folder's path, ending in '/', or empty for the current folder
+  std::string from;
+  std::string to;
+  platform::ItemIdentity item;
+  platform::ItemIdentity folderIdentity;
+  int result = -1;      // 0 done, an error number when it failed, -1 when no outcome was written
+  bool undone = false;  // taken back by Undo
+};
+
+// What an Apply did, as its journal records it: enough to undo it, in this run or a
+// later one, and to roll back one that was killed before it ended.
+struct ApplyRecord {
+  std::string journalPath;  // empty when no journal was written
+  std::time_t begun = 0;
+  long long processId = 0;  // names the temporary names the run may have left
+  bool ended = false;       // false: the run was killed, or is still going
+  bool undone = false;
+  std::vector<ApplyStep> steps;  // in the order they were taken
+
+  // The renames that took effect, as far as the record knows.
+  std::size_t DoneCount() const;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,169 @@
+// Every Apply writes a journal as it goes; Undo takes the last Apply back from it, in
+// the same run or a later one.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "commit/journal.h"
+#include "platform/rename_noreplace.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace tamsor::test {
+namespace {
+
+class UndoTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    workspace.journalFolder = journals.path() + "/state/tamsor-renamer";
+    for (const char* made : {"a.txt", "b.txt", "x", "y", "D/", "D/f", "D/sub/", "D/sub/g"}) {
+      const std::string name = made;
+      if (name.back() == '/') {
+        dir.MakeDir(name.substr(0, name.size() - 1));
+      } else {
+        dir.WriteFile(name, name);
+      }
+    }
+    before = Tree(dir.path());
+  }
+
+  // A swap, a chain, a folder with contents renamed before and after it.
+  void PreviewAndApply(EngineFixture& f) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"a.txt", "b.txt"}, {"b.txt", "a.txt"}, {"x", "y"},        {"y", "z"},
+        {"D/f", "f2"},      {"D", "E"},         {"D/sub/g", "g2"},
+    };
+    std::vector<std::string> paths;
+    for (const auto& row : rows)
+      paths.push_back(dir / row.first);
+    f.Drop(paths);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      f.workspace.fileList[i].newName = rows[i].second;
+    f.Run(operation::kApplyRenames);
+    ASSERT_EQ(f.host.status, "Result - Success : 7, Fail : 0, Skip : 0");
+  }
+
+  TempDir dir;
+  TempDir journals;
+  std::map<std::string, std::string> before;
+};
+
+TEST_F(UndoTest, UndoInTheSameRunPutsEveryItemAndRowBack) {
+  const std::vector<std::string> paths = {dir / "a.txt", dir / "b.txt", dir / "x",      dir / "y",
+                                          dir / "D/f",   dir / "D",     dir / "D/sub/g"};
+  PreviewAndApply(*this);
+  ASSERT_NE(Tree(dir.path()), before);
+
+  Run(operation::kUndoApply);
+  EXPECT_EQ(Tree(dir.path()), before);
+  EXPECT_EQ(host.status, "Result - Success : 7, Fail : 0, Skip : 0");
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(workspace.fileList[i].path, paths[i]) << i;
+    EXPECT_EQ(workspace.fileList[i].status, "Ready") << i;  // the preview is back
+  }
+  EXPECT_EQ(workspace.fileList[0].title, "a.txt");
+  EXPECT_EQ(workspace.fileList[0].newName, "b.txt");
+
+  Run(operation::kUndoApply);  // once per Apply
+  EXPECT_EQ(host.status, "Nothing to undo");
+  EXPECT_EQ(Tree(dir.path()), before);
+
+  Run(operation::kApplyRenames);  // the preview can be applied again
+  EXPECT_EQ(host.status, "Result - Success : 7, Fail : 0, Skip : 0");
+}
+
+TEST_F(UndoTest, UndoAfterARestartReadsTheJournal) {
+  {
+    EngineFixture earlier;
+    earlier.workspace.journalFolder = workspace.journalFolder;
+    PreviewAndApply(earlier);
+  }
+  const std::optional<ApplyRecord> last = LatestJournal(workspace.journalFolder);
+  ASSERT_TRUE(last);
+  EXPECT_TRUE(last->ended);
+  EXPECT_FALSE(last->undone);
+  EXPECT_EQ(last->DoneCount(), 8u);  // the swap's three steps, the chain's two, three more
+  workspace.lastApply = last;
+
+  Run(operation::kUndoApply);
+  EXPECT_EQ(Tree(dir.path()), before);
+  ASSERT_TRUE(LatestJournal(workspace.journalFolder));
+  EXPECT_TRUE(LatestJournal(workspace.journalFolder)->undone);
+}
+
+TEST_F(UndoTest, AnOldNameTakenMeanwhileFailsThatRowAndTheRestGoOn) {
+  PreviewAndApply(*this);
+  dir.WriteFile("x", "a new file under an old name");
+
+  Run(operation::kUndoApply);
+  // x's file cannot go back, so neither can y's, whose old name x's file still holds.
+  EXPECT_EQ(host.status, "Result - Success : 5, Fail : 2, Skip : 0");
+  EXPECT_EQ(workspace.fileList[3].status, "Fail");
+  const FileEntry& chainStart = workspace.fileList[2];
+  EXPECT_EQ(chainStart.status, "Fail");
+  ASSERT_NE(chainStart.note, nullptr);
+  EXPECT_EQ(chainStart.note->problem, RowProblem::kTakenOnDisk);
+  EXPECT_EQ(chainStart.note->detail, dir / "x");
+  EXPECT_EQ(ReadFile(dir / "x"), "a new file under an old name");
+  EXPECT_EQ(ReadFile(dir / "y"), "x");
+  EXPECT_EQ(ReadFile(dir / "z"), "y");
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "a.txt");
+  EXPECT_EQ(ReadFile(dir / "D/sub/g"), "D/sub/g");
+}
+
+// Kills an Apply in a child process at its k-th call that changes the disk.
+int callsLeft = 0;
+int DieAt(int oldDir, const char* oldPath, int newDir, const char* newPath, unsigned flags) {
+  if (callsLeft-- == 0)
+    ::raise(SIGKILL);
+  return platform::SystemRenameCalls().renameat2(oldDir, oldPath, newDir, newPath, flags);
+}
+
+TEST_F(UndoTest, AKilledApplyIsRolledBackFromItsJournal) {
+  int cut = 0;
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE("killed at rename call " + std::to_string(k));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      callsLeft = k;
+      platform::RenameCalls calls = platform::SystemRenameCalls();
+      calls.renameat2 = &DieAt;
+      platform::ScopedRenameCalls seam(calls);
+      EngineFixture f;
+      f.workspace.journalFolder = workspace.journalFolder;
+      PreviewAndApply(f);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::optional<ApplyRecord> last = LatestJournal(workspace.journalFolder);
+    ASSERT_TRUE(last);
+    if (WIFSIGNALED(status)) {
+      ++cut;
+      EXPECT_FALSE(last->ended);
+    }
+    EngineFixture later;
+    later.workspace.lastApply = last;
+    later.Run(operation::kUndoApply);
+    EXPECT_EQ(Tree(dir.path()), before);
+  }
+  EXPECT_EQ(cut, 8);  // one kill before each of the eight renames; later runs end
+}
+
+TEST(JournalField, EveryByteComesBack) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte)
+    all += static_cast<char>(byte);
+  const std::string escaped = EscapeJournalField(all);
+  EXPECT_EQ(escaped.find_first_of(std::string(" \n\r\t\0", 5)), std::string::npos);
+  EXPECT_EQ(UnescapeJournalField(escaped), all);
+  EXPECT_EQ(UnescapeJournalField(""), "");
+  for (const char* broken : {"%", "%4", "%G0", "a b"})
+    EXPECT_FALSE(UnescapeJournalField(broken)) << broken;
+}
+
+}  // namespace
+}  // namespace tamsor::test
