@@ -4,8 +4,9 @@
 
 namespace tamsor {
 
-OperationRunner::OperationRunner(Workspace& workspace, Handover handover, OperationSelector select)
-    : workspace_(workspace), handover_(std::move(handover)), select_(select) {}
+OperationRunner::OperationRunner(Workspace& workspace, Handover handover,
+                                 const OperationTable& table)
+    : workspace_(workspace), handover_(std::move(handover)), table_(table) {}
 
 OperationRunner::~OperationRunner() {
   if (thread_.joinable())
@@ -33,13 +34,16 @@ void OperationRunner::Run() {
 }
 
 void OperationRunner::Work(OperationWorker& worker) {
-  const Operation operation = select_(worker.code());
+  const Operation operation = table_.select(worker.code());
   handover_([this, operation, &worker] {
     // The one place where a failure ends quietly: the operation stops where it
     // was, the rows keep what it changed, the current operation keeps its code,
     // and the next command works as usual.
     try {
-      if (operation(workspace_, worker) == OperationEnd::kFinished)
+      const OperationEnd end = operation(workspace_, worker);
+      if (table_.after != nullptr)
+        table_.after(workspace_, worker.code());
+      if (end == OperationEnd::kFinished)
         workspace_.currentOperation = 0;
     } catch (...) {
     }

@@ -49,16 +49,21 @@ class OperationWorker {
 enum class OperationEnd { kFinished, kLeftEarly };
 
 using Operation = OperationEnd (*)(Workspace& workspace, const OperationWorker& worker);
-// The table from code to operation; it lives above the engine's layers, which know
-// nothing of one another.
-using OperationSelector = Operation (*)(OperationCode code);
+
+// The table from code to operation, and what follows each operation that ends
+// normally (the check of the new names against the disk). It lives above the engine's
+// layers, which know nothing of one another.
+struct OperationTable {
+  Operation (*select)(OperationCode code);
+  void (*after)(Workspace& workspace, OperationCode code);
+};
 
 // Runs one list-wide operation at a time. Run starts a worker thread for the
 // workspace's current operation; the worker hands the operation to the user-interface
 // thread, waits until it has run there, and ends. A Run while one is busy is lost.
 class OperationRunner {
  public:
-  OperationRunner(Workspace& workspace, Handover handover, OperationSelector select);
+  OperationRunner(Workspace& workspace, Handover handover, const OperationTable& table);
   ~OperationRunner();  // joins the last worker
   OperationRunner(const OperationRunner&) = delete;
   OperationRunner& operator=(const OperationRunner&) = delete;
@@ -71,7 +76,7 @@ class OperationRunner {
 
   Workspace& workspace_;
   Handover handover_;
-  OperationSelector select_;
+  const OperationTable& table_;
   std::atomic<bool> busy_{false};
   std::thread thread_;  // the last worker's; joined before the next starts and at the end
 };

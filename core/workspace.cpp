@@ -3,13 +3,13 @@
 namespace tamsor {
 
 Workspace::Workspace(WindowHost& host, const ReplaceInputSource& replaceInputs,
-                     const AddedTextSource& addedText, Handover handover, OperationSelector select,
-                     CodePage codePage)
+                     const AddedTextSource& addedText, Handover handover,
+                     const OperationTable& table, CodePage codePage)
     : host(host),
       replaceInputs(replaceInputs),
       addedText(addedText),
       codePage(codePage),
-      runner(*this, std::move(handover), select) {}
+      runner(*this, std::move(handover), table) {}
 
 Workspace::~Workspace() = default;
 

@@ -6,6 +6,7 @@
 
 #include "core/apply_record.h"
 #include "core/file_list.h"
+#include "core/folder_names.h"
 #include "core/operation_runner.h"
 #include "core/preview_inputs.h"
 #include "core/window_host.h"
@@ -19,7 +20,7 @@ namespace tamsor {
 class Workspace {
  public:
   Workspace(WindowHost& host, const ReplaceInputSource& replaceInputs,
-            const AddedTextSource& addedText, Handover handover, OperationSelector select,
+            const AddedTextSource& addedText, Handover handover, const OperationTable& table,
             CodePage codePage = CodePage::kUtf8);
   ~Workspace();
   Workspace(const Workspace&) = delete;
@@ -34,6 +35,8 @@ class Workspace {
   // can take back, from this run or from the journal of an earlier one.
   std::string journalFolder;
   std::optional<ApplyRecord> lastApply;
+  // The names in the folders of the rows, for the check of new names against the disk.
+  FolderNames folderNames;
 
   WindowHost& host;
   const ReplaceInputSource& replaceInputs;

@@ -2,6 +2,7 @@
 
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
+#include "commit/clash_check.h"
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
 #include "transforms/add_text.h"
@@ -37,6 +38,34 @@ Operation SelectOperation(OperationCode code) {
     default:
       return &ApplyRenames;
   }
+}
+
+namespace {
+
+void AfterOperation(Workspace& workspace, OperationCode code) {
+  switch (code) {
+    case operation::kPreviewReplace:
+    case operation::kPreviewRegexReplace:
+    case operation::kCancelPreview:
+    case operation::kPreviewDeleteName:
+    case operation::kPreviewAddHead:
+    case operation::kPreviewAddTail:
+    case operation::kPreviewAddDate:
+    case operation::kPreviewNumbering:
+    case operation::kUndoApply:
+      MarkClashes(workspace);
+      break;
+    default:
+      // Adding leaves every new name its title; Apply gives each row its outcome.
+      break;
+  }
+}
+
+}  // namespace
+
+const OperationTable& EngineOperations() {
+  static constexpr OperationTable table{&SelectOperation, &AfterOperation};
+  return table;
 }
 
 }  // namespace tamsor

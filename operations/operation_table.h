@@ -10,4 +10,8 @@ namespace tamsor {
 // another.
 Operation SelectOperation(OperationCode code);
 
+// SelectOperation, and after each operation that changes new names (the previews,
+// cancel, undo) the check that marks the rows Apply would fail.
+const OperationTable& EngineOperations();
+
 }  // namespace tamsor

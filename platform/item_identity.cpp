@@ -1,5 +1,6 @@
 #include "platform/item_identity.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,40 @@ ItemIdentity FolderIdentityOf(const std::string& path) {
   struct stat st {};
   return ::stat(FolderArgument(path), &st) == 0 && S_ISDIR(st.st_mode) ? FromStat(st)
                                                                        : ItemIdentity{};
+}
+
+ChangeTime FolderChangeTime(const std::string& path, const ItemIdentity& expected) {
+  struct stat st {};
+  if (::stat(FolderArgument(path), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      !(FromStat(st) == expected)) {
+    return {};
+  }
+  return {static_cast<std::int64_t>(st.st_ctim.tv_sec),
+          static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+bool ReadFolderNames(const std::string& path, const ItemIdentity& expected,
+                     const std::function<void(std::string_view name)>& take) {
+  const int fd = ::open(FolderArgument(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(FromStat(st) == expected)) {
+    ::close(fd);
+    return false;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..")
+      take(name);
+  }
+  ::closedir(dir);
+  return true;
 }
 
 OpenFolder::OpenFolder(const std::string& path, const ItemIdentity& expected) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tamsor::platform {
 
@@ -33,6 +34,20 @@ ItemAt LookAt(const std::string& path);
 
 // The folder that `path` (empty: the current folder) names, as opening it would find it.
 ItemIdentity FolderIdentityOf(const std::string& path);
+
+// When a folder last changed (an entry was added, removed or renamed in it).
+struct ChangeTime {
+  std::int64_t seconds = -1;
+  std::int64_t nanoseconds = 0;
+  bool known() const { return seconds >= 0; }
+  friend bool operator==(const ChangeTime&, const ChangeTime&) = default;
+};
+// Not known when `path` is not the folder `expected`.
+ChangeTime FolderChangeTime(const std::string& path, const ItemIdentity& expected);
+// Calls `take` with each entry's name in the folder `expected` at `path`, "." and ".."
+// left out; false when it is not that folder or cannot be read.
+bool ReadFolderNames(const std::string& path, const ItemIdentity& expected,
+                     const std::function<void(std::string_view name)>& take);
 
 // An open folder, through which renames go to where the folder is, whatever is done to
 // its path meanwhile. Closed with the object.

@@ -43,7 +43,7 @@ class FailingHost : public RecordingHost {
 };
 
 struct FailingFixture {
-  FailingFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), &SelectOperation) {}
+  FailingFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {}
   void Run(OperationCode code) {
     workspace.currentOperation = code;
     workspace.runner.Run();

@@ -64,7 +64,7 @@ class TaskQueue {
 
 // A workspace with a recording host and a drained hand-over.
 struct EngineFixture {
-  EngineFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), &SelectOperation) {}
+  EngineFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {}
 
   // Stores the code and runs the operation through the runner to its end.
   void Run(OperationCode code);

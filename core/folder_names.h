@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/item_identity.h"
+
+namespace tamsor {
+
+// The names in folders, read once and kept, so that checking a million new names
+// against the disk costs a lookup each and not a system call each. Each round of
+// checks looks at a folder's change time once and reads the folder again only when it
+// has moved (something was added, removed or renamed there).
+class FolderNames {
+ public:
+  void NewRound() { ++round_; }
+  // Whether the folder `identity` at `path` holds an entry `name`. A folder that
+  // cannot be read, or is not that folder any more, holds nothing.
+  bool Contains(const platform::ItemIdentity& identity, const std::string& path,
+                std::string_view name);
+  void Forget() { folders_.clear(); }
+
+ private:
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  struct Folder {
+    std::uint64_t round = 0;
+    platform::ChangeTime changed;
+    std::unordered_set<std::string, StringHash, std::equal_to<>> names;
+  };
+  Folder& Current(const platform::ItemIdentity& identity, const std::string& path);
+
+  std::uint64_t round_ = 1;
+  std::unordered_map<platform::ItemIdentity, Folder, platform::ItemIdentityHash> folders_;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,106 @@
+// After each preview the rows that Apply would fail are marked with the reason, before
+// anything is renamed.
+#include "commit/clash_check.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace tamsor::test {
+namespace {
+
+class ClashCheckTest : public EngineTest {
+ protected:
+  // Drops the files and previews `newNames` through the runner, as a head text would:
+  // each row's new name is set by hand, then an empty head text runs the check.
+  void Preview(const std::vector<std::string>& paths, const std::vector<std::string>& newNames) {
+    Drop(paths);
+    for (std::size_t i = 0; i < newNames.size(); ++i)
+      workspace.fileList[i].newName = newNames[i];
+    inputs.addedText.clear();
+    Run(operation::kPreviewAddHead);
+  }
+  RowProblem ProblemOf(std::size_t row) const {
+    const auto& note = workspace.fileList[row].note;
+    return note == nullptr ? RowProblem::kNone : note->problem;
+  }
+  TempDir dir;
+};
+
+TEST_F(ClashCheckTest, EveryReasonKnowableBeforeApplyIsMarked) {
+  std::vector<std::string> paths;
+  for (const char* name : {"taken-by-file", "first", "second", "empty", "dot", "long", "nosub",
+                           "into-sub", "freed-by-other", "moves-away", "same", "keeps"}) {
+    paths.push_back(dir.WriteFile(name));
+  }
+  paths.push_back(dir / "same");  // the same item twice
+  dir.WriteFile("occupied");
+  dir.MakeDir("sub");
+  Preview(paths, {"occupied", "twin", "twin", "", "..", std::string(300, 'n'), "nosuch/x", "sub/x",
+                  "moves-away", "gone-elsewhere", "same2", "keeps", "same3"});
+
+  const struct {
+    RowProblem problem;
+    std::string detail;
+  } expected[] = {
+      {RowProblem::kTakenOnDisk, dir / "occupied"},
+      {RowProblem::kNone, ""},
+      {RowProblem::kTakenByEarlierRow, dir / "first"},
+      {RowProblem::kEmptyName, ""},
+      {RowProblem::kDotName, ""},
+      {RowProblem::kNameTooLong, ""},
+      {RowProblem::kNoSuchSubfolder, dir / "nosuch"},
+      {RowProblem::kNone, ""},  // into an existing subfolder
+      {RowProblem::kNone, ""},  // its new name is freed by the next row
+      {RowProblem::kNone, ""},
+      {RowProblem::kNone, ""},
+      {RowProblem::kNone, ""},  // no new name
+      {RowProblem::kSameItemAsEarlierRow, dir / "same"},
+  };
+  ASSERT_EQ(workspace.fileList.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ProblemOf(i), expected[i].problem);
+    if (expected[i].problem != RowProblem::kNone) {
+      EXPECT_EQ(workspace.fileList[i].note->detail, expected[i].detail);
+    }
+  }
+  // The statuses are the preview's own.
+  EXPECT_EQ(workspace.fileList[0].status, "Ready");
+  EXPECT_EQ(workspace.fileList[11].status, "");
+  EXPECT_EQ(CountMarked(workspace.fileList), 7u);
+}
+
+TEST_F(ClashCheckTest, MarksFollowTheDiskAndThePreview) {
+  Preview({dir.WriteFile("a")}, {"b"});
+  EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
+
+  dir.WriteFile("b");  // the folder changed: read again at the next check
+  inputs.addedText = "";
+  Run(operation::kPreviewAddTail);
+  EXPECT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
+
+  Run(operation::kCancelPreview);  // nothing pending, nothing marked
+  EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
+  EXPECT_EQ(CountMarked(workspace.fileList), 0u);
+}
+
+TEST_F(ClashCheckTest, AFailedRowKeepsItsReason) {
+  Preview({dir.WriteFile("a")}, {"b"});
+  dir.WriteFile("b");
+  Run(operation::kApplyRenames);
+  ASSERT_EQ(workspace.fileList[0].status, "Fail");
+  ASSERT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
+  ASSERT_EQ(::unlink((dir / "b").c_str()), 0);
+
+  inputs.addedText = "x";  // a preview that leaves the failed row as it is
+  Run(operation::kPreviewRegexReplace);
+  EXPECT_EQ(workspace.fileList[0].status, "Fail");
+  EXPECT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
+  EXPECT_EQ(CountMarked(workspace.fileList), 0u);  // a reason, not a mark
+}
+
+}  // namespace
+}  // namespace tamsor::test
