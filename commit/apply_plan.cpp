@@ -1,39 +1,107 @@
 #include "commit/apply_plan.h"
 
+#include <algorithm>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace tamsor {
 namespace {
 
 constexpr std::size_t kNameMax = 255;
 
-// A name in one folder. The folder is known by its identity where it was recorded,
-// so that two paths to one folder meet and a renamed folder stays the same folder;
-// by its path otherwise. Views into the rows: planning a million rows builds no string.
-struct Place {
-  platform::ItemIdentity folder;
-  std::string_view folderPath;  // only where the identity is not known
-  std::string_view name;
-  friend bool operator==(const Place&, const Place&) = default;
-};
-
-struct PlaceHash {
-  std::size_t operator()(const Place& place) const {
-    std::size_t h = std::hash<std::string_view>()(place.name);
-    h ^= place.folder.inode + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= place.folder.device + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    if (!place.folder.known())
-      h ^= std::hash<std::string_view>()(place.folderPath) + (h << 6) + (h >> 2);
-    return h;
-  }
-};
-
-Place PlaceOf(const FileEntry& row, std::string_view name) {
-  return {row.folder, row.folder.known() ? std::string_view() : FolderPart(row), name};
+// A name in one folder, as a 64-bit key. The folder is known by its identity where it
+// was recorded, so that two paths to one folder meet and a renamed folder stays the
+// same folder; by its path otherwise. Equal keys are confirmed by the bytes.
+std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
 }
 
-using PlaceMap = std::unordered_map<Place, std::uint32_t, PlaceHash>;
+std::uint64_t FolderKey(const FileEntry& row) {
+  if (row.folder.known())
+    return Mix(row.folder.device * 0x9e3779b97f4a7c15ULL ^ Mix(row.folder.inode));
+  return Mix(std::hash<std::string_view>()(FolderPart(row)) ^ 0x5555555555555555ULL);
+}
+
+std::uint64_t PlaceKey(std::uint64_t folderKey, std::string_view name) {
+  return Mix(folderKey ^ std::hash<std::string_view>()(name));
+}
+
+bool SameFolder(const FileEntry& a, const FileEntry& b) {
+  if (a.folder.known() || b.folder.known())
+    return a.folder == b.folder;
+  return FolderPart(a) == FolderPart(b);
+}
+
+// One old name (a source) or new name (a target) of a row that wants a new name.
+struct Entry {
+  std::uint64_t key;
+  std::uint32_t row;
+  std::uint32_t isTarget;
+};
+
+std::string_view NameOf(const FileList& rows, const Entry& entry) {
+  const FileEntry& row = rows[entry.row];
+  return entry.isTarget ? std::string_view(row.newName) : std::string_view(row.title);
+}
+
+bool SamePlace(const FileList& rows, const Entry& a, const Entry& b) {
+  return a.key == b.key && SameFolder(rows[a.row], rows[b.row]) &&
+         NameOf(rows, a) == NameOf(rows, b);
+}
+
+// Sorts by key and keeps the order of entries with equal keys: a radix sort, which at
+// a million rows costs a few passes over the array instead of a comparison per pair.
+void SortByKey(std::vector<Entry>& entries) {
+  std::vector<Entry> scratch(entries.size());
+  std::vector<std::uint32_t> counts(1 << 16);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const Entry& e : entries)
+      ++counts[(e.key >> shift) & 0xFFFF];
+    std::uint32_t total = 0;
+    for (std::uint32_t& count : counts)
+      total += std::exchange(count, total);
+    for (const Entry& e : entries)
+      scratch[counts[(e.key >> shift) & 0xFFFF]++] = e;
+    entries.swap(scratch);
+  }
+}
+
+// Calls `group` with each run of entries that name one place, in key order.
+template <typename Group>
+void ForEachPlace(const FileList& rows, const std::vector<Entry>& entries, Group group) {
+  std::vector<const Entry*> same;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t end = i + 1;
+    while (end < entries.size() && entries[end].key == entries[i].key)
+      ++end;
+    if (end - i == 1) {
+      i = end;
+      continue;  // a place that only one entry names: nothing to decide
+    }
+    // Equal keys almost always mean one place; split them where the bytes differ.
+    std::vector<bool> taken(end - i, false);
+    for (std::size_t first = i; first < end; ++first) {
+      if (taken[first - i])
+        continue;
+      same.clear();
+      for (std::size_t k = first; k < end; ++k) {
+        if (!taken[k - i] && SamePlace(rows, entries[first], entries[k])) {
+          taken[k - i] = true;
+          same.push_back(&entries[k]);
+        }
+      }
+      if (same.size() > 1)
+        group(same);
+    }
+    i = end;
+  }
+}
 
 }  // namespace
 
@@ -66,12 +134,9 @@ ApplyPlan PlanRenames(const FileList& rows) {
   const auto count = static_cast<std::uint32_t>(rows.size());
   plan.waitsFor.assign(count, ApplyPlan::kNoRow);
 
-  // The rows that will be tried, with the first claim on each item and each target.
-  // An item is its name in its folder: the same path twice is one item, while two
-  // hard links of one file are two names that can each be renamed.
+  // Each row that wants a new name it can have gives its old name and its new name.
   std::vector<bool> tried(count, false);
-  PlaceMap oldNameOwner(rows.size());
-  PlaceMap targetOwner(rows.size());
+  std::vector<Entry> entries;
   for (std::uint32_t i = 0; i < count; ++i) {
     const FileEntry& row = rows[i];
     if (row.title == row.newName)
@@ -80,29 +145,58 @@ ApplyPlan PlanRenames(const FileList& rows) {
       plan.refusals.push_back({i, problem, ApplyPlan::kNoRow});
       continue;
     }
-    const auto item = oldNameOwner.try_emplace(PlaceOf(row, row.title), i);
-    if (!item.second) {
-      plan.refusals.push_back({i, RowProblem::kSameItemAsEarlierRow, item.first->second});
-      continue;
-    }
-    const auto target = targetOwner.try_emplace(PlaceOf(row, row.newName), i);
-    if (!target.second) {
-      plan.refusals.push_back({i, RowProblem::kTakenByEarlierRow, target.first->second});
-      continue;
-    }
     tried[i] = true;
+    const std::uint64_t folder = FolderKey(row);
+    entries.push_back({PlaceKey(folder, row.title), i, 0});
+    entries.push_back({PlaceKey(folder, row.newName), i, 1});
   }
+  SortByKey(entries);
 
-  // Which tried row's old name each tried row's new name is. Old names are unique
-  // among the tried rows, and so are new names, so each row waits for at most one
-  // other and is waited for by at most one: chains and cycles only.
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (!tried[i])
-      continue;
-    const auto holder = oldNameOwner.find(PlaceOf(rows[i], rows[i].newName));
-    if (holder != oldNameOwner.end() && holder->second != i && tried[holder->second])
-      plan.waitsFor[i] = holder->second;
-  }
+  // An item is its name in its folder: the same path twice is one item, while two hard
+  // links of one file are two names that can each be renamed. Of rows that name one
+  // item, the first in list order goes ahead (entries of a place are in list order).
+  ForEachPlace(rows, entries, [&](const std::vector<const Entry*>& place) {
+    const Entry* first = nullptr;
+    for (const Entry* e : place) {
+      if (e->isTarget)
+        continue;
+      if (first == nullptr) {
+        first = e;
+      } else if (tried[e->row]) {
+        tried[e->row] = false;
+        plan.refusals.push_back({e->row, RowProblem::kSameItemAsEarlierRow, first->row});
+      }
+    }
+  });
+  // Of the rows left that want one new name in one folder, the first goes ahead.
+  ForEachPlace(rows, entries, [&](const std::vector<const Entry*>& place) {
+    const Entry* first = nullptr;
+    for (const Entry* e : place) {
+      if (!e->isTarget || !tried[e->row])
+        continue;
+      if (first == nullptr) {
+        first = e;
+      } else {
+        tried[e->row] = false;
+        plan.refusals.push_back({e->row, RowProblem::kTakenByEarlierRow, first->row});
+      }
+    }
+  });
+  // A row whose new name is the old name of another row that is tried goes after it.
+  // Old names are unique among the tried rows, and so are new names, so each row
+  // waits for at most one other and is waited for by at most one: chains and cycles.
+  ForEachPlace(rows, entries, [&](const std::vector<const Entry*>& place) {
+    const Entry* source = nullptr;
+    const Entry* target = nullptr;
+    for (const Entry* e : place) {
+      if (tried[e->row])
+        (e->isTarget ? target : source) = e;
+    }
+    if (source != nullptr && target != nullptr && source->row != target->row)
+      plan.waitsFor[target->row] = source->row;
+  });
+  std::sort(plan.refusals.begin(), plan.refusals.end(),
+            [](const Refusal& a, const Refusal& b) { return a.row < b.row; });
 
   // In list order, each row after the chain of rows it waits for, last of them first.
   std::vector<bool> placed(count, false);
