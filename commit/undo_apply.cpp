@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "commit/apply_renames.h"
 #include "commit/journal.h"
@@ -52,17 +54,47 @@ std::optional<Found> FindKilledStep(int folderFd, const ApplyStep& step, long lo
   return found;
 }
 
-// An empty file or folder under the new name, made by the killed run itself to claim
-// the name on a file system without the no-replace rename, is removed.
-void RemovePlaceholder(int folderFd, const ApplyStep& step, std::time_t begun) {
+// An empty file or folder that the killed run made itself to claim a name, on a file
+// system without the no-replace rename, is removed: one made since the run began (some
+// file systems, exFAT among them, keep no permissions to tell it by).
+void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun) {
   struct stat st {};
-  if (::fstatat(folderFd, step.to.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime < begun) {
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime + 1 < begun) {
     return;
   }
-  if (S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0600) {
-    ::unlinkat(folderFd, step.to.c_str(), 0);
-  } else if (S_ISDIR(st.st_mode) && (st.st_mode & 07777) == 0700) {
-    ::unlinkat(folderFd, step.to.c_str(), AT_REMOVEDIR);  // only succeeds when empty
+  if (S_ISREG(st.st_mode) && st.st_size == 0) {
+    ::unlinkat(folderFd, name.c_str(), 0);
+  } else if (S_ISDIR(st.st_mode)) {
+    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);  // only succeeds when empty
+  }
+}
+
+// The temporary names of the killed run in one folder that hold no listed item: the
+// placeholders it made for them.
+void RemoveStrayTemporaries(int folderFd, long long processId, std::time_t begun,
+                            const std::vector<ApplyStep>& steps) {
+  const std::string prefix =
+      std::string(platform::kTemporaryPrefix) + std::to_string(processId) + ".";
+  std::vector<std::string> strays;
+  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (dir == nullptr) {
+    if (listFd >= 0)
+      ::close(listFd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::string_view(entry->d_name).starts_with(prefix))
+      strays.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : strays) {
+    const platform::ItemIdentity here = platform::LookAt(folderFd, name).identity;
+    bool listed = false;
+    for (const ApplyStep& step : steps)
+      listed = listed || step.item == here;
+    if (!listed)
+      RemovePlaceholder(folderFd, name, begun);
   }
 }
 
@@ -104,7 +136,8 @@ class UndoRun {
     std::string current = step.to;
     if (step.result == -1) {
       const std::optional<Found> found = FindKilledStep(folder->fd(), step, record_.processId);
-      RemovePlaceholder(folder->fd(), step, record_.begun);
+      RemovePlaceholder(folder->fd(), step.to, record_.begun);
+      RemoveStrayTemporaries(folder->fd(), record_.processId, record_.begun, record_.steps);
       if (!found)
         return;  // the item never left its old name
       if (found->alsoUnderOldName) {

@@ -1,17 +1,18 @@
-// An apply killed with SIGKILL after k renames, for every k: each file must exist
-// exactly once, under its old name or its new one. Only a case-only rename cut
-// between its two steps may leave its file under a temporary name, and that name
-// carries the prefix and the new name, so the file can be put right by hand.
-#include <dirent.h>
+// An Apply killed with SIGKILL at its k-th call that changes the disk (each rename step,
+// link, unlink, the making of a placeholder), for every k, on every file system of
+// the matrix. No content may be lost: each file is still there, under its old name,
+// its new one, or a temporary name that carries its new name; and the journal's roll-
+// back then brings the tree back exactly as it was, temporary names, doubled links and
+// placeholders included.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <map>
 
+#include "commit/journal.h"
 #include "platform/rename_noreplace.h"
 #include "tests/filesystems/mounted.h"
 #include "tests/support/engine_fixture.h"
@@ -20,103 +21,171 @@
 namespace tamsor::test {
 namespace {
 
-int renamesLeft = 0;
+int callsLeft = -1;  // -1: never stop
 
-int DieAfterRenames(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
-                    unsigned int flags) {
-  if (renamesLeft-- == 0)
+void CountCall() {
+  if (callsLeft-- == 0)
     ::raise(SIGKILL);
-  return platform::SystemRenameCalls().renameat2(olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
-struct Plan {
-  std::vector<std::string> from;
-  std::vector<std::string> to;
+const platform::RenameCalls& System() {
+  return platform::SystemRenameCalls();
+}
+
+const platform::RenameCalls kCountingCalls{
+    [](int a, const char* b, int c, const char* d, unsigned e) {
+      CountCall();
+      return System().renameat2(a, b, c, d, e);
+    },
+    [](int a, const char* b, int c, const char* d, int e) {
+      CountCall();
+      return System().linkat(a, b, c, d, e);
+    },
+    [](int a, const char* b, int c) {
+      CountCall();
+      return System().unlinkat(a, b, c);
+    },
+    [](int a, const char* b, int c, mode_t d) {
+      CountCall();
+      return System().openat(a, b, c, d);
+    },
+    [](int a, const char* b, mode_t c) {
+      CountCall();
+      return System().mkdirat(a, b, c);
+    },
+    [](int a, const char* b, int c, const char* d) {
+      CountCall();
+      return System().renameat(a, b, c, d);
+    },
 };
 
-// Half the files get new names, half a case-only change, which on a case-insensitive
-// file system takes two steps through a temporary name.
-Plan MakeFiles(const TempDir& dir, int count) {
-  Plan plan;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = "file" + std::to_string(i) + ".txt";
-    dir.WriteFile(name);
-    plan.from.push_back(name);
-    plan.to.push_back(i % 2 == 0 ? "renamed" + std::to_string(i) + ".txt"
-                                 : "FILE" + std::to_string(i) + ".TXT");
-  }
-  return plan;
-}
+// Case-only changes (two steps through a temporary name where case is ignored), a
+// swap, a chain, a cycle of three, and a folder renamed after a file inside it.
+const std::vector<std::pair<std::string, std::string>> kRows = {
+    {"one.txt", "ONE.txt"},
+    {"two.txt", "Two.TXT"},
+    {"a", "b"},
+    {"b", "a"},
+    {"x", "y"},
+    {"y", "z"},
+    {"p", "q"},
+    {"q", "r"},
+    {"r", "p"},
+    {"D/in", "inside"},
+    {"D", "Folder"},
+    {"plain", "renamed"},
+};
+const std::vector<std::string> kMade = {"one.txt", "two.txt", "a", "b",  "x",    "y",
+                                        "p",       "q",       "r", "D/", "D/in", "plain"};
 
-// Runs Apply in a child that kills itself at its (k+1)-th rename call.
-void ApplyAndDie(const TempDir& dir, const Plan& plan, int k) {
+// Runs Apply in a child that kills itself at its (k+1)-th call; false when the run got
+// to its end without being killed.
+bool ApplyAndDie(const TempDir& dir, const std::string& journals, int k) {
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    renamesLeft = k;
-    platform::RenameCalls calls = platform::SystemRenameCalls();
-    calls.renameat2 = &DieAfterRenames;
-    platform::ScopedRenameCalls seam(calls);
+    platform::ScopedRenameCalls seam(kCountingCalls);
+    callsLeft = k;
     EngineFixture f;
+    f.workspace.journalFolder = journals;
     std::vector<std::string> paths;
-    for (const auto& name : plan.from)
-      paths.push_back(dir / name);
+    for (const auto& row : kRows)
+      paths.push_back(dir / row.first);
     f.Drop(paths);
-    for (std::size_t i = 0; i < plan.to.size(); ++i)
-      f.workspace.fileList[i].newName = plan.to[i];
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+      f.workspace.fileList[i].newName = kRows[i].second;
     f.Run(operation::kApplyRenames);
     ::_exit(0);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+struct Tally {
+  int runs = 0;
+  int stranded = 0;      // a file under a temporary name
+  int doubled = 0;       // a file under two names (a link not yet unlinked)
+  int placeholders = 0;  // an empty entry under a new name
+};
+
+// Every file's content is somewhere, once, or twice as one file with two names.
+void CheckNothingLost(const std::string& root, const std::map<std::string, std::string>& before,
+                      Tally& tally) {
+  std::map<std::string, std::vector<std::string>> namesOf;
+  for (const auto& [path, content] : Tree(root)) {
+    if (path.back() == '/')
+      continue;
+    if (content.empty()) {
+      ++tally.placeholders;
+      continue;
+    }
+    namesOf[content].push_back(path);
+  }
+  for (const auto& [path, content] : before) {
+    if (path.back() == '/')
+      continue;
+    const std::vector<std::string>& names = namesOf[content];
+    ASSERT_FALSE(names.empty()) << content << " was lost";
+    if (names.size() == 2) {
+      struct stat first {
+      }, second{};
+      ::lstat((root + "/" + names[0]).c_str(), &first);
+      ::lstat((root + "/" + names[1]).c_str(), &second);
+      EXPECT_EQ(first.st_ino, second.st_ino) << content << " was copied";
+      ++tally.doubled;
+    } else {
+      ASSERT_EQ(names.size(), 1u) << content;
+    }
+    for (const std::string& name : names) {
+      const std::string last = name.substr(name.rfind('/') + 1);
+      if (last.starts_with(platform::kTemporaryPrefix))
+        ++tally.stranded;
+    }
+  }
 }
 
 class CrashDuringApply : public testing::TestWithParam<std::string> {};
 
-TEST_P(CrashDuringApply, EveryFileSurvivesExactlyOnce) {
+TEST_P(CrashDuringApply, NothingIsLostAndTheJournalPutsEverythingBack) {
   const Mounted fs = FindFileSystem(GetParam());
   if (fs.folder.empty())
     GTEST_SKIP() << GetParam() << " skipped: " << fs.skipReason;
-  constexpr int kFiles = 12;
-  int partialRuns = 0;   // runs cut with some files renamed and some not
-  int strandedRuns = 0;  // runs cut between the two steps of a case-only rename
-  for (int k = 0; k <= 3 * kFiles; ++k) {
-    SCOPED_TRACE("killed at rename call " + std::to_string(k));
+  TempDir journals;
+  Tally tally;
+  for (int k = 0;; ++k) {
+    SCOPED_TRACE("killed at call " + std::to_string(k));
     TempDir dir(fs.folder);
-    const Plan plan = MakeFiles(dir, kFiles);
-    ApplyAndDie(dir, plan, k);
-    std::map<std::string, std::vector<std::string>> namesOfContent;
-    for (const std::string& name : dir.List()) {
-      namesOfContent[ReadFile(dir / name)].push_back(name);
+    for (const std::string& made : kMade) {
+      if (made.back() == '/') {
+        dir.MakeDir(made.substr(0, made.size() - 1));
+      } else {
+        dir.WriteFile(made, "content of " + made);
+      }
     }
-    ASSERT_EQ(namesOfContent.size(), static_cast<std::size_t>(kFiles));
-    bool stranded = false;
-    int renamed = 0;
-    for (int i = 0; i < kFiles; ++i) {
-      const auto& names = namesOfContent[plan.from[i]];  // each file holds its first name
-      ASSERT_EQ(names.size(), 1u) << plan.from[i];
-      const std::string& name = names[0];
-      renamed += name == plan.to[i];
-      if (name == plan.from[i] || name == plan.to[i])
-        continue;
-      // Cut between the two steps of a case-only rename.
-      EXPECT_EQ(name.rfind(platform::kTemporaryPrefix, 0), 0u) << name;
-      EXPECT_TRUE(name.ends_with("." + plan.to[i])) << name;
-      EXPECT_FALSE(stranded) << "more than one file between two steps";
-      stranded = true;
-    }
-    partialRuns += renamed > 0 && renamed < kFiles;
-    strandedRuns += stranded;
+    const auto before = Tree(dir.path());
+    const std::string journalFolder = journals / std::to_string(k);
+    if (!ApplyAndDie(dir, journalFolder, k))
+      break;  // k is past the last call: the run ended by itself
+    ++tally.runs;
+    CheckNothingLost(dir.path(), before, tally);
+
+    const std::optional<ApplyRecord> last = LatestJournal(journalFolder);
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->ended);
+    EngineFixture later;
+    later.workspace.lastApply = last;
+    later.Run(operation::kUndoApply);
+    EXPECT_EQ(Tree(dir.path()), before);
   }
-  EXPECT_GT(partialRuns, kFiles / 2);  // the kills did land in the middle of runs
-  if (GetParam() == "exfat") {
-    EXPECT_GT(strandedRuns, 0);  // case-insensitive: case-only renames take two steps
-  }
-  std::printf("%s: %d runs cut part way, %d between the two steps of a rename\n",
-              GetParam().c_str(), partialRuns, strandedRuns);
+  EXPECT_GT(tally.runs, static_cast<int>(kRows.size()));
+  std::printf(
+      "%s: %d runs killed, one at each call that changes the disk; afterwards %d files under a "
+      "temporary name, %d under two names, %d empty placeholders; all rolled back\n",
+      GetParam().c_str(), tally.runs, tally.stranded, tally.doubled, tally.placeholders);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, CrashDuringApply, testing::Values("tmpfs", "exfat"),
+INSTANTIATE_TEST_SUITE_P(FileSystems, CrashDuringApply,
+                         testing::Values("tmpfs", "disk", "bindfs", "exfat"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
