@@ -106,21 +106,22 @@ class ApplyRun {
     int error = 0;
     const platform::OpenFolder* folder = folders_.Get(step.folderIdentity, step.folder, error);
     if (folder == nullptr) {
-      Fail(pending, MakeNote(RowProblem::kFolderChanged, error, step.folder));
+      Refuse(pending, error, MakeNote(RowProblem::kFolderChanged, error, step.folder));
       return;
     }
     // Only the very item that was listed is renamed.
     const platform::ItemAt item = platform::LookAt(folder->fd(), step.from);
     if (!item.identity.known()) {
-      Fail(pending, MakeNote(RowProblem::kItemGone, item.error));
+      Refuse(pending, item.error, MakeNote(RowProblem::kItemGone, item.error));
       return;
     }
     if (!(item.identity == step.item)) {
-      Fail(pending, MakeNote(RowProblem::kItemReplaced));
+      Refuse(pending, ESTALE, MakeNote(RowProblem::kItemReplaced));
       return;
     }
+    ClaimRecorder claims(journal_, pending.step);
     const platform::RenameError renameError =
-        platform::RenameNoReplaceAt(folder->fd(), step.from, folder->fd(), step.to);
+        platform::RenameNoReplaceAt(folder->fd(), step.from, folder->fd(), step.to, &claims);
     step.result = renameError;
     journal_.Result(pending.step, renameError);
     if (renameError != 0) {
@@ -161,6 +162,28 @@ class ApplyRun {
       row.path = back.folder + back.from;
     }
     record_.steps.push_back(std::move(back));
+  }
+
+  // Writes down, before the primitive makes a placeholder, that it is this run's own.
+  class ClaimRecorder : public platform::ClaimObserver {
+   public:
+    ClaimRecorder(JournalWriter& journal, std::size_t step) : journal_(journal), step_(step) {}
+    void BeforePlaceholder(const std::string& name) override {
+      journal_.Claim(step_, name);
+      journal_.Flush();
+    }
+
+   private:
+    JournalWriter& journal_;
+    std::size_t step_;
+  };
+
+  // A step not taken because its checks failed: the journal says so, so that nothing
+  // is looked for after a kill.
+  void Refuse(const Pending& pending, int error, std::shared_ptr<const RowNote> note) {
+    record_.steps[pending.step].result = error != 0 ? error : ESTALE;
+    journal_.Result(pending.step, record_.steps[pending.step].result);
+    Fail(pending, std::move(note));
   }
 
   void Fail(const Pending& pending, std::shared_ptr<const RowNote> note) {

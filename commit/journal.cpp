@@ -133,6 +133,13 @@ bool ReadLine(std::string_view line, ApplyRecord& record) {
     record.steps.push_back(std::move(step));
     return true;
   }
+  if (f[0] == "claim" && f.size() == 3 && ParseNumber(f[1], index) && index < record.steps.size()) {
+    auto name = ByteField(f[2]);
+    if (!name)
+      return false;
+    record.steps[index].claimed.push_back(std::move(*name));
+    return true;
+  }
   if ((f[0] == "result" || f[0] == "undo") && f.size() == 3 && ParseNumber(f[1], index) &&
       index < record.steps.size()) {
     int result = 0;
@@ -257,6 +264,10 @@ void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
 
 void JournalWriter::Result(std::size_t index, int result) {
   Line("result " + std::to_string(index) + " " + std::to_string(result));
+}
+
+void JournalWriter::Claim(std::size_t index, const std::string& name) {
+  Line("claim " + std::to_string(index) + " :" + EscapeJournalField(name));
 }
 
 void JournalWriter::Undo(std::size_t index, int result) {

@@ -16,6 +16,7 @@ namespace tamsor {
 //   tamsor-renamer journal 1
 //   begin <unix time> <process id>
 //   step <n> :<folder> :<from> :<to> <device>:<inode> <folder device>:<folder inode>
+//   claim <n> :<name>        (a placeholder is about to be made under the name)
 //   result <n> <0, or the error number>
 //   end
 //   undo <n> <0, or the error number>
@@ -42,6 +43,7 @@ class JournalWriter {
   // steps it is about to take before it takes them.
   void Step(std::size_t index, const ApplyStep& step);
   void Result(std::size_t index, int result);
+  void Claim(std::size_t index, const std::string& name);
   void Undo(std::size_t index, int result);
   void Line(std::string_view line);
   void Flush();

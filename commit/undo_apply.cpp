@@ -54,9 +54,9 @@ std::optional<Found> FindKilledStep(int folderFd, const ApplyStep& step, long lo
   return found;
 }
 
-// An empty file or folder that the killed run made itself to claim a name, on a file
-// system without the no-replace rename, is removed: one made since the run began (some
-// file systems, exFAT among them, keep no permissions to tell it by).
+// An empty file or folder that the killed run made itself to claim a name (its journal
+// says it was about to), on a file system without the no-replace rename, is removed:
+// when it is empty and was made since the run began.
 void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun) {
   struct stat st {};
   if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime + 1 < begun) {
@@ -136,7 +136,11 @@ class UndoRun {
     std::string current = step.to;
     if (step.result == -1) {
       const std::optional<Found> found = FindKilledStep(folder->fd(), step, record_.processId);
-      RemovePlaceholder(folder->fd(), step.to, record_.begun);
+      for (const std::string& claimed : step.claimed) {
+        // Under a claimed name is the placeholder, or the item once renamed over it.
+        if (!(platform::LookAt(folder->fd(), claimed).identity == step.item))
+          RemovePlaceholder(folder->fd(), claimed, record_.begun);
+      }
       RemoveStrayTemporaries(folder->fd(), record_.processId, record_.begun, record_.steps);
       if (!found)
         return;  // the item never left its old name

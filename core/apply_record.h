@@ -19,6 +19,9 @@ struct ApplyStep {
   platform::ItemIdentity folderIdentity;
   int result = -1;      // 0 done, an error number when it failed, -1 when no outcome was written
   bool undone = false;  // taken back by Undo
+  // The primitive was about to make a placeholder under these names (the new name, or
+  // a temporary name on the way): an empty entry there is the killed run's own.
+  std::vector<std::string> claimed;
 };
 
 // What an Apply did, as its journal records it: enough to undo it, in this run or a

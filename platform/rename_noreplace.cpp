@@ -62,7 +62,8 @@ bool IsCaseOnlyChange(int fromDir, const std::string& from, int toDir, const std
 
 class Renamer {
  public:
-  explicit Renamer(const RenameCalls& calls) : calls_(calls) {}
+  explicit Renamer(const RenameCalls& calls, ClaimObserver* observer = nullptr)
+      : calls_(calls), observer_(observer) {}
 
   RenameError Rename(int fromDir, const std::string& from, int toDir, const std::string& to,
                      bool allowCaseOnly) {
@@ -126,11 +127,15 @@ class Renamer {
                                     const std::string& to, const struct stat& source) {
     struct stat placeholder {};
     if (S_ISDIR(source.st_mode)) {
+      if (observer_ != nullptr)
+        observer_->BeforePlaceholder(to);
       if (calls_.mkdirat(toDir, to.c_str(), 0700) != 0)
         return errno;
       if (!Lstat(toDir, to, placeholder))
         return errno;
     } else {
+      if (observer_ != nullptr)
+        observer_->BeforePlaceholder(to);
       const int fd = calls_.openat(toDir, to.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0)
@@ -157,6 +162,7 @@ class Renamer {
   }
 
   const RenameCalls& calls_;
+  ClaimObserver* observer_;
 };
 
 const RenameCalls& ActiveCalls() {
@@ -195,8 +201,8 @@ ScopedRenameCalls::~ScopedRenameCalls() {
 }
 
 RenameError RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
-                              const std::string& to) {
-  return Renamer(ActiveCalls()).Rename(fromDir, from, toDir, to, true);
+                              const std::string& to, ClaimObserver* observer) {
+  return Renamer(ActiveCalls(), observer).Rename(fromDir, from, toDir, to, true);
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {

@@ -46,12 +46,20 @@ inline constexpr char kTemporaryPrefix[] = ".tamsor-renaming.";
 // target is taken); nothing has changed on disk after a failure.
 using RenameError = int;
 
+// Told just before the primitive makes an empty placeholder under a name to claim it
+// (file systems without the no-replace rename), so that a caller can write down that a
+// placeholder there is its own, should the process be killed before it is renamed over.
+struct ClaimObserver {
+  virtual ~ClaimObserver() = default;
+  virtual void BeforePlaceholder(const std::string& name) = 0;
+};
+
 // Renames `from` (relative to the folder `fromDir`) to `to` (relative to `toDir`) and
 // never replaces anything that already exists at `to`, on any file system. Success
 // only when the item that was at `from` is now at `to`. AT_FDCWD stands for the
 // current folder.
 RenameError RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
-                              const std::string& to);
+                              const std::string& to, ClaimObserver* observer = nullptr);
 
 // The same for two paths; true on success.
 bool RenameNoReplace(const std::string& from, const std::string& to);

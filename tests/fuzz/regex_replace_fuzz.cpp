@@ -18,13 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto removed = compiled.ReplaceAll(text, "");
   const auto one = compiled.ReplaceAll(text, "\x01");
   const auto two = compiled.ReplaceAll(text, "\x01\x02");
-  if (removed.has_value() != one.has_value() || one.has_value() != two.has_value()) std::abort();
-  if (!removed) return 0;
-  if (removed->size() > text.size()) std::abort();
+  if (removed.has_value() != one.has_value() || one.has_value() != two.has_value())
+    std::abort();
+  if (!removed)
+    return 0;
+  if (removed->size() > text.size())
+    std::abort();
   // Each match adds the replacement's length once: n matches, n and 2n bytes.
   const std::size_t matches = one->size() - removed->size();
-  if (two->size() - removed->size() != 2 * matches) std::abort();
-  if (matches == 0) std::abort();  // a result means at least one match
-  if (compiled.ReplaceAll(text, "\x01") != one) std::abort();  // no state carried over
+  if (two->size() - removed->size() != 2 * matches)
+    std::abort();
+  if (matches == 0)
+    std::abort();  // a result means at least one match
+  if (compiled.ReplaceAll(text, "\x01") != one)
+    std::abort();  // no state carried over
   return 0;
 }

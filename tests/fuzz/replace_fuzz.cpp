@@ -13,7 +13,8 @@ namespace {
 // Positions of the occurrences the replacement must find: at character boundaries,
 // left to right, the walk starting afresh after each occurrence.
 std::size_t CountOccurrences(std::string_view text, std::string_view find, CodePage cp) {
-  if (find.empty()) return 0;
+  if (find.empty())
+    return 0;
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     if (text.compare(pos, find.size(), find) == 0) {
@@ -40,11 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string upperText = ignoreCase ? AsciiUpper(text) : std::string(text);
   const std::string upperFind = ignoreCase ? AsciiUpper(find) : std::string(find);
   const std::size_t n = CountOccurrences(upperText, upperFind, cp);
-  if (n == 0 && out != text) std::abort();
-  if (out.size() != text.size() - n * find.size() + n * replacement.size()) std::abort();
+  if (n == 0 && out != text)
+    std::abort();
+  if (out.size() != text.size() - n * find.size() + n * replacement.size())
+    std::abort();
   // Putting the found text back in gives the input, but for the case of found letters.
   const std::string same = ReplaceAll(text, find, find, ignoreCase, cp);
-  if (AsciiUpper(same) != AsciiUpper(text)) std::abort();
-  if (!ignoreCase && same != text) std::abort();
+  if (AsciiUpper(same) != AsciiUpper(text))
+    std::abort();
+  if (!ignoreCase && same != text)
+    std::abort();
   return 0;
 }

@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string joined = parts.drive + parts.directory + parts.name + parts.extension;
 
   if (!windows) {
-    if (joined != path) std::abort();  // nothing is ever cut
-    if (!parts.drive.empty()) std::abort();
+    if (joined != path)
+      std::abort();  // nothing is ever cut
+    if (!parts.drive.empty())
+      std::abort();
   } else {
     if (parts.drive.size() > 2 || parts.directory.size() > 255 || parts.name.size() > 255 ||
         parts.extension.size() > 255) {
@@ -25,16 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool cut = path.size() > 260 || parts.directory.size() == 255 ||
                      parts.name.size() == 255 || parts.extension.size() == 255;
-    if (!cut && joined != path) std::abort();
+    if (!cut && joined != path)
+      std::abort();
   }
   // A separator in the name or extension can only be the second byte of a character.
   const std::string last = parts.name + parts.extension;
   for (std::size_t i = 0; i < last.size();) {
     const std::size_t len = CharLength(last, i, input.codePage());
-    if (len == 1 && (last[i] == '/' || (windows && last[i] == '\\'))) std::abort();
-    if (!windows && last.substr(i, len).find('/') != std::string::npos) std::abort();
+    if (len == 1 && (last[i] == '/' || (windows && last[i] == '\\')))
+      std::abort();
+    if (!windows && last.substr(i, len).find('/') != std::string::npos)
+      std::abort();
     i += len;
   }
-  if (!parts.extension.empty() && parts.extension[0] != '.') std::abort();
+  if (!parts.extension.empty() && parts.extension[0] != '.')
+    std::abort();
   return 0;
 }
