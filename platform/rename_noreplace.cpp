@@ -111,6 +111,12 @@ class Renamer {
       return errno;
     if (!S_ISDIR(source.st_mode)) {
       if (calls_.linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
+        // Another program may have saved a file under the old name since: then that
+        // file is its own, and the item is already under its new name. Looking just
+        // before the unlink leaves only that short gap for such a save to be lost in.
+        struct stat now {};
+        if (!Lstat(fromDir, from, now) || !SameFile(now, source))
+          return 0;
         if (calls_.unlinkat(fromDir, from.c_str(), 0) == 0)
           return 0;
         const int err = errno;

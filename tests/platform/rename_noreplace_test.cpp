@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "tests/support/temp_dir.h"
 
@@ -121,6 +122,32 @@ TEST(RenameNoReplace, CaseOnlyRenameOnACaseSensitiveFileSystem) {
   const std::string lower = dir.WriteFile("a.txt");
   EXPECT_TRUE(RenameNoReplace(lower, dir / "A.txt"));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"A.txt"});
+}
+
+// Without the no-replace flag the item is linked under its new name and then unlinked
+// from its old one. A program that saves a file under the old name in between keeps it.
+std::string savedMeanwhile;
+int LinkThenAnotherSave(int oldDir, const char* oldPath, int newDir, const char* newPath,
+                        int flags) {
+  const int linked = platform::SystemRenameCalls().linkat(oldDir, oldPath, newDir, newPath, flags);
+  const std::string saving = savedMeanwhile + ".saving";
+  {
+    std::FILE* file = std::fopen(saving.c_str(), "w");
+    std::fputs("saved by another program", file);
+    std::fclose(file);
+  }
+  ::rename(saving.c_str(), savedMeanwhile.c_str());  // an editor's save replaces the name
+  return linked;
+}
+
+TEST(RenameNoReplace, ASaveUnderTheOldNameBetweenLinkAndUnlinkIsKept) {
+  TempDir dir;
+  const std::string source = dir.WriteFile("report.txt", "the listed file");
+  savedMeanwhile = source;
+  const RenameCalls calls = With(platform::SystemRenameCalls(), &RefuseFlag, &LinkThenAnotherSave);
+  EXPECT_TRUE(RenameNoReplace(source, dir / "renamed.txt", calls));
+  EXPECT_EQ(ReadFile(dir / "renamed.txt"), "the listed file");
+  EXPECT_EQ(ReadFile(source), "saved by another program");
 }
 
 }  // namespace
