@@ -29,8 +29,8 @@ int Hex(char c) {
 
 // The rules as the drop's documentation states them, written plainly: "file:" in any
 // case, then either "//" with an empty or "localhost" host and an absolute path, or an
-// absolute path; no '?' or '#'; escapes of two hex digits; no NUL byte; a path the
-// system could name (at most 4095 bytes).
+// absolute path; no '?' or '#'; escapes of two hex digits; no NUL byte. (How long a
+// path may be is the adding's affair, not the reader's.)
 std::string Reference(std::string_view line) {
   if (line.size() < 5 || !SameLetters(line.substr(0, 5), "file:"))
     return {};
@@ -62,7 +62,7 @@ std::string Reference(std::string_view line) {
       return {};
     path += c;
   }
-  return path.size() <= 4095 ? path : std::string();
+  return path;
 }
 
 std::vector<std::string> ReferenceList(std::string_view data) {
@@ -119,10 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c != '\0')
       path += c;
   }
-  if (path.size() <= 4095) {
-    const std::vector<std::string> back = tamsor::platform::PathsFromUriList(Encode(path) + "\r\n");
-    if (back.size() != 1 || back[0] != path)
-      std::abort();
-  }
+  const std::vector<std::string> back = tamsor::platform::PathsFromUriList(Encode(path) + "\r\n");
+  if (back.size() != 1 || back[0] != path)
+    std::abort();
   return 0;
 }
