@@ -1,9 +1,10 @@
 #include "ui/design_pixels.h"
 
-#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+
+#include "ui/design_colours.h"
 
 namespace tamsor::ui {
 namespace {
@@ -16,9 +17,7 @@ DesignPixels::DesignPixels(const QWidget& widget)
     : scale_(std::max(1.0, widget.fontMetrics().height() / double(kDesignLineHeight))) {}
 
 void PaintCaptionBlue(QWidget& widget) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, Qt::blue);
-  widget.setPalette(palette);
+  KeepDesignColour(widget, kDesignBlue, {{QPalette::WindowText, QPalette::Window}});
 }
 
 void CentreOnScreen(QWidget& window) {

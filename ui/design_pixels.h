@@ -15,7 +15,8 @@ class DesignPixels {
   double scale_;
 };
 
-// Captions that the design draws in blue (group boxes, links).
+// Captions that the design draws in blue (group boxes, links), in a lighter blue on a
+// dark theme.
 void PaintCaptionBlue(QWidget& widget);
 
 // Every window of the program opens centred on the screen it is shown on.

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <limits>
 
+#include "ui/design_colours.h"
 #include "ui/icons.h"
 #include "ui/text_codec.h"
 
@@ -23,7 +24,21 @@ FileListModel::FileListModel(const FileList& rows, const ImageList& images, cons
       rows_(rows),
       images_(images),
       icons_(icons),
-      shownRows_(ClampedCount(rows.size())) {}
+      shownRows_(ClampedCount(rows.size())),
+      readyColour_(kReadyGreen),
+      failColour_(kFailRed),
+      successColour_(kDesignBlue) {}
+
+void FileListModel::SetStatusColours(const QColor& ready, const QColor& fail,
+                                     const QColor& success) {
+  if (ready == readyColour_ && fail == failColour_ && success == successColour_)
+    return;
+  readyColour_ = ready;
+  failColour_ = fail;
+  successColour_ = success;
+  if (shownRows_ > 0)
+    emit dataChanged(index(0, 0), index(shownRows_ - 1, kColumnCount - 1), {Qt::ForegroundRole});
+}
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shownRows_;
@@ -60,11 +75,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       // The row's text colour follows its status; anything else keeps the view's own.
       if (row.status == kStatusReady)
-        return QBrush(QColor(0x00, 0x80, 0x00));
+        return QBrush(readyColour_);
       if (row.status == kStatusFail)
-        return QBrush(QColor(0xFF, 0x00, 0x00));
+        return QBrush(failColour_);
       if (row.status == kStatusSuccess)
-        return QBrush(QColor(0x00, 0x00, 0xFF));
+        return QBrush(successColour_);
       return {};
     default:
       return {};

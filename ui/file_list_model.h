@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,10 @@ class FileListModel : public QAbstractTableModel {
   bool DeleteRowsAt(const std::vector<std::size_t>& rows,
                     const std::function<void(const std::vector<std::size_t>&)>& remove);
 
+  // The text colours of rows that are ready, failed and renamed. The design's green, red
+  // and blue until the window tones them for its palette.
+  void SetStatusColours(const QColor& ready, const QColor& fail, const QColor& success);
+
   // The ImageList1 entry shown in a column's header, or -1 for none.
   void SetHeaderImage(int column, int imageIndex);
   int HeaderImage(int column) const;
@@ -74,6 +79,9 @@ class FileListModel : public QAbstractTableModel {
   int shownRows_ = 0;  // what the view has been told; lags behind during a batch
   int batchDepth_ = 0;
   std::array<int, kColumnCount> headerImages_{-1, -1, -1, -1};
+  QColor readyColour_;
+  QColor failColour_;
+  QColor successColour_;
 };
 
 }  // namespace tamsor::ui

@@ -312,6 +312,35 @@ TEST_F(MainWindowTest, CtrlKeysInTheListReachTheWindowsCommands) {
   }
 }
 
+TEST_F(MainWindowTest, CommandCaptionsAreNeverCutWhateverTheFontSize) {
+  const QFont before = QApplication::font();
+  const auto expectWhole = [](const char* when) {
+    for (QToolButton* button : MainForm->ButtonGroup1Buttons) {
+      // The style's own measure of icon, caption and margins.
+      EXPECT_GE(button->width(), button->sizeHint().width())
+          << when << ": " << button->text().toStdString();
+    }
+  };
+  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  expectWhole("as opened");
+  // The desktop's font changed while the window is open, and a window opened in it.
+  for (const int points : {9, 11, 14, 20}) {
+    SCOPED_TRACE(points);
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    expectWhole("after the change");
+    DestroyForms();
+    CreateForms();
+    MainForm->askQuestion = [](const QString&) { return false; };
+    MainForm->show();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    expectWhole("opened in it");
+  }
+  QApplication::setFont(before);
+}
+
 TEST_F(MainWindowTest, ClosingWithAWorkerStillWaitingEndsWithoutRunningIt) {
   TempDir dir;
   AddFiles({dir.WriteFile("keep.txt")});
