@@ -31,6 +31,7 @@
 #include "platform/uri_list.h"
 #include "ui/about_box.h"
 #include "ui/add_name_form.h"
+#include "ui/command_button.h"
 #include "ui/design_colours.h"
 #include "ui/file_list_model.h"
 #include "ui/forms.h"
@@ -193,6 +194,8 @@ void TMainForm::BuildLayout() {
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the command buttons instead of walking its cells.
+  ListView1->setTabKeyNavigation(false);
   ListView1->setShowGrid(true);
   ListView1->setWordWrap(false);
   ListView1->setCornerButtonEnabled(false);
@@ -235,7 +238,7 @@ void TMainForm::BuildLayout() {
                                                    QStringLiteral("적용"),
                                                    QStringLiteral("미리보기 취소")};
   for (std::size_t i = 0; i < captions.size(); ++i) {
-    auto* button = new QToolButton(ButtonGroup1);
+    auto* button = new tamsor::ui::CommandButton(ButtonGroup1);
     button->setText(captions[i]);
     button->setIcon(ImageList2[2]);
     button->setIconSize(QSize(16, 16));
