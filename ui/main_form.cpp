@@ -33,6 +33,7 @@
 #include "ui/add_name_form.h"
 #include "ui/command_button.h"
 #include "ui/design_colours.h"
+#include "ui/design_pixels.h"
 #include "ui/file_list_model.h"
 #include "ui/forms.h"
 #include "ui/manual_form.h"
@@ -141,13 +142,8 @@ TMainForm::TMainForm(QWidget* parent)
   BuildMenus();
   ConnectCommands();
 
-  // 788 x 526 of client area below the menu bar, in the middle of the screen.
+  // 788 x 526 of client area below the menu bar; placed on the screen when first shown.
   resize(788, 526 + menuBar()->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
   FormCreate();
 }
 
@@ -294,11 +290,23 @@ void TMainForm::ToneStatusColours() {
                            tamsor::ui::ToneFor(tamsor::ui::kDesignBlue, list, base));
 }
 
+void TMainForm::PlaceOnScreen() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr)
+    return;
+  const QRect available = screen->availableGeometry();
+  const QSize frameExtra = frameGeometry().size() - size();
+  resize(tamsor::ui::FittedSize(size(), minimumSizeHint(), frameExtra, available.size()));
+  move(tamsor::ui::PlacedTopLeft(available, size() + frameExtra));
+}
+
 void TMainForm::showEvent(QShowEvent* event) {
-  // Measured once more before the window first appears, in the style it is shown in.
+  // Before the window first appears, measured in the style it is shown in and placed on
+  // its screen; after that it stays where it is put.
   if (!shownOnce_) {
     shownOnce_ = true;
     FitToFont();
+    PlaceOnScreen();
   }
   QMainWindow::showEvent(event);
 }

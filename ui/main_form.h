@@ -164,6 +164,8 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   void FitToFont();
   // The rows' status colours, toned for the list's palette.
   void ToneStatusColours();
+  // Sizes the window to fit the screen's free area and centres it there.
+  void PlaceOnScreen();
   void BuildMenus();
   void ConnectCommands();
   // Pattern of the commands with a question: code, busy check, question, runner.
