@@ -4,6 +4,7 @@
 #include <QColor>
 #include <limits>
 
+#include "platform/code_page.h"
 #include "ui/design_colours.h"
 #include "ui/icons.h"
 #include "ui/text_codec.h"
@@ -28,6 +29,20 @@ FileListModel::FileListModel(const FileList& rows, const ImageList& images, cons
       readyColour_(kReadyGreen),
       failColour_(kFailRed),
       successColour_(kDesignBlue) {}
+
+QString FileListModel::CellText(std::string_view bytes) {
+  if (bytes.size() <= kMaxShownBytes)
+    return DisplayText(bytes);
+  std::size_t cut = 0;
+  const CodePage codePage = DisplayCodePage();
+  for (;;) {
+    const std::size_t next = cut + CharLength(bytes, cut, codePage);
+    if (next > kMaxShownBytes)
+      break;
+    cut = next;
+  }
+  return DisplayText(bytes.substr(0, cut)) + QChar(0x2026);
+}
 
 void FileListModel::SetStatusColours(const QColor& ready, const QColor& fail,
                                      const QColor& success) {
@@ -56,13 +71,13 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (index.column()) {
         case kTitle:
-          return DisplayText(row.title);
+          return CellText(row.title);
         case kNewName:
-          return DisplayText(row.newName);
+          return CellText(row.newName);
         case kStatus:
-          return DisplayText(row.status);
+          return CellText(row.status);
         case kPath:
-          return DisplayText(row.path);
+          return CellText(row.path);
         default:
           return {};
       }

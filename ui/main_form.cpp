@@ -36,6 +36,7 @@
 #include "ui/design_pixels.h"
 #include "ui/file_list_model.h"
 #include "ui/forms.h"
+#include "ui/list_cell_delegate.h"
 #include "ui/manual_form.h"
 #include "ui/replace_form.h"
 #include "ui/text_codec.h"
@@ -187,6 +188,7 @@ void TMainForm::BuildLayout() {
   listLayout->addWidget(Label2);
 
   ListView1->setModel(model_);
+  ListView1->setItemDelegate(new tamsor::ui::ListCellDelegate(ListView1));
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
