@@ -39,18 +39,19 @@ constexpr uint32_t kFixedOptions = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_DOL
 // such as {1,15} is written out once per repetition, and its items as written.
 //
 // A pattern that does not backtrack without end tries each written item a few times at
-// each byte it looks at: a repeated group of twenty one-letter alternatives takes 21
-// steps a byte over a name of its last letter, half its 43 items; most real patterns
-// take 1 to 4. So an attempt at one start position may take 8 steps plus half the
-// written items for each byte it has looked at, and twice the compiled items besides.
-// Backtracking that grows exponentially takes far more without looking further:
-// `(?=(a|a){1,15}c)?.` (66 items compiled, 10 written) spends 196,606 steps on 16
-// bytes at every start position; it now stops after 354.
-constexpr std::uint64_t kAttemptStepsPerByte = 8;
-constexpr std::uint64_t kAttemptStepsPerItem = 2;
+// each byte it looks at, and most take far less. Of some thirty real patterns measured
+// on names of up to 255 bytes, none took more in one attempt than its compiled items
+// plus half its written items for each byte looked at; a repeated group of twenty
+// one-letter alternatives over a name of its last letter came closest. An attempt may
+// take 4 steps a byte more. Backtracking that grows exponentially takes far more
+// without looking further: `(?=(a|a){1,15}c)?.` (66 items compiled, 10 written)
+// spends 196,606 steps on 16 bytes at every start position; it now stops after about 220.
+constexpr std::uint64_t kAttemptStepsPerByte = 4;
+constexpr std::uint64_t kAttemptStepsPerItem = 1;
 // The whole walk over a name may take 16 steps plus the written items for each of its
-// bytes, about twice what those patterns need. A walk that rescans the rest of the name
-// at every byte grows with the square of the name's length, and stops.
+// bytes, several times what those patterns take (up to 10 a byte, most below 4). A walk
+// that rescans the rest of the name at every byte grows with the square of the name's
+// length, and stops.
 constexpr std::uint64_t kNameStepsPerByte = 16;
 
 pcre2_code* AsCode(void* p) {
