@@ -13,8 +13,8 @@
 namespace tamsor {
 namespace {
 
-// Backstops for a single start position; the walk's budget below ends a runaway
-// search long before either is reached.
+// Backstops for a single start position; the walk's budget below usually ends a
+// runaway search first.
 constexpr uint32_t kMatchLimit = 100000;
 constexpr uint32_t kDepthLimit = 5000;
 // The JIT's default 32 KiB stack gives up on simple patterns such as `(a|b)*c`
@@ -45,7 +45,7 @@ constexpr uint32_t kFixedOptions = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_DOL
 // one-letter alternatives over a name of its last letter came closest. An attempt may
 // take 4 steps a byte more. Backtracking that grows exponentially takes far more
 // without looking further: `(?=(a|a){1,15}c)?.` (66 items compiled, 10 written)
-// spends 196,606 steps on 16 bytes at every start position; it now stops after about 220.
+// spends 196,606 steps on 16 bytes at every start position; it now stops after 210.
 constexpr std::uint64_t kAttemptStepsPerByte = 4;
 constexpr std::uint64_t kAttemptStepsPerItem = 1;
 // The whole walk over a name may take 16 steps plus the written items for each of its
@@ -143,8 +143,9 @@ struct BytePattern::Match {
 };
 
 bool BytePattern::JitIsSound() {
-  // The probe compiles without the callouts the walk adds: they happen to hide this
-  // fault, which says nothing of the library's other faults of the kind.
+  // The probe compiles these without the callouts the walk adds. The callouts happen to
+  // switch the faulty optimisation off for these patterns, but a JIT that has the fault
+  // is not trusted with any.
   static const bool sound = JitAgreesOn("(a|)b*a", "a") &&
                             JitAgreesOn("(\\.|)\\s*\\.", "Photo.txt") &&
                             JitAgreesOn("(?:IMG|)_*I", "IMG_01.jpg");
