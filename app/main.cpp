@@ -41,8 +41,9 @@ int main(int argc, char* argv[]) {
   const tamsor::CodePage codePage = tamsor::CodePageFromLocale();
   tamsor::app::QtArguments qtArguments(argv[0], commandLine.qtArguments);
   QApplication application(qtArguments.argc(), qtArguments.argv());
+  // The name only, no display name: with one, Qt would append " — Tamsor Renamer" to
+  // every window's title as the desktop shows it, and the titles are the captions alone.
   QApplication::setApplicationName(QStringLiteral("Tamsor Renamer"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tamsor Renamer"));
   // Wayland compositors and docks find the menu entry, and with it the icon, by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("tamsor-renamer"));
   try {

@@ -1,5 +1,6 @@
 #include "core/add_dropped_files.h"
 
+#include <climits>
 #include <string_view>
 #include <unordered_set>
 
@@ -9,6 +10,12 @@
 
 namespace tamsor {
 namespace {
+
+// The longest path the system takes (PATH_MAX counts the terminating zero); a longer
+// one names no file. Such a path is left out here rather than in the drop's URL
+// reader, so that paths from the command line, which also arrive here, are treated
+// the same.
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
 // Whatever happens inside the loop, the rows added so far reach the view.
 class RowBatch {
@@ -49,7 +56,7 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
     host.ResetProgress(drop.size());
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       std::string& path = drop[i];
-      if (!listed.contains(path)) {
+      if (path.size() <= kLongestPath && !listed.contains(path)) {
         if (const auto icon = host.SmallIconFor(path))
           workspace.icons.push_back(*icon);
         FileEntry& row = rows.emplace_back();

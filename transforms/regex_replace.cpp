@@ -3,13 +3,18 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/workspace.h"
 
 namespace tamsor {
 namespace {
 
-// Generous for real names, yet `^(a+)+$` on a long run of letters gives up in
-// about a millisecond instead of running for minutes.
+// Backstops for a single start position; the walk's budget below usually ends a
+// runaway search first.
 constexpr uint32_t kMatchLimit = 100000;
 constexpr uint32_t kDepthLimit = 5000;
 // The JIT's default 32 KiB stack gives up on simple patterns such as `(a|b)*c`
@@ -25,8 +30,109 @@ constexpr PCRE2_SIZE kJitStackMax = 256 * 1024;
 // before it is not the end of the name.
 constexpr uint32_t kFixedOptions = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_DOLLAR_ENDONLY;
 
+// The budget of one name, in steps (see BytePattern). The engine's own match limit
+// cannot serve: both matchers apply it to each start position afresh, so one search
+// over a long name may do the limit's work at every byte, and nothing tells how much
+// of it a search used.
+//
+// A pattern's size is counted twice: its items as compiled, where a counted repeat
+// such as {1,15} is written out once per repetition, and its items as written.
+//
+// A pattern that does not backtrack without end tries each written item a few times at
+// each byte it looks at, and most take far less. Of some thirty real patterns measured
+// on names of up to 255 bytes, none took more in one attempt than its compiled items
+// plus half its written items for each byte looked at; a repeated group of twenty
+// one-letter alternatives over a name of its last letter came closest. An attempt may
+// take 4 steps a byte more. Backtracking that grows exponentially takes far more
+// without looking further: `(?=(a|a){1,15}c)?.` (66 items compiled, 10 written)
+// spends 196,606 steps on 16 bytes at every start position; it now stops after 210.
+constexpr std::uint64_t kAttemptStepsPerByte = 4;
+constexpr std::uint64_t kAttemptStepsPerItem = 1;
+// The whole walk over a name may take 16 steps plus the written items for each of its
+// bytes, several times what those patterns take (up to 10 a byte, most below 4). A walk
+// that rescans the rest of the name at every byte grows with the square of the name's
+// length, and stops.
+constexpr std::uint64_t kNameStepsPerByte = 16;
+
 pcre2_code* AsCode(void* p) {
   return static_cast<pcre2_code*>(p);
+}
+
+struct CodeFree {
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+struct MatchDataFree {
+  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+
+// The first match of `pattern` in `subject` by the JIT and by the interpreter, equal.
+bool JitAgreesOn(std::string_view pattern, std::string_view subject) {
+  int error = 0;
+  PCRE2_SIZE errorOffset = 0;
+  const std::unique_ptr<pcre2_code, CodeFree> code(
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kFixedOptions,
+                    &error, &errorOffset, nullptr));
+  if (code == nullptr || pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) != 0)
+    return false;
+  const std::unique_ptr<pcre2_match_data, MatchDataFree> data(
+      pcre2_match_data_create_from_pattern(code.get(), nullptr));
+  if (data == nullptr)
+    return false;
+  struct Outcome {
+    int rc;
+    PCRE2_SIZE start, end;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto run = [&](uint32_t options) {
+    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                               subject.size(), 0, options, data.get(), nullptr);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+    return rc < 0 ? Outcome{rc, 0, 0} : Outcome{rc, ovector[0], ovector[1]};
+  };
+  const Outcome jit = run(0);
+  return jit == run(PCRE2_NO_JIT);
+}
+
+// Every automatic callout of the compiled pattern, and where in the pattern it stands.
+int NoteItem(pcre2_callout_enumerate_block* block, void* positions) {
+  static_cast<std::vector<PCRE2_SIZE>*>(positions)->push_back(block->pattern_position);
+  return 0;
+}
+
+}  // namespace
+
+struct WalkBudget {
+  std::uint64_t nameLeft = 0;        // what the rest of the walk over this name may take
+  std::uint64_t attemptBase = 0;     // what one attempt may take besides its bytes
+  std::uint64_t attemptPerByte = 0;  // and for each byte it has looked at
+  std::size_t attemptStart = 0;      // where the current attempt began
+  std::size_t furthest = 0;          // the furthest byte the current attempt looked at
+  std::uint64_t attemptSteps = 0;    // what the current attempt has taken
+  bool inAttempt = false;            // false: the next step begins an attempt
+};
+
+namespace {
+
+// The automatic callout before every item of the pattern: one step. A negative
+// return ends the search with that error, and the walk leaves the name alone.
+int TakeStep(pcre2_callout_block* block, void* data) {
+  WalkBudget& budget = *static_cast<WalkBudget*>(data);
+  // The attempt's start is reported with every callout, by both matchers alike.
+  if (!budget.inAttempt || block->start_match != budget.attemptStart) {
+    budget.inAttempt = true;
+    budget.attemptStart = block->start_match;
+    budget.furthest = block->start_match;
+    budget.attemptSteps = 0;
+  }
+  // A look-behind looks before the start; only looking further on earns steps.
+  budget.furthest = std::max(budget.furthest, static_cast<std::size_t>(block->current_position));
+  const std::uint64_t attemptMay =
+      budget.attemptBase + budget.attemptPerByte * (budget.furthest - budget.attemptStart + 1);
+  if (budget.nameLeft == 0 || budget.attemptSteps >= attemptMay)
+    return PCRE2_ERROR_CALLOUT;
+  --budget.nameLeft;
+  ++budget.attemptSteps;
+  return 0;
 }
 
 }  // namespace
@@ -36,25 +142,52 @@ struct BytePattern::Match {
   std::size_t end = 0;
 };
 
-BytePattern::BytePattern(std::string_view pattern, bool caseless) {
+bool BytePattern::JitIsSound() {
+  // The probe compiles these without the callouts the walk adds. The callouts happen to
+  // switch the faulty optimisation off for these patterns, but a JIT that has the fault
+  // is not trusted with any.
+  static const bool sound = JitAgreesOn("(a|)b*a", "a") &&
+                            JitAgreesOn("(\\.|)\\s*\\.", "Photo.txt") &&
+                            JitAgreesOn("(?:IMG|)_*I", "IMG_01.jpg");
+  return sound;
+}
+
+BytePattern::BytePattern(std::string_view pattern, bool caseless, PatternMatcher matcher) {
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
   code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                        kFixedOptions | (caseless ? PCRE2_CASELESS : 0u), &error, &errorOffset,
-                        nullptr);
-  if (code_ == nullptr)
+                        kFixedOptions | PCRE2_AUTO_CALLOUT | (caseless ? PCRE2_CASELESS : 0u),
+                        &error, &errorOffset, nullptr);
+  if (code_ == nullptr) {
+    PCRE2_UCHAR message[256];
+    const int length = pcre2_get_error_message(error, message, sizeof message);
+    error_ = length > 0 ? std::string(reinterpret_cast<const char*>(message),
+                                      static_cast<std::size_t>(length))
+                        : "error " + std::to_string(error);
+    error_ += " at offset " + std::to_string(errorOffset);
     return;
+  }
+  std::vector<PCRE2_SIZE> positions;
+  pcre2_callout_enumerate(AsCode(code_), &NoteItem, &positions);
+  compiledItems_ = positions.size();
+  std::sort(positions.begin(), positions.end());
+  writtenItems_ = static_cast<std::uint64_t>(std::unique(positions.begin(), positions.end()) -
+                                             positions.begin());
   pcre2_match_context* context = pcre2_match_context_create(nullptr);
   context_ = context;
   data_ = pcre2_match_data_create_from_pattern(AsCode(code_), nullptr);
   if (context == nullptr || data_ == nullptr) {
     Release();  // out of memory: treated like a pattern that does not compile
+    error_ = "out of memory";
     return;
   }
   pcre2_set_match_limit(context, kMatchLimit);
   pcre2_set_depth_limit(context, kDepthLimit);
-  // Without JIT (not built in, or no memory for it) the interpreter serves.
-  if (pcre2_jit_compile(AsCode(code_), PCRE2_JIT_COMPLETE) == 0) {
+  const bool wantJit =
+      matcher == PatternMatcher::kJit || (matcher == PatternMatcher::kChosen && JitIsSound());
+  // Without JIT (not wanted, not built in, or no memory for it) the interpreter serves.
+  if (wantJit && pcre2_jit_compile(AsCode(code_), PCRE2_JIT_COMPLETE) == 0) {
+    usesJit_ = true;
     jitStack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
     if (jitStack_ != nullptr) {
       pcre2_jit_stack_assign(context, nullptr, static_cast<pcre2_jit_stack*>(jitStack_));
@@ -75,8 +208,9 @@ void BytePattern::Release() {
 }
 
 BytePattern::Found BytePattern::Search(std::string_view text, std::size_t offset, bool notEmptyHere,
-                                       Match& match) const {
+                                       WalkBudget& budget, Match& match) const {
   auto* data = static_cast<pcre2_match_data*>(data_);
+  budget.inAttempt = false;  // a new search may begin again where the last one did
   // The whole name is passed with a start offset, so that ^, \b and look-behind
   // see the bytes before the offset.
   const int rc = pcre2_match(AsCode(code_), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
@@ -107,6 +241,19 @@ bool BytePattern::ReplaceAllInto(std::string_view text, std::string_view replace
                                  std::string& out) const {
   if (!valid())
     return false;
+  WalkBudget budget;
+  budget.nameLeft = (kNameStepsPerByte + writtenItems_) * (text.size() + 1);
+  budget.attemptBase = kAttemptStepsPerItem * compiledItems_;
+  budget.attemptPerByte = kAttemptStepsPerByte + writtenItems_ / 2;
+  auto* context = static_cast<pcre2_match_context*>(context_);
+  pcre2_set_callout(context, &TakeStep, &budget);
+  const bool replaced = Walk(text, replacement, budget, out);
+  pcre2_set_callout(context, nullptr, nullptr);  // the budget ends with this walk
+  return replaced;
+}
+
+bool BytePattern::Walk(std::string_view text, std::string_view replacement, WalkBudget& budget,
+                       std::string& out) const {
   out.clear();
   std::size_t copied = 0;
   std::size_t offset = 0;
@@ -116,7 +263,7 @@ bool BytePattern::ReplaceAllInto(std::string_view text, std::string_view replace
     Match match;
     // After an empty match, take no second empty match at the same place: look for a
     // non-empty one there, and otherwise search on from one byte further.
-    Found found = Search(text, offset, afterEmpty, match);
+    Found found = Search(text, offset, afterEmpty, budget, match);
     if (found == Found::kNone && afterEmpty) {
       afterEmpty = false;
       if (offset == text.size())
@@ -144,6 +291,10 @@ OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*
   if (inputs.find.empty())
     return OperationEnd::kLeftEarly;
   const BytePattern pattern(inputs.find, !inputs.matchCase);
+  // The dialog has just written "Use RegEx Rename"; a pattern that changes nothing
+  // because it does not compile says so.
+  if (!pattern.valid())
+    workspace.host.SetStatusText("Use RegEx Rename - invalid pattern: " + pattern.error(), false);
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
   // One buffer for every row; a changed name is copied into the row's own string,

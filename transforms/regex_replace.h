@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,35 +9,67 @@
 
 namespace tamsor {
 
+struct WalkBudget;  // what is left of one name's budget, and the attempt under way
+
+// Which of PCRE2's two matchers runs the searches. kChosen is the program's: the JIT
+// where the JIT of the PCRE2 in use passed the probe (JitIsSound), the interpreter
+// otherwise. The other two are for tests and measurements; kJit falls back to the
+// interpreter where the library has no JIT.
+enum class PatternMatcher { kChosen, kInterpreter, kJit };
+
 // A Perl-compatible pattern over bytes (no UTF mode), compiled once per run.
-// Every search is bounded, so a pathological pattern costs little per name.
+//
+// The walk over one name has a budget: a name whose searches together take more steps
+// than its length and the pattern's size justify is left alone, and so is one where a
+// single attempt backtracks far more than the bytes it has looked at call for. A step
+// is the engine's arrival at one item of the pattern (an automatic callout), counted
+// the same way by both matchers.
 class BytePattern {
  public:
-  BytePattern(std::string_view pattern, bool caseless);
+  BytePattern(std::string_view pattern, bool caseless,
+              PatternMatcher matcher = PatternMatcher::kChosen);
   ~BytePattern();
   BytePattern(const BytePattern&) = delete;
   BytePattern& operator=(const BytePattern&) = delete;
 
   // False for a pattern that does not compile; it then matches nothing.
   bool valid() const { return code_ != nullptr; }
+  // Why the pattern did not compile, as the engine says it, with the offset in the
+  // pattern: "missing closing parenthesis at offset 5". Empty for a valid pattern.
+  const std::string& error() const { return error_; }
+  // True when the searches run in JIT-compiled code.
+  bool usesJit() const { return usesJit_; }
 
   // Replaces every match in `text` by `replacement`, taken literally. Nothing when
-  // there was no match, or when a search hit its limits (the name is then left alone).
+  // there was no match, or when the walk ran out of budget or a search hit an engine
+  // limit (the name is then left alone).
   std::optional<std::string> ReplaceAll(std::string_view text, std::string_view replacement) const;
   // The same, written into `out` (which must not be `text`): true when `out` holds the
   // new name; false, with nothing of use in `out`, where ReplaceAll gives nothing.
   bool ReplaceAllInto(std::string_view text, std::string_view replacement, std::string& out) const;
 
+  // Whether the JIT of the PCRE2 in use finds the interpreter's matches for patterns
+  // that some versions' JIT gets wrong (PCRE2 10.42's start-of-match optimisation
+  // misses matches after an empty alternative). Probed once, at the first call.
+  static bool JitIsSound();
+
  private:
   struct Match;
   enum class Found { kMatch, kNone, kError };
-  Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, Match& match) const;
+  Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, WalkBudget& budget,
+               Match& match) const;
+  bool Walk(std::string_view text, std::string_view replacement, WalkBudget& budget,
+            std::string& out) const;
   void Release();
 
-  void* code_ = nullptr;      // pcre2_code_8
-  void* context_ = nullptr;   // pcre2_match_context_8
-  void* data_ = nullptr;      // pcre2_match_data_8
-  void* jitStack_ = nullptr;  // pcre2_jit_stack_8
+  void* code_ = nullptr;             // pcre2_code_8
+  void* context_ = nullptr;          // pcre2_match_context_8
+  void* data_ = nullptr;             // pcre2_match_data_8
+  void* jitStack_ = nullptr;         // pcre2_jit_stack_8
+  std::uint64_t compiledItems_ = 0;  // the pattern's size in steps, as compiled
+  std::uint64_t writtenItems_ = 0;   // and as written
+  bool usesJit_ = false;
+  std::string error_;
 };
 
 // The operation: every match of the pattern in a row's new name replaced by the

@@ -1,14 +1,21 @@
 #include "ui/design_pixels.h"
 
-#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+
+#include "ui/design_colours.h"
 
 namespace tamsor::ui {
 namespace {
 
 constexpr int kDesignLineHeight = 13;
+
+// Where a length `extent` starts in a stretch of `room` beginning at `start`: centred,
+// or at the start when it does not fit.
+int CentredStart(int start, int room, int extent) {
+  return start + std::max(0, (room - extent) / 2);
+}
 
 }  // namespace
 
@@ -16,17 +23,22 @@ DesignPixels::DesignPixels(const QWidget& widget)
     : scale_(std::max(1.0, widget.fontMetrics().height() / double(kDesignLineHeight))) {}
 
 void PaintCaptionBlue(QWidget& widget) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, Qt::blue);
-  widget.setPalette(palette);
+  KeepDesignColour(widget, kDesignBlue, {{QPalette::WindowText, QPalette::Window}});
+}
+
+QPoint PlacedTopLeft(const QRect& available, const QSize& frame) {
+  return {CentredStart(available.x(), available.width(), frame.width()),
+          CentredStart(available.y(), available.height(), frame.height())};
+}
+
+QSize FittedSize(const QSize& wanted, const QSize& minimum, const QSize& frameExtra,
+                 const QSize& available) {
+  return wanted.boundedTo(available - frameExtra).expandedTo(minimum);
 }
 
 void CentreOnScreen(QWidget& window) {
-  if (const QScreen* screen = window.screen()) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-  }
+  if (const QScreen* screen = window.screen())
+    window.move(PlacedTopLeft(screen->availableGeometry(), window.frameGeometry().size()));
 }
 
 }  // namespace tamsor::ui

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 namespace tamsor::ui {
@@ -15,10 +19,24 @@ class DesignPixels {
   double scale_;
 };
 
-// Captions that the design draws in blue (group boxes, links).
+// Captions that the design draws in blue (group boxes, links), in a lighter blue on a
+// dark theme.
 void PaintCaptionBlue(QWidget& widget);
 
-// Every window of the program opens centred on the screen it is shown on.
+// Where a window goes on a screen whose free area (the screen without its panels and
+// docks) is `available`; `frame` is the window's size with its title bar and borders.
+// Centred; a window larger than the area in a direction starts at the area's edge, so
+// that its title bar and its menu bar are never outside.
+QPoint PlacedTopLeft(const QRect& available, const QSize& frame);
+
+// The size of a window that asks for `wanted` (without its frame, whose title bar and
+// borders add `frameExtra`), made small enough to fit `available` but never smaller than
+// `minimum`, below which its controls would not fit.
+QSize FittedSize(const QSize& wanted, const QSize& minimum, const QSize& frameExtra,
+                 const QSize& available);
+
+// Every window of the program opens centred on the screen it is shown on, within the
+// screen's free area.
 void CentreOnScreen(QWidget& window);
 
 }  // namespace tamsor::ui

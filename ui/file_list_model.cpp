@@ -4,6 +4,8 @@
 #include <QColor>
 #include <limits>
 
+#include "platform/code_page.h"
+#include "ui/design_colours.h"
 #include "ui/icons.h"
 #include "ui/text_codec.h"
 
@@ -23,7 +25,35 @@ FileListModel::FileListModel(const FileList& rows, const ImageList& images, cons
       rows_(rows),
       images_(images),
       icons_(icons),
-      shownRows_(ClampedCount(rows.size())) {}
+      shownRows_(ClampedCount(rows.size())),
+      readyColour_(kReadyGreen),
+      failColour_(kFailRed),
+      successColour_(kDesignBlue) {}
+
+QString FileListModel::CellText(std::string_view bytes) {
+  if (bytes.size() <= kMaxShownBytes)
+    return DisplayText(bytes);
+  std::size_t cut = 0;
+  const CodePage codePage = DisplayCodePage();
+  for (;;) {
+    const std::size_t next = cut + CharLength(bytes, cut, codePage);
+    if (next > kMaxShownBytes)
+      break;
+    cut = next;
+  }
+  return DisplayText(bytes.substr(0, cut)) + QChar(0x2026);
+}
+
+void FileListModel::SetStatusColours(const QColor& ready, const QColor& fail,
+                                     const QColor& success) {
+  if (ready == readyColour_ && fail == failColour_ && success == successColour_)
+    return;
+  readyColour_ = ready;
+  failColour_ = fail;
+  successColour_ = success;
+  if (shownRows_ > 0)
+    emit dataChanged(index(0, 0), index(shownRows_ - 1, kColumnCount - 1), {Qt::ForegroundRole});
+}
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shownRows_;
@@ -41,13 +71,13 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (index.column()) {
         case kTitle:
-          return DisplayText(row.title);
+          return CellText(row.title);
         case kNewName:
-          return DisplayText(row.newName);
+          return CellText(row.newName);
         case kStatus:
-          return DisplayText(row.status);
+          return CellText(row.status);
         case kPath:
-          return DisplayText(row.path);
+          return CellText(row.path);
         default:
           return {};
       }
@@ -60,11 +90,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       // The row's text colour follows its status; anything else keeps the view's own.
       if (row.status == kStatusReady)
-        return QBrush(QColor(0x00, 0x80, 0x00));
+        return QBrush(readyColour_);
       if (row.status == kStatusFail)
-        return QBrush(QColor(0xFF, 0x00, 0x00));
+        return QBrush(failColour_);
       if (row.status == kStatusSuccess)
-        return QBrush(QColor(0x00, 0x00, 0xFF));
+        return QBrush(successColour_);
       return {};
     default:
       return {};

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/file_list.h"
@@ -61,11 +63,23 @@ class FileListModel : public QAbstractTableModel {
   bool DeleteRowsAt(const std::vector<std::size_t>& rows,
                     const std::function<void(const std::vector<std::size_t>&)>& remove);
 
+  // The text colours of rows that are ready, failed and renamed. The design's green, red
+  // and blue until the window tones them for its palette.
+  void SetStatusColours(const QColor& ready, const QColor& fail, const QColor& success);
+
+  // A cell's text is decoded from at most this many bytes of its field, cut at a
+  // character's end and followed by "…": the view asks for the text of every visible
+  // cell on every paint, and decoding a name of a megabyte each time would hold the
+  // window. The row keeps every byte; the list cuts the text further to what its cell
+  // can show (ListCellDelegate).
+  static constexpr std::size_t kMaxShownBytes = 4096;
+
   // The ImageList1 entry shown in a column's header, or -1 for none.
   void SetHeaderImage(int column, int imageIndex);
   int HeaderImage(int column) const;
 
  private:
+  static QString CellText(std::string_view bytes);
   void CatchUp();
 
   const FileList& rows_;
@@ -74,6 +88,9 @@ class FileListModel : public QAbstractTableModel {
   int shownRows_ = 0;  // what the view has been told; lags behind during a batch
   int batchDepth_ = 0;
   std::array<int, kColumnCount> headerImages_{-1, -1, -1, -1};
+  QColor readyColour_;
+  QColor failColour_;
+  QColor successColour_;
 };
 
 }  // namespace tamsor::ui

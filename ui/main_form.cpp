@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,8 +31,12 @@
 #include "platform/uri_list.h"
 #include "ui/about_box.h"
 #include "ui/add_name_form.h"
+#include "ui/command_button.h"
+#include "ui/design_colours.h"
+#include "ui/design_pixels.h"
 #include "ui/file_list_model.h"
 #include "ui/forms.h"
+#include "ui/list_cell_delegate.h"
 #include "ui/manual_form.h"
 #include "ui/replace_form.h"
 #include "ui/text_codec.h"
@@ -48,7 +53,9 @@ namespace {
 const QString kProgramTitle = QStringLiteral("Tamsor Renamer");
 const QString kVersionText = QStringLiteral("1.00 KOR");
 const QString kUriListFormat = QStringLiteral("text/uri-list");
-const QColor kCaptionBlue(0x00, 0x00, 0xFF);
+
+// The command column's width in the design; a larger font widens it to its captions.
+constexpr int kCommandColumnWidth = 146;
 
 // While an operation holds the thread, the progress bar and the count label are
 // painted at most this often: a drop of many paths still shows both running up,
@@ -136,13 +143,8 @@ TMainForm::TMainForm(QWidget* parent)
   BuildMenus();
   ConnectCommands();
 
-  // 788 x 526 of client area below the menu bar, in the middle of the screen.
+  // 788 x 526 of client area below the menu bar; placed on the screen when first shown.
   resize(788, 526 + menuBar()->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
   FormCreate();
 }
 
@@ -163,12 +165,15 @@ void TMainForm::BuildLayout() {
   outer->setContentsMargins(4, 2, 4, 0);
   outer->setSpacing(2);
 
-  QPalette blueCaption = palette();
-  blueCaption.setColor(QPalette::WindowText, kCaptionBlue);
-  blueCaption.setColor(QPalette::ButtonText, kCaptionBlue);
+  // The captions are blue, and so are the command texts, which take the group's colours.
+  const auto paintBlue = [](QWidget& group) {
+    tamsor::ui::KeepDesignColour(
+        group, tamsor::ui::kDesignBlue,
+        {{QPalette::WindowText, QPalette::Window}, {QPalette::ButtonText, QPalette::Button}});
+  };
 
   GroupBox1 = new QGroupBox(QStringLiteral("파일 리스트"), central);
-  GroupBox1->setPalette(blueCaption);
+  paintBlue(*GroupBox1);
   auto* listLayout = new QVBoxLayout(GroupBox1);
   listLayout->setContentsMargins(6, 4, 6, 4);
   listLayout->setSpacing(3);
@@ -176,20 +181,19 @@ void TMainForm::BuildLayout() {
   Label2 = new QLabel(QString::fromUtf8(tamsor::kFileCountPrefix.data(),
                                         static_cast<qsizetype>(tamsor::kFileCountPrefix.size())),
                       GroupBox1);
-  // Only the captions are blue; the list and the count keep the window's text colour.
-  for (QWidget* plain : {static_cast<QWidget*>(ListView1), static_cast<QWidget*>(Label2)}) {
-    QPalette normal = plain->palette();
-    normal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    normal.setColor(QPalette::ButtonText, QApplication::palette().color(QPalette::ButtonText));
-    plain->setPalette(normal);
-  }
+  // Only the caption is blue; the list and the count keep the window's text colours.
+  for (QWidget* plain : {static_cast<QWidget*>(ListView1), static_cast<QWidget*>(Label2)})
+    tamsor::ui::KeepThemeTextColours(*plain, {QPalette::WindowText, QPalette::ButtonText});
   listLayout->addWidget(ListView1, 1);
   listLayout->addWidget(Label2);
 
   ListView1->setModel(model_);
+  ListView1->setItemDelegate(new tamsor::ui::ListCellDelegate(ListView1));
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the command buttons instead of walking its cells.
+  ListView1->setTabKeyNavigation(false);
   ListView1->setShowGrid(true);
   ListView1->setWordWrap(false);
   ListView1->setCornerButtonEnabled(false);
@@ -202,7 +206,6 @@ void TMainForm::BuildLayout() {
   QHeaderView* rowsHeader = ListView1->verticalHeader();
   rowsHeader->hide();
   rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
-  rowsHeader->setDefaultSectionSize(std::max(18, ListView1->fontMetrics().height() + 4));
   QHeaderView* header = ListView1->horizontalHeader();
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setHighlightSections(false);
@@ -214,8 +217,7 @@ void TMainForm::BuildLayout() {
   ListView1->installEventFilter(this);
 
   GroupBox2 = new QGroupBox(QStringLiteral("기능"), central);
-  GroupBox2->setPalette(blueCaption);
-  GroupBox2->setFixedWidth(146);
+  paintBlue(*GroupBox2);
   auto* commandLayout = new QVBoxLayout(GroupBox2);
   commandLayout->setContentsMargins(2, 4, 2, 2);
   ButtonGroup1 = new QWidget(GroupBox2);
@@ -234,7 +236,7 @@ void TMainForm::BuildLayout() {
                                                    QStringLiteral("적용"),
                                                    QStringLiteral("미리보기 취소")};
   for (std::size_t i = 0; i < captions.size(); ++i) {
-    auto* button = new QToolButton(ButtonGroup1);
+    auto* button = new tamsor::ui::CommandButton(ButtonGroup1);
     button->setText(captions[i]);
     button->setIcon(ImageList2[2]);
     button->setIconSize(QSize(16, 16));
@@ -269,6 +271,54 @@ void TMainForm::BuildLayout() {
   StatusPanel = new QLabel(StatusBar1);
   StatusBar1->addWidget(StatusPanel, 1);
   setStatusBar(StatusBar1);
+
+  FitToFont();
+  ToneStatusColours();
+}
+
+void TMainForm::FitToFont() {
+  // No command caption may be cut, whatever font the desktop sets.
+  GroupBox2->setFixedWidth(std::max(kCommandColumnWidth, GroupBox2->minimumSizeHint().width()));
+  ListView1->verticalHeader()->setDefaultSectionSize(
+      std::max(18, ListView1->fontMetrics().height() + 4));
+}
+
+void TMainForm::ToneStatusColours() {
+  // The rows' colours are drawn on the list's base colour.
+  const QPalette& list = ListView1->palette();
+  const QColor base = list.color(QPalette::Base);
+  model_->SetStatusColours(tamsor::ui::ToneFor(tamsor::ui::kReadyGreen, list, base),
+                           tamsor::ui::ToneFor(tamsor::ui::kFailRed, list, base),
+                           tamsor::ui::ToneFor(tamsor::ui::kDesignBlue, list, base));
+}
+
+void TMainForm::PlaceOnScreen() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr)
+    return;
+  const QRect available = screen->availableGeometry();
+  const QSize frameExtra = frameGeometry().size() - size();
+  resize(tamsor::ui::FittedSize(size(), minimumSizeHint(), frameExtra, available.size()));
+  move(tamsor::ui::PlacedTopLeft(available, size() + frameExtra));
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  // Before the window first appears, measured in the style it is shown in and placed on
+  // its screen; after that it stays where it is put.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    FitToFont();
+    PlaceOnScreen();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+    // The buttons measure their captions in the new font once they have taken it.
+    QTimer::singleShot(0, this, [this] { FitToFont(); });
+  }
+  QMainWindow::changeEvent(event);
 }
 
 void TMainForm::BuildMenus() {
@@ -761,7 +811,9 @@ void TMainForm::ScrollTowardsMiddle(int row) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListView1) {
-    if (event->type() == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::PaletteChange) {
+      ToneStatusColours();
+    } else if (event->type() == QEvent::ShortcutOverride) {
       // Ctrl+A, Ctrl+C and Ctrl+X are the window's apply, cancel and clear, not the
       // list's select-all, copy and cut: let the window's shortcuts have them.
       const auto* key = static_cast<QKeyEvent*>(event);

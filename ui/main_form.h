@@ -154,9 +154,18 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildLayout();
+  // The command column as wide as its widest caption and the rows as high as a line,
+  // in the current font.
+  void FitToFont();
+  // The rows' status colours, toned for the list's palette.
+  void ToneStatusColours();
+  // Sizes the window to fit the screen's free area and centres it there.
+  void PlaceOnScreen();
   void BuildMenus();
   void ConnectCommands();
   // Pattern of the commands with a question: code, busy check, question, runner.
@@ -189,4 +198,5 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   int progressPosition_ = 0;
   bool progressPending_ = false;
   bool countPending_ = false;
+  bool shownOnce_ = false;
 };

@@ -133,9 +133,9 @@ void TManualForm::FormShow() {
     return;  // shown outside a walk: nothing to fill in
   const tamsor::FileEntry& row = ShownRow();
   Edit2->setText(tamsor::ui::DisplayText(row.title));
-  shownNewNameBytes_ = row.newName;
-  shownNewName_ = tamsor::ui::DisplayText(row.newName);
-  Edit1->setText(shownNewName_);
+  // Every byte of the name comes back from the field, also those that are not text,
+  // whether the name is confirmed as it is or edited in part.
+  Edit1->setText(tamsor::ui::EditableText(row.newName));
   Edit1->setFocus();  // the name is what the user came to type; Enter confirms it
   Edit1->selectAll();
   StatusPanel->setText(CounterText(ProgressBar1->value(), ProgressBar1->maximum()));
@@ -145,9 +145,7 @@ void TManualForm::OKBtnClick() {
   if (!ManualRenameRow)
     return;
   tamsor::FileEntry& row = ShownRow();
-  const QString typed = Edit1->text();
-  const std::string name =
-      typed == shownNewName_ ? shownNewNameBytes_ : tamsor::ui::LocalBytes(typed);
+  const std::string name = tamsor::ui::EditedBytes(Edit1->text());
   if (name == row.title)
     return;  // byte for byte; an earlier preview's result stays
   row.newName = name;

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QString>
 #include <cstddef>
 #include <optional>
-#include <string>
 
 class QFrame;
 class QGroupBox;
@@ -48,12 +46,6 @@ class TManualForm : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
-
- private:
-  // What FormShow put into Edit1 and the bytes it came from: a name confirmed
-  // unchanged goes back as those bytes, even where they are not valid text.
-  QString shownNewName_;
-  std::string shownNewNameBytes_;
 };
 
 // Walks the selected rows of the main window's list in list order, showing

@@ -95,6 +95,10 @@ void TReplaceForm::FormShow() {
   // Every showing starts from the remembered texts or from nothing, never from what
   // was typed last time.
   CheckBox3Click();
+  // Typing goes to the find text and replaces what it holds; Tab goes on to the
+  // replacement, and Enter is OK.
+  Edit1->setFocus();
+  Edit1->selectAll();
 }
 
 void TReplaceForm::CheckBox3Click() {

@@ -71,6 +71,27 @@ TEST_F(AddDroppedFilesTest, RowWithoutIconPointsAtTheLastEntry) {
   EXPECT_EQ(workspace.icons.size(), 3u);
 }
 
+TEST_F(AddDroppedFilesTest, PathsLongerThanTheSystemTakesAreLeftOut) {
+  // The system takes a path of at most 4,095 bytes and its terminating zero; a longer
+  // one names no file. Drops and the command line both arrive here.
+  const std::string longest = "/" + std::string(4090, 'd') + "/a.b";  // 4,095 bytes
+  const std::string tooLong = "/" + std::string(4091, 'd') + "/a.b";  // 4,096 bytes
+  const std::string enormous = "/" + std::string(1 << 20, 'e');
+  ASSERT_EQ(longest.size(), 4095u);
+  Drop({tooLong, "/d/first", enormous, longest, "/d/last"});
+  // Lengths, not the paths: a failure would print megabytes.
+  std::vector<std::size_t> lengths;
+  for (const std::string& path : Paths(workspace.fileList))
+    lengths.push_back(path.size());
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 4095, 7}));
+  ASSERT_EQ(workspace.fileList.size(), 3u);
+  EXPECT_TRUE(workspace.fileList[1].path == longest);
+  EXPECT_EQ(workspace.fileList[1].title, "a.b");
+  EXPECT_EQ(host.progressMaximum, 5);
+  EXPECT_EQ(host.progressPosition, 5);
+  EXPECT_EQ(host.status, "Add complete");
+}
+
 TEST_F(AddDroppedFilesTest, EmptyDropStillCompletes) {
   Drop({});
   EXPECT_TRUE(workspace.fileList.empty());

@@ -15,6 +15,23 @@ const std::string kGaNaUtf8 = "\xEA\xB0\x80\xEB\x82\x98";
 const std::string kPathological = "^(a+)+$";
 const std::string kThirtyAsAndBang = std::string(30, 'a') + "!";
 
+// The budget tests run on both matchers: the budget must hold whichever one runs.
+// (Where the library has no JIT, kJit runs the interpreter.)
+constexpr PatternMatcher kBothMatchers[] = {PatternMatcher::kInterpreter, PatternMatcher::kJit};
+
+// The program's choice, the interpreter, and the JIT where it passed the probe (a JIT
+// that failed it is known to miss some of the matches below).
+std::vector<PatternMatcher> SoundMatchers() {
+  std::vector<PatternMatcher> matchers{PatternMatcher::kChosen, PatternMatcher::kInterpreter};
+  if (BytePattern::JitIsSound())
+    matchers.push_back(PatternMatcher::kJit);
+  return matchers;
+}
+
+std::string Describe(const BytePattern& pattern) {
+  return pattern.usesJit() ? " (JIT)" : " (interpreter)";
+}
+
 TEST(BytePattern, Examples) {
   const std::optional<std::string> unchanged;  // no match, or a search gave up
   const struct {
@@ -63,17 +80,111 @@ TEST(BytePattern, Examples) {
       {"empty match after a non-empty one", "a*", false, "X", "baaac", "XbXXcX"},
       {"empty matches: word boundaries", "\\b", false, "|", "ab cd", "|ab| |cd|"},
       {"empty then non-empty at the same place", "(?=b)|b", false, "_", "abc", "a__c"},
+      // An empty alternative before a repeated item: a start-of-match optimisation in
+      // some JIT versions finds no match in these.
+      {"empty alternative, then spaces", "(\\.|)\\s*\\.", false, "_", "Photo.txt", "Photo_txt"},
+      {"the same without the alternative", "\\.?\\s*\\.", false, "_", "Photo.txt", "Photo_txt"},
+      {"empty alternative, then a letter", "(a|)b*a", false, "x", "a.txt", "x.txt"},
+      {"empty alternative, no group", "(?:IMG|)_*I", false, "x", "IMG_01.jpg", "xMG_01.jpg"},
   };
-  for (const auto& c : cases) {
-    const BytePattern pattern(c.pattern, c.caseless);
-    EXPECT_EQ(pattern.ReplaceAll(c.text, c.replacement), c.expected) << c.what;
+  for (const PatternMatcher matcher : SoundMatchers()) {
+    for (const auto& c : cases) {
+      const BytePattern pattern(c.pattern, c.caseless, matcher);
+      EXPECT_EQ(pattern.ReplaceAll(c.text, c.replacement), c.expected)
+          << c.what << Describe(pattern);
+    }
   }
 }
 
-TEST(BytePattern, InvalidPatternIsNotValid) {
-  EXPECT_FALSE(BytePattern("a(", false).valid());
-  EXPECT_FALSE(BytePattern("[z-a]", true).valid());
-  EXPECT_TRUE(BytePattern("a()", false).valid());
+// Exponential backtracking inside a look-ahead, at every byte of a run of 'a': each
+// search ends within the engine's limits, the walk over the name does not.
+const std::string kBacktracksAtEveryByte = "(?=(a|a){1,15}c)?.";
+// Every search is linear, but each one looks at the rest of the name: the walk over a
+// long name is quadratic.
+const std::string kRescansTheRest = "[ab].*[xy]|z";
+
+TEST(BytePattern, ANameWhoseWalkCostsTooMuchIsLeftAlone) {
+  const std::optional<std::string> unchanged;
+  const struct {
+    const char* what;
+    std::string pattern, text;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"backtracking at every byte", kBacktracksAtEveryByte, std::string(255, 'a'), unchanged},
+      {"the same pattern where it cannot backtrack", kBacktracksAtEveryByte, std::string(255, 'b'),
+       std::string(255, '_')},
+      {"a walk that rescans a long name", kRescansTheRest, std::string(254, 'a') + "z", unchanged},
+      {"the same walk over a short name", kRescansTheRest, "aaz", "aa_"},
+  };
+  for (const PatternMatcher matcher : kBothMatchers) {
+    for (const auto& c : cases) {
+      const BytePattern pattern(c.pattern, false, matcher);
+      EXPECT_EQ(pattern.ReplaceAll(c.text, "_"), c.expected) << c.what << Describe(pattern);
+    }
+  }
+}
+
+// Real work on the longest names a file system allows: none of it may be cut short.
+TEST(BytePattern, LongNamesGetTheWorkTheyNeed) {
+  std::string alternating;
+  for (int i = 0; i < 127; ++i)
+    alternating += "ab";
+  const std::string numbered = std::string(240, 'x') + "12345.jpeg";
+  std::string words;
+  while (words.size() < 240)
+    words += "copy and paste ";
+  const struct {
+    const char* what;
+    std::string pattern, replacement, text, expected;
+  } cases[] = {
+      {"a group repeated over the whole name", "(a|b)*c", "_", alternating + "c", "_"},
+      {"twenty alternatives repeated", "(a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t)+$", "_",
+       std::string(255, 't'), "_"},
+      {"a lazy start before the number", "^(.*?)(\\d+)(\\.\\w+)$", "_", numbered, "_"},
+      {"greedy groups backing off", "^(.*)x(.*)\\.(.*)$", "_", numbered, "_"},
+      {"a look-ahead at every byte", "(?:(?!paste).)+", "_", words + "x",
+       [] {
+         std::string s = "_";  // each run ends before "paste"; the next starts after its 'p'
+         for (int i = 0; i < 16; ++i)
+           s += "p_";
+         return s;
+       }()},
+      {"a match at every byte", ".", "_", std::string(255, 'n'), std::string(255, '_')},
+      {"an empty match at every byte", "x*", "-", std::string(255, 'n'),
+       [] {
+         std::string s = "-";
+         for (int i = 0; i < 255; ++i)
+           s += "n-";
+         return s;
+       }()},
+  };
+  for (const PatternMatcher matcher : kBothMatchers) {
+    for (const auto& c : cases) {
+      const BytePattern pattern(c.pattern, false, matcher);
+      EXPECT_EQ(pattern.ReplaceAll(c.text, c.replacement), c.expected)
+          << c.what << Describe(pattern);
+    }
+  }
+}
+
+TEST(BytePattern, InvalidPatternIsNotValidAndSaysWhere) {
+  const BytePattern unclosed("IMG(a", false);
+  EXPECT_FALSE(unclosed.valid());
+  EXPECT_EQ(unclosed.error(), "missing closing parenthesis at offset 5");
+  const BytePattern reversed("[z-a]", true);
+  EXPECT_FALSE(reversed.valid());
+  EXPECT_TRUE(reversed.error().ends_with(" at offset 3")) << reversed.error();
+  const BytePattern fine("a()", false);
+  EXPECT_TRUE(fine.valid());
+  EXPECT_EQ(fine.error(), "");
+}
+
+TEST(BytePattern, TheProgramsMatcherFollowsTheProbe) {
+  const BytePattern chosen("[0-9]+", false);
+  const BytePattern jit("[0-9]+", false, PatternMatcher::kJit);
+  EXPECT_FALSE(BytePattern("[0-9]+", false, PatternMatcher::kInterpreter).usesJit());
+  // A library without a JIT has neither; one whose JIT passed the probe keeps it.
+  EXPECT_EQ(chosen.usesJit(), jit.usesJit() && BytePattern::JitIsSound());
 }
 
 class PreviewRegexReplaceTest : public testing::Test {
@@ -166,14 +277,26 @@ TEST_F(PreviewRegexReplaceTest, EmptyPatternTouchesNothing) {
   EXPECT_FALSE(fixture.workspace.runner.busy());
 }
 
-TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndEndsNormally) {
+TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndSaysWhy) {
   SetRows(RowsWithHistory());
-  RunWith("a1(", "x");
+  RunWith("IMG(a", "x");
   ExpectUnchanged();
   EXPECT_EQ(fixture.host.progressMaximum, 5);
   EXPECT_EQ(fixture.host.progressPosition, 5);
   EXPECT_EQ(fixture.host.listRepaints, 1);
   EXPECT_EQ(fixture.workspace.currentOperation, 0);
+  // The dialog has written "Use RegEx Rename" as the run started; the run says why
+  // nothing changed.
+  EXPECT_EQ(fixture.host.statusHistory,
+            std::vector<std::string>{
+                "Use RegEx Rename - invalid pattern: missing closing parenthesis at offset 5"});
+
+  RunWith("IMG([", "x");
+  ExpectUnchanged();
+  const std::string status = fixture.host.status;
+  const std::string start = "Use RegEx Rename - invalid pattern: ";
+  EXPECT_TRUE(status.starts_with(start) && status.size() > start.size() + 12) << status;
+  EXPECT_TRUE(status.ends_with("] for character class at offset 5")) << status;
 }
 
 TEST_F(PreviewRegexReplaceTest, EmptyListStillEndsTheRun) {
@@ -194,6 +317,21 @@ TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Ready", ""}));
   EXPECT_EQ(fixture.host.progressPosition, 3);
   EXPECT_EQ(fixture.workspace.currentOperation, 0);
+}
+
+TEST_F(PreviewRegexReplaceTest, EveryNameHasABudgetOfItsOwn) {
+  const std::string costly(255, 'a');
+  SetRows({
+      {costly, costly, "", "/d/1", 2},
+      {"aab", "aab", "", "/d/2", 3},  // cheap: changes
+      {costly, costly, "Fail", "/d/3", 4},
+      {"ba", "ba", "", "/d/4", 5},  // after a name that used up its budget
+  });
+  RunWith(kBacktracksAtEveryByte, "_");
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{costly, "___", costly, "__"}));
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Ready", "Fail", "Ready"}));
+  EXPECT_EQ(fixture.host.progressPosition, 4);
+  EXPECT_TRUE(fixture.host.statusHistory.empty());
 }
 
 TEST_F(PreviewRegexReplaceTest, NamesThatAreNotUtf8AreSearchedAndRewrittenByteExact) {

@@ -99,5 +99,22 @@ TEST_F(HostileNamesTest, DropUrlsThatCouldNameAnotherFileAreLeftOut) {
   EXPECT_EQ(workspace().fileList[0].path, kept);
 }
 
+// A path longer than the system takes names no file: such a drop entry is left out like
+// any other bad one, and one of exactly the longest length is kept.
+TEST_F(HostileNamesTest, DropPathsLongerThanTheSystemTakesAreLeftOut) {
+  std::string longest = dir.path();  // folders of 255-byte names that do not exist
+  while (longest.size() + 1 + 255 + 2 <= 4095)
+    longest += "/" + std::string(255, 'f');
+  longest += "/" + std::string(4095 - longest.size() - 1, 'n');
+  ASSERT_EQ(longest.size(), 4095u);
+  const std::string kept = dir.WriteFile("kept");
+  ASSERT_TRUE(DropUris(UriList({FileUrl(longest + "x"), FileUrl(longest), FileUrl(kept)})));
+  WaitIdle();
+  ASSERT_EQ(workspace().fileList.size(), 2u);
+  EXPECT_TRUE(workspace().fileList[0].path == longest);
+  EXPECT_EQ(workspace().fileList[1].path, kept);
+  EXPECT_EQ(RowCount(), 2);
+}
+
 }  // namespace
 }  // namespace tamsor::test

@@ -8,7 +8,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -18,11 +20,26 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
 #include "ui/forms.h"
+#include "ui/text_codec.h"
 
 namespace tamsor::test {
 namespace {
 
 using ui::FileListModel;
+
+// A style that notes the text and width of every cell it is asked to draw.
+class DrawnCells : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_ItemViewItem) {
+      if (const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option))
+        cells.emplace_back(cell->text, cell->rect.width());
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable std::vector<std::pair<QString, int>> cells;
+};
 
 struct RowText {
   std::string title, newName, status;
@@ -410,6 +427,72 @@ TEST_F(ListViewTest, DeleteRemovesTheSelectedRowsAndRewritesTheCount) {
     }
     ExpectIconsKept();
   }
+}
+
+TEST_F(ListViewTest, EnormousNamesAreDrawnFromTheirStartOnlyAndKeptWhole) {
+  // A cell is laid out whole on every paint: a few thousand characters at most are
+  // shown, cut at a character's end and marked "…", while the row keeps every byte.
+  static constexpr qsizetype kFewThousand = 10000;
+  const std::string megabyte(1 << 20, 'm');
+  // Three-byte characters whose cut could fall inside one, and a byte that is not
+  // UTF-8 at all, which shows as a replacement mark of its own.
+  std::string hangul;
+  while (hangul.size() < (1u << 20))
+    hangul += "\xED\x95\x9C";  // 한
+  const std::string invalid = "\xFF" + std::string(1 << 20, 'i');
+  const std::vector<RowText> rows = {
+      {megabyte, megabyte + ".new", "Ready"},
+      {"short.txt", "short.txt", ""},
+      {hangul, hangul, "Fail"},
+      {invalid, "x", ""},
+  };
+  SetRows(rows);
+  // What the view hands the style to draw, cell by cell, in one paint of the list.
+  DrawnCells drawn;
+  list()->setStyle(&drawn);
+  list()->viewport()->grab();
+  list()->setStyle(nullptr);
+  ASSERT_FALSE(drawn.cells.empty());
+  for (const auto& [text, width] : drawn.cells) {
+    // No more characters than the cell has pixels: no more than it could ever show.
+    EXPECT_LE(text.size(), width + 1) << text.left(20).toStdString();
+    if (text.startsWith(QStringLiteral("short"))) {
+      EXPECT_EQ(text, QStringLiteral("short.txt"));
+    }
+    if (text.startsWith(QStringLiteral("mmmm"))) {
+      EXPECT_TRUE(text.endsWith(QChar(0x2026)));
+    }
+  }
+
+  const auto expectShownFromStart = [](const QString& shown, const std::string& bytes) {
+    const QString whole = ui::DisplayText(bytes);
+    if (bytes.size() < 1000) {
+      EXPECT_EQ(shown, whole);  // short names exactly as they are
+      return;
+    }
+    EXPECT_LE(shown.size(), kFewThousand);
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+    const QString start = shown.chopped(1);
+    EXPECT_GE(start.size(), 1000);
+    EXPECT_TRUE(whole.startsWith(start));
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int row = static_cast<int>(i);
+    const FileEntry& entry = workspace().fileList[i];
+    EXPECT_EQ(entry.title, rows[i].title);  // every byte still there
+    EXPECT_EQ(entry.newName, rows[i].newName);
+    EXPECT_EQ(entry.path, "/d/" + rows[i].title);
+    expectShownFromStart(CellText(row, FileListModel::kTitle), entry.title);
+    expectShownFromStart(CellText(row, FileListModel::kNewName), entry.newName);
+    expectShownFromStart(CellText(row, FileListModel::kPath), entry.path);
+  }
+  // The cut falls between two characters: no mark where a character was split.
+  const QString shownHangul = CellText(2, FileListModel::kTitle).chopped(1);
+  EXPECT_EQ(
+      shownHangul.count(QChar(0x2026)) + shownHangul.count(QChar(QChar::ReplacementCharacter)), 0);
+  EXPECT_EQ(shownHangul.count(QChar(0xD55C)), shownHangul.size());
+  EXPECT_EQ(CellText(3, FileListModel::kTitle).count(QChar(QChar::ReplacementCharacter)), 1);
 }
 
 TEST_F(ListViewTest, RowsAreDrawnInTheColourOfTheirStatus) {

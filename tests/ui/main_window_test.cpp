@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -310,6 +311,95 @@ TEST_F(MainWindowTest, CtrlKeysInTheListReachTheWindowsCommands) {
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(RowCount(), 3);
   }
+}
+
+TEST_F(MainWindowTest, TabLeadsFromTheListThroughTheTenCommandButtonsAndBack) {
+  TempDir dir;
+  AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt")});
+  QApplication::setActiveWindow(&form());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  QTableView* list = form().ListView1;
+  list->setFocus();
+  list->selectRow(1);
+  ASSERT_TRUE(PumpUntil([list] { return list->hasFocus(); }));
+  const QModelIndex current = list->currentIndex();
+  const auto& buttons = form().ButtonGroup1Buttons;
+
+  // Keys go where the keyboard focus is, as a person's do.
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+  };
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), buttons[i]) << "Tab " << i + 1;
+  }
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  // The list's cells were not walked on the way.
+  EXPECT_EQ(list->currentIndex(), current);
+  EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), buttons[9]);
+
+  // Space, Return and the keypad's Enter press the focused button; a question asked is
+  // the command's own (answered No here, so nothing runs).
+  const struct {
+    std::size_t button;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString question;
+  } presses[] = {
+      {3, Qt::Key_Space, Qt::NoModifier, QStringLiteral("파일명을 삭제하시겠습니까?")},
+      {7, Qt::Key_Return, Qt::NoModifier, QStringLiteral("넘버링을 추가하시겠습니까?")},
+      {8, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("변경된 내용을 적용하시겠습니까?")},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.question.toStdString());
+    buttons[p.button]->setFocus(Qt::TabFocusReason);
+    questions.clear();
+    press(p.key, p.modifiers);
+    EXPECT_EQ(questions, QStringList{p.question});
+  }
+
+  // A click gives a command without taking the focus from the list, whose keys (W, S,
+  // Delete) keep working after it.
+  list->setFocus();
+  ASSERT_TRUE(PumpUntil([list] { return list->hasFocus(); }));
+  questions.clear();
+  QTest::mouseClick(buttons[3], Qt::LeftButton);
+  EXPECT_EQ(questions, QStringList{QStringLiteral("파일명을 삭제하시겠습니까?")});
+  EXPECT_EQ(QApplication::focusWidget(), list);
+}
+
+TEST_F(MainWindowTest, CommandCaptionsAreNeverCutWhateverTheFontSize) {
+  const QFont before = QApplication::font();
+  const auto expectWhole = [](const char* when) {
+    for (QToolButton* button : MainForm->ButtonGroup1Buttons) {
+      // The style's own measure of icon, caption and margins.
+      EXPECT_GE(button->width(), button->sizeHint().width())
+          << when << ": " << button->text().toStdString();
+    }
+  };
+  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  expectWhole("as opened");
+  // The desktop's font changed while the window is open, and a window opened in it.
+  for (const int points : {9, 11, 14, 20}) {
+    SCOPED_TRACE(points);
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    expectWhole("after the change");
+    DestroyForms();
+    CreateForms();
+    MainForm->askQuestion = [](const QString&) { return false; };
+    MainForm->show();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    expectWhole("opened in it");
+  }
+  QApplication::setFont(before);
 }
 
 TEST_F(MainWindowTest, ClosingWithAWorkerStillWaitingEndsWithoutRunningIt) {

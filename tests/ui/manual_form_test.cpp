@@ -250,15 +250,67 @@ TEST_F(ManualFormTest, NameConfirmedUnchangedKeepsItsInvalidBytes) {
   EXPECT_EQ(Row(0).status, "");
   EXPECT_EQ(Row(1).newName, previewed);
   EXPECT_EQ(Row(1).status, "Ready");
+}
 
-  // An edit of such a name is encoded from what the user sees.
-  Walk({[](TManualForm& d) {
-          d.Edit1->setText(d.Edit1->text() + QStringLiteral("x"));
-          d.OKBtn->click();
-        },
-        kSkip});
-  EXPECT_EQ(Row(0).newName, "\xEF\xBF\xBD\xEF\xBF\xBD.txtx");
-  EXPECT_EQ(Row(0).status, "Ready");
+// Typing into part of a name keeps every byte of the rest, also the bytes that are not
+// text in the code page the names are shown in; what was typed is encoded in it.
+TEST_F(ManualFormTest, AnEditKeepsEveryByteItDoesNotTouch) {
+  enum class Where { kStart, kBeforeExtension, kEnd };
+  struct Case {
+    const char* what;
+    CodePage codePage;
+    std::string name;
+    Where where;
+    QString typed;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"CP949 bytes shown as UTF-8, at the start", CodePage::kUtf8, "\xB0\xA1.txt", Where::kStart,
+       QStringLiteral("x"), "x\xB0\xA1.txt"},
+      {"CP949 bytes shown as UTF-8, in the middle", CodePage::kUtf8, "\xB0\xA1.txt",
+       Where::kBeforeExtension, QStringLiteral("_v2"), "\xB0\xA1_v2.txt"},
+      {"CP949 bytes shown as UTF-8, at the end", CodePage::kUtf8, "\xB0\xA1.txt", Where::kEnd,
+       QStringLiteral("x"), "\xB0\xA1.txtx"},
+      {"stray bytes around a space", CodePage::kUtf8, "\xE9 \xB0\xA1", Where::kEnd,
+       QStringLiteral("!"), "\xE9 \xB0\xA1!"},
+      {"UTF-8 text and stray bytes", CodePage::kUtf8, "\xEC\x82\xAC\xFF\x80.jpg",
+       Where::kBeforeExtension, QStringLiteral(" 사본"),
+       "\xEC\x82\xAC\xFF\x80 \xEC\x82\xAC\xEB\xB3\xB8.jpg"},
+      {"an encoded surrogate", CodePage::kUtf8, "\xED\xA0\x80.txt", Where::kStart,
+       QStringLiteral("a"), "a\xED\xA0\x80.txt"},
+      {"CP949 with stray bytes, in the middle", CodePage::kCp949, "\xB0\xA1\x80\xB3\xAA\xFF.txt",
+       Where::kBeforeExtension, QStringLiteral("다"), "\xB0\xA1\x80\xB3\xAA\xFF\xB4\xD9.txt"},
+      {"CP949, a lead byte before a space, at the start", CodePage::kCp949, "\xB0 \xB0\xA1",
+       Where::kStart, QStringLiteral("가"), "\xB0\xA1\xB0 \xB0\xA1"},
+      {"CP949, a lead byte at the end", CodePage::kCp949, "\xB0\xA1\xB0", Where::kEnd,
+       QStringLiteral("x"), "\xB0\xA1\xB0x"},
+      {"UTF-8 bytes shown as CP949", CodePage::kCp949, "\xEC\x82\xAC\xEC\xA7\x84.jpg", Where::kEnd,
+       QStringLiteral("~"), "\xEC\x82\xAC\xEC\xA7\x84.jpg~"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    ui::SetDisplayCodePage(c.codePage);
+    AddFiles({"/manual/" + std::to_string(i) + "/" + c.name});  // a row of its own
+    FileEntry& row = Row(i);
+    ASSERT_EQ(row.title, c.name);
+    Select({static_cast<int>(i)});
+
+    Walk({kConfirm});  // confirmed as shown: the title, byte for byte
+    EXPECT_EQ(row.newName, c.name);
+    EXPECT_EQ(row.status, "");
+
+    Walk({[&c](TManualForm& d) {
+      const QString shown = d.Edit1->text();
+      d.Edit1->setCursorPosition(c.where == Where::kStart ? 0
+                                 : c.where == Where::kEnd ? shown.size()
+                                                          : shown.lastIndexOf(u'.'));
+      d.Edit1->insert(c.typed);
+      d.OKBtn->click();
+    }});
+    EXPECT_EQ(row.newName, c.expected);
+    EXPECT_EQ(row.status, "Ready");
+  }
 }
 
 TEST_F(ManualFormTest, NothingSelectedShowsNothing) {

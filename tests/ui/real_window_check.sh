@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Starts the built program in a private X server and waits for its main window to be
-# mapped under its caption. Fails when it does not come within ten seconds.
+# Starts the built program in a private X server of 1024x600 and drives it from the
+# keyboard as a person without a mouse would, reading what the desktop reads:
+#
+#  - every window's _NET_WM_NAME (what title bars and task bars show) is its caption
+#    exactly: the main window, the find dialog and the question box;
+#  - F3, typing, Tab, typing and Enter run a find and replace;
+#  - Tab leads from the list through the command buttons, and Space presses one
+#    ("적용", the ninth): the files are renamed on disk;
+#  - with QT_SCALE_FACTOR=2 the window is larger than the screen, and its top-left
+#    corner, and a dialog's, still lie on it.
 #
 #   real_window_check.sh <tamsor-renamer> [<ui_window_picture> <output.png>]
 #
@@ -11,19 +19,23 @@ app=$1
 picture_tool=${2:-}
 picture=${3:-}
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps installs it)"; exit 1; }
 done
 
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
+stop_app() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+  fi
+}
 cleanup() {
   set +e
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
-  fi
+  stop_app
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -32,9 +44,66 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Also called inside $(...): everything goes to the error stream, which is not captured.
+fail() {
+  {
+    echo "FAIL: $*"
+    if [ -n "$app_pid" ]; then
+      echo "windows of the program:"
+      for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        echo "  $w '$(net_wm_name "$w")'"
+      done
+    fi
+    echo "program output:"
+    cat "$work/app.log"
+  } >&2
+  exit 1
+}
+
+# The window's _NET_WM_NAME, as UTF-8 text.
+net_wm_name() {
+  LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME |
+    sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+
+# Prints the id of the program's visible window whose _NET_WM_NAME is exactly $1,
+# waiting up to ten seconds for it.
+window_named() {
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+      if [ "$(net_wm_name "$w")" = "$1" ]; then
+        echo "$w"
+        return 0
+      fi
+    done
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no window whose _NET_WM_NAME is '$1' within 10 s"
+}
+
+# Waits until window $1 is no longer mapped.
+window_gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  fail "window $1 is still up after 10 s"
+}
+
+# Fails unless the top-left corner of window $1 lies on the 1024x600 screen.
+top_left_on_screen() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$2 at $X,$Y, ${WIDTH}x${HEIGHT}"
+  if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ "$X" -ge 1024 ] || [ "$Y" -ge 600 ]; then
+    fail "$2's top-left corner $X,$Y is off the 1024x600 screen"
+  fi
+}
+
 # -displayfd picks a free display and writes its number once the server is ready, so
 # parallel runs never race for the same display.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -44,27 +113,66 @@ if [ ! -s "$work/display" ]; then
   echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 
-"$app" >"$work/app.log" 2>&1 &
+# --- The keyboard alone, at the normal scale -----------------------------------------
+files="$work/files"
+mkdir "$files"
+touch "$files/a1.txt" "$files/b1.txt"
+"$app" "$files/a1.txt" "$files/b1.txt" >"$work/app.log" 2>&1 &
 app_pid=$!
-found=
+main=$(window_named "Tamsor Renamer - 1.00 KOR")
+echo "main window $main: _NET_WM_NAME '$(net_wm_name "$main")'"
+top_left_on_screen "$main" "the main window"
+sleep 0.5  # the two files are added as the event loop starts
+
+# Without a window manager nothing hands out the focus: give it as one would.
+xdotool windowfocus --sync "$main"
+xdotool key F3
+find=$(window_named "바꾸기")
+echo "find dialog $find: _NET_WM_NAME '$(net_wm_name "$find")'"
+xdotool type --delay 30 "1"
+xdotool key Tab
+xdotool type --delay 30 "2"
+xdotool key Return
+window_gone "$find"
+
+# The list has the focus; nine Tabs reach the ninth command button, "적용".
+xdotool windowfocus --sync "$main"
+for _ in $(seq 9); do
+  xdotool key Tab
+  sleep 0.05
+done
+xdotool key space
+question=$(window_named "Tamsor Renamer")
+echo "question box $question: _NET_WM_NAME '$(net_wm_name "$question")'"
+xdotool windowfocus --sync "$question"
+xdotool key Return
 for _ in $(seq 100); do
-  if xdotool search --onlyvisible --name '^Tamsor Renamer - 1\.00 KOR$' >/dev/null 2>&1; then
-    found=yes
-    break
-  fi
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    echo "the program ended before its window came up:"; cat "$work/app.log"; exit 1
-  fi
+  [ -e "$files/a2.txt" ] && [ -e "$files/b2.txt" ] && break
   sleep 0.1
 done
-if [ -z "$found" ]; then
-  echo "no window titled 'Tamsor Renamer - 1.00 KOR' within 10 s"; cat "$work/app.log"; exit 1
-fi
-echo "window 'Tamsor Renamer - 1.00 KOR' is up on $DISPLAY"
+actual=$(cd "$files" && ls)
+[ "$actual" = "$(printf 'a2.txt\nb2.txt')" ] || fail "files after the keyboard run: $actual"
+echo "renamed from the keyboard: $(echo $actual)"
+stop_app
+
+# --- Twice the scale on a small screen -----------------------------------------------
+QT_SCALE_FACTOR=2 "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(window_named "Tamsor Renamer - 1.00 KOR")
+top_left_on_screen "$main" "the main window at scale 2"
+xdotool windowfocus --sync "$main"
+xdotool key F3
+find=$(window_named "바꾸기")
+top_left_on_screen "$find" "the find dialog at scale 2"
+xdotool windowfocus --sync "$find"
+xdotool key Escape
+window_gone "$find"
+stop_app
 
 if [ -n "$picture_tool" ]; then
   "$picture_tool" "$picture"
   echo "picture written to $picture"
 fi
+echo "real window check passed on $DISPLAY"

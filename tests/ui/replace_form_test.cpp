@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "core/operation_runner.h"
 #include "tests/ui/window_fixture.h"
@@ -117,6 +118,65 @@ TEST_F(ReplaceFormTest, ShowsItsControlsAndStartsEmpty) {
     }
     d.CancelBtn->click();
   });
+}
+
+TEST_F(ReplaceFormTest, F3TypingTabTypingAndEnterRunWithoutTheMouse) {
+  // Keys go where the keyboard focus is, as a person's do; none is aimed at a field.
+  const auto press = [this](const std::function<void(QWidget*)>& keys) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+      ADD_FAILURE() << "no widget has the keyboard focus";
+      dialog().reject();
+      return;
+    }
+    keys(focus);
+  };
+  const struct {
+    const char* what;
+    bool recall;  // "이전 찾을 내용 읽기" ticked, the fields open with the last texts
+  } cases[] = {{"empty fields", false}, {"the last texts, selected", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddFiles({"/srv/keys/a1.txt", "/srv/keys/b1.txt"});
+    PreviousFindText = "a";
+    PreviousReplaceText = "z";
+    dialog().CheckBox3->setChecked(c.recall);
+    form().activateWindow();
+    ASSERT_TRUE(PumpUntil([this] { return QApplication::activeWindow() == &form(); },
+                          std::chrono::seconds(5)));
+    bool ran = false;
+    QTimer::singleShot(0, &dialog(), [&] {
+      ran = true;
+      TReplaceForm& d = dialog();
+      if (!PumpUntil([&d] { return QApplication::activeWindow() == &d; },
+                     std::chrono::seconds(5))) {
+        ADD_FAILURE() << "the dialog never became the active window";
+        d.reject();
+        return;
+      }
+      EXPECT_EQ(QApplication::focusWidget(), d.Edit1);
+      EXPECT_EQ(d.Edit1->selectedText(), c.recall ? QStringLiteral("a") : QString());
+      press([](QWidget* focus) { QTest::keyClicks(focus, "1"); });
+      press([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Tab); });
+      EXPECT_EQ(QApplication::focusWidget(), d.Edit2);
+      press([](QWidget* focus) { QTest::keyClicks(focus, "2"); });
+      EXPECT_EQ(d.Edit1->text(), QStringLiteral("1"));
+      EXPECT_EQ(d.Edit2->text(), QStringLiteral("2"));
+      press([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Return); });
+      if (d.isVisible())
+        d.reject();
+    });
+    QTest::keyClick(&form(), Qt::Key_F3);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(dialog().result(), QDialog::Accepted);
+    WaitIdle();
+    EXPECT_EQ(NewNames(), (std::vector<std::string>{"a2.txt", "b2.txt"}));
+    EXPECT_EQ(PreviousFindText, "1");
+    EXPECT_EQ(PreviousReplaceText, "2");
+    answerYes = true;
+    form().ButtonGroup1Buttons[0]->click();  // the list emptied for the next case
+    answerYes = false;
+  }
 }
 
 TEST_F(ReplaceFormTest, CommandsPresetTheRegexBoxEveryTime) {
