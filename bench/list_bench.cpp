@@ -89,10 +89,9 @@ int main(int argc, char** argv) {
   tamsor::ui::FileListModel& model = MainForm->model();
   QTableView* list = MainForm->ListView1;
   {
-    const auto firstIcon = static_cast<std::int32_t>(workspace.imageList1.size());
-    const tamsor::IconHandle picture = workspace.imageList1.back();
-    workspace.imageList1.resize(workspace.imageList1.size() + static_cast<std::size_t>(count),
-                                picture);
+    const auto firstIcon = static_cast<std::int32_t>(workspace.icons.size());
+    const tamsor::IconHandle picture = workspace.icons.back();
+    workspace.icons.resize(workspace.icons.size() + static_cast<std::size_t>(count), picture);
     tamsor::FileList rows = MakeRows(count, firstIcon);
     model.ChangeRows([&] { workspace.fileList = std::move(rows); });
   }
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
     keys.reserve(workspace.fileList.size());
     for (const tamsor::FileEntry& row : workspace.fileList)
       keys.push_back(tamsor::ColumnText(row, column));
-    const bool again = MainForm->listSort().SortColumn == column;
+    const bool again = MainForm->listSort().column == column;
     const auto plainStart = Clock::now();
     if (again)
       std::stable_sort(keys.begin(), keys.end(), std::greater<>());
@@ -129,7 +128,7 @@ int main(int argc, char** argv) {
     tamsor::FileList copy = workspace.fileList;
     {
       const auto engineStart = Clock::now();
-      tamsor::SortRows(copy, column, again ? -MainForm->listSort().SortDirection : +1);
+      tamsor::SortRows(copy, column, again ? -MainForm->listSort().direction : +1);
       engine = SecondsSince(engineStart);
     }
 
@@ -138,7 +137,7 @@ int main(int argc, char** argv) {
     const double click = SecondsSince(clickStart);
     const double view = SettleSeconds();
 
-    const int direction = MainForm->listSort().SortDirection;
+    const int direction = MainForm->listSort().direction;
     if (!SortedBy(workspace.fileList, column, direction))
       Fail(std::string("not sorted by ") + names[column]);
     const int pickedRow = list->selectionModel()->currentIndex().row();

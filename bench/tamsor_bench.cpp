@@ -16,12 +16,14 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -39,6 +41,7 @@
 #include "bench/bench_support.h"
 #include "core/list_order.h"
 #include "core/operation_runner.h"
+#include "operations/operation_table.h"
 #include "platform/code_page.h"
 #include "platform/uri_list.h"
 #include "transforms/add_text.h"
@@ -132,7 +135,7 @@ void OpenWindows() {
 // ended and the window has taken every event it left behind (the list's repaint).
 void PumpUntilIdle() {
   const auto deadline = Clock::now() + std::chrono::minutes(10);
-  while (Window().OperationBusy) {
+  while (Window().runner.busy()) {
     Check(Clock::now() < deadline, "an operation did not end within ten minutes");
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -163,10 +166,10 @@ double DropOnWindow(QMimeData& mime) {
 // Stores the code and starts the runner, as the commands do after their prompt.
 double RunOnWindow(OperationCode code) {
   tamsor::Workspace& workspace = Window();
-  Check(!workspace.OperationBusy, "an operation was still busy");
-  workspace.CurrentOperation = code;
+  Check(!workspace.runner.busy(), "an operation was still busy");
+  workspace.currentOperation = code;
   const auto start = Clock::now();
-  tamsor::RunOperation(workspace);
+  workspace.runner.Run();
   PumpUntilIdle();
   return SecondsSince(start);
 }
@@ -244,19 +247,20 @@ class QuietHost : public tamsor::WindowHost {
 struct EngineAlone {
   explicit EngineAlone(tamsor::CodePage codePage)
       : workspace(
-            host, inputs, [](const std::function<void()>& task) { task(); }, codePage) {}
+            host, inputs, inputs, [](const std::function<void()>& task) { task(); },
+            tamsor::EngineOperations(), codePage) {}
 
   double Run(OperationCode code) {
-    workspace.CurrentOperation = code;
+    workspace.currentOperation = code;
     const tamsor::Operation run = tamsor::SelectOperation(code);
-    tamsor::TAddFile worker(workspace);
+    const tamsor::OperationWorker worker(code);
     const auto start = Clock::now();
     run(workspace, worker);
     return SecondsSince(start);
   }
 
   QuietHost host;
-  tamsor::FixedDialogInputs inputs;
+  tamsor::FixedPreviewInputs inputs;
   tamsor::Workspace workspace;
 };
 
@@ -296,7 +300,7 @@ void DropGroup(const Options& options) {
         CloseWindows();
       } else {
         EngineAlone alone(tamsor::ui::DisplayCodePage());
-        alone.workspace.PendingDrop = tamsor::platform::PathsFromUriList(
+        alone.workspace.pendingDrop = tamsor::platform::PathsFromUriList(
             std::string_view(uriList.constData(), static_cast<std::size_t>(uriList.size())));
         engine.push_back(alone.Run(operation::kAddDroppedFiles));
         CheckAddedRows(alone.workspace.fileList, ids, pathOf, "adding without the window");
@@ -468,9 +472,10 @@ void FillDialogs(const Preview& preview) {
   ReplaceForm->CheckBox2->setChecked(preview.replace.matchCase);
   if (preview.code == operation::kPreviewAddDate) {
     // The dialog opened for the date proposes today's date by itself.
-    Window().CurrentOperation = preview.code;
+    Window().currentOperation = preview.code;
     AddNameForm->FormShow();
-    Check(AddNameForm->AddedText() == preview.addedText, "the date dialog proposes another text");
+    Check(AddNameForm->AddedTextNow() == preview.addedText,
+          "the date dialog proposes another text");
   } else {
     AddNameForm->Edit1->setText(Shown(preview.addedText));
   }
@@ -865,7 +870,7 @@ double RowsOwnBytes(const tamsor::Workspace& workspace) {
     return static_cast<double>(std::max<std::size_t>(32, (text.capacity() + 1 + 8 + 15) / 16 * 16));
   };
   double bytes = static_cast<double>(workspace.fileList.capacity() * sizeof(FileEntry)) +
-                 static_cast<double>(workspace.imageList1.capacity() * sizeof(tamsor::IconHandle));
+                 static_cast<double>(workspace.icons.capacity() * sizeof(tamsor::IconHandle));
   for (const FileEntry& row : workspace.fileList)
     bytes += heap(row.title) + heap(row.newName) + heap(row.status) + heap(row.path);
   return bytes;
@@ -891,7 +896,7 @@ void MemoryGroup(const Options& options) {
   const double perRow = (full - empty) * 1024.0 / static_cast<double>(ids.size());
   const double ownPerRow = RowsOwnBytes(Window()) / static_cast<double>(ids.size());
   std::fprintf(stderr, "    a row: %zu bytes of entry; list capacity %zu, icon list capacity %zu\n",
-               sizeof(FileEntry), Window().fileList.capacity(), Window().imageList1.capacity());
+               sizeof(FileEntry), Window().fileList.capacity(), Window().icons.capacity());
   char perRowText[32], ownText[32];
   std::snprintf(perRowText, sizeof perRowText, "%.0f B/row", perRow);
   std::snprintf(ownText, sizeof ownText, "%.0f B/row", ownPerRow);
@@ -1178,6 +1183,10 @@ int main(int argc, char** argv) {
   // As the program starts: the names are shown in the locale's character set.
   std::setlocale(LC_ALL, "");
   const tamsor::CodePage codePage = tamsor::CodePageFromLocale();
+  // Apply writes its journal as it does for a user, on the disk, in a folder that is
+  // removed afterwards.
+  QTemporaryDir state(QDir::homePath() + QStringLiteral("/.cache/tamsor-bench-state-XXXXXX"));
+  qputenv("XDG_STATE_HOME", state.path().toUtf8());
   QApplication application(argc, argv);
   tamsor::ui::SetDisplayCodePage(codePage);
   if (options.group == "drop") {

@@ -61,7 +61,7 @@ TAddNameForm::TAddNameForm(QWidget* parent) : QDialog(parent) {
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
 }
 
-std::string TAddNameForm::AddedText() const {
+std::string TAddNameForm::AddedTextNow() const {
   return tamsor::ui::LocalBytes(Edit1->text());
 }
 
@@ -72,7 +72,7 @@ void TAddNameForm::showEvent(QShowEvent* event) {
 }
 
 void TAddNameForm::FormShow() {
-  shownOperation_ = MainForm->workspace().CurrentOperation;
+  shownOperation_ = MainForm->workspace().currentOperation;
   const std::string today = tamsor::TodayDateText();
   const bool isDate = shownOperation_ == tamsor::operation::kPreviewAddDate;
   if (CheckBox1->isChecked() && !isDate) {
@@ -102,17 +102,17 @@ void TAddNameForm::CheckBox1Click() {
 
 void TAddNameForm::OKBtnClick() {
   tamsor::Workspace& workspace = MainForm->workspace();
-  if (workspace.OperationBusy)
+  if (workspace.runner.busy())
     return;
-  workspace.CurrentOperation = shownOperation_;
-  tamsor::RunOperation(workspace);
+  workspace.currentOperation = shownOperation_;
+  workspace.runner.Run();
   switch (shownOperation_) {
     case tamsor::operation::kPreviewAddHead:
-      PreviousAddedText = AddedText();
+      PreviousAddedText = AddedTextNow();
       MainForm->SetStatusText("[HEAD] Add FileName", false);
       break;
     case tamsor::operation::kPreviewAddTail:
-      PreviousAddedText = AddedText();
+      PreviousAddedText = AddedTextNow();
       MainForm->SetStatusText("Add FileName [TAIL]", false);
       break;
     case tamsor::operation::kPreviewAddDate:

@@ -24,14 +24,14 @@ class TAddNameForm : public QDialog {
   explicit TAddNameForm(QWidget* parent = nullptr);
 
   // Edit1 as bytes, read by the previews while they run.
-  std::string AddedText() const;
+  std::string AddedTextNow() const;
 
   void FormShow();        // on every showing
   void CheckBox1Click();  // the user ticked or unticked the recall box
   void OKBtnClick();      // starts the kept operation unless one is busy
 
   // The code the dialog was shown with. An operation that ends while the dialog
-  // is open resets CurrentOperation, so OK must not look there.
+  // is open resets currentOperation, so OK must not look there.
   tamsor::OperationCode ShownOperation() const { return shownOperation_; }
 
   QFrame* Bevel1 = nullptr;

@@ -19,7 +19,7 @@ int ClampedCount(std::size_t count) {
 
 }  // namespace
 
-FileListModel::FileListModel(const FileList& rows, const ImageList& images, const IconTable& icons,
+FileListModel::FileListModel(const FileList& rows, const IconList& images, const IconTable& icons,
                              QObject* parent)
     : QAbstractTableModel(parent),
       rows_(rows),

@@ -25,7 +25,7 @@ class FileListModel : public QAbstractTableModel {
   enum Column { kTitle = 0, kNewName = 1, kStatus = 2, kPath = 3, kColumnCount = 4 };
   static constexpr std::array<int, kColumnCount> kColumnWidths = {250, 250, 70, 500};
 
-  FileListModel(const FileList& rows, const ImageList& images, const IconTable& icons,
+  FileListModel(const FileList& rows, const IconList& images, const IconTable& icons,
                 QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -83,7 +83,7 @@ class FileListModel : public QAbstractTableModel {
   void CatchUp();
 
   const FileList& rows_;
-  const ImageList& images_;
+  const IconList& images_;
   const IconTable& icons_;
   int shownRows_ = 0;  // what the view has been told; lags behind during a batch
   int batchDepth_ = 0;

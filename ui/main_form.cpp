@@ -27,7 +27,9 @@
 #include <exception>
 #include <limits>
 
+#include "commit/journal.h"
 #include "core/operation_runner.h"
+#include "operations/operation_table.h"
 #include "platform/uri_list.h"
 #include "ui/about_box.h"
 #include "ui/add_name_form.h"
@@ -130,12 +132,13 @@ TMainForm::TMainForm(QWidget* parent)
   ImageList2 = {tamsor::ui::SortArrowUpIcon(), tamsor::ui::SortArrowDownIcon(),
                 tamsor::ui::BlueGlyphIcon()};
   workspace_ = std::make_unique<Workspace>(
-      *this, *this,
+      *this, *this, *this,
       [handover = handover_.get()](const std::function<void()>& task) {
         handover->RunAndWait(task);
       },
-      tamsor::ui::DisplayCodePage());
-  model_ = new FileListModel(workspace_->fileList, workspace_->imageList1, icons_, this);
+      tamsor::EngineOperations(), tamsor::ui::DisplayCodePage());
+  workspace_->journalFolder = tamsor::DefaultJournalFolder();
+  model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
 
   setWindowTitle(kProgramTitle);
   setWindowIcon(tamsor::ui::WindowIcon());
@@ -434,8 +437,8 @@ void TMainForm::Guarded(const std::function<void()>& command) {
 void TMainForm::FormCreate() {
   setWindowTitle(kProgramTitle + QStringLiteral(" - ") + kVersionText);
   // ImageList1's entries 0 and 1: the header sort arrows.
-  workspace_->imageList1.push_back(icons_.Add(ImageList2[0]));
-  workspace_->imageList1.push_back(icons_.Add(ImageList2[1]));
+  workspace_->icons.push_back(icons_.Add(ImageList2[0]));
+  workspace_->icons.push_back(icons_.Add(ImageList2[1]));
   setAcceptDrops(true);
 }
 
@@ -466,7 +469,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 
 void TMainForm::WMDropFiles(const QMimeData* data) {
   // Refused while an operation's worker lives: nothing of this drop is kept.
-  if (workspace_->OperationBusy)
+  if (workspace_->runner.busy())
     return;
   if (data == nullptr || !data->hasFormat(kUriListFormat))
     return;
@@ -478,13 +481,13 @@ void TMainForm::WMDropFiles(const QMimeData* data) {
 }
 
 void TMainForm::AddDroppedPaths(std::vector<std::string> paths) {
-  if (workspace_->OperationBusy)
+  if (workspace_->runner.busy())
     return;
   if (paths.empty())
     return;
-  workspace_->PendingDrop = std::move(paths);
-  workspace_->CurrentOperation = operation::kAddDroppedFiles;
-  tamsor::RunOperation(*workspace_);
+  workspace_->pendingDrop = std::move(paths);
+  workspace_->currentOperation = operation::kAddDroppedFiles;
+  workspace_->runner.Run();
 }
 
 // ---- the hand-over --------------------------------------------------------------
@@ -563,12 +566,12 @@ std::optional<tamsor::IconHandle> TMainForm::SmallIconFor(const std::string& pat
   return icons_.ForPath(path);
 }
 
-tamsor::ReplaceInputs TMainForm::ReplaceDialogInputs() const {
+tamsor::ReplaceInputs TMainForm::ReplaceInputsNow() const {
   return ReplaceForm != nullptr ? ReplaceForm->Inputs() : tamsor::ReplaceInputs{};
 }
 
-std::string TMainForm::AddedText() const {
-  return AddNameForm != nullptr ? AddNameForm->AddedText() : std::string();
+std::string TMainForm::AddedTextNow() const {
+  return AddNameForm != nullptr ? AddNameForm->AddedTextNow() : std::string();
 }
 
 void TMainForm::RowsEdited() {
@@ -578,12 +581,12 @@ void TMainForm::RowsEdited() {
 // ---- commands ------------------------------------------------------------------
 
 void TMainForm::PromptAndRun(OperationCode code, const QString& question) {
-  workspace_->CurrentOperation = code;
-  if (workspace_->OperationBusy)
+  workspace_->currentOperation = code;
+  if (workspace_->runner.busy())
     return;  // no question while an operation is on its way
   if (!askQuestion(question))
     return;
-  tamsor::RunOperation(*workspace_);
+  workspace_->runner.Run();
 }
 
 void TMainForm::ShowReplaceForm(bool useRegex) {
@@ -594,7 +597,7 @@ void TMainForm::ShowReplaceForm(bool useRegex) {
 }
 
 void TMainForm::ShowAddNameForm(OperationCode code, const QString& caption) {
-  workspace_->CurrentOperation = code;
+  workspace_->currentOperation = code;
   if (AddNameForm == nullptr)
     return;
   AddNameForm->setWindowTitle(caption);
@@ -729,7 +732,7 @@ void TMainForm::ListView1ColumnClick(int column) {
   for (int c = 0; c < FileListModel::kColumnCount; ++c)
     model_->SetHeaderImage(c, listSort_.HeaderImage(c));
   model_->ReorderRows([this, column] {
-    return tamsor::SortRows(workspace_->fileList, column, listSort_.SortDirection);
+    return tamsor::SortRows(workspace_->fileList, column, listSort_.direction);
   });
 }
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/dialog_inputs.h"
 #include "core/list_order.h"
+#include "core/preview_inputs.h"
 #include "core/window_host.h"
 #include "core/workspace.h"
 #include "ui/handover.h"
@@ -32,7 +32,10 @@ class FileListModel;
 // and the status bar. It owns the rows (through its Workspace) and is the window the
 // operations report to. Commands stay thin: they pick an operation and hand it to
 // the runner, or open the dialog that does.
-class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::DialogInputs {
+class TMainForm : public QMainWindow,
+                  public tamsor::WindowHost,
+                  public tamsor::ReplaceInputSource,
+                  public tamsor::AddedTextSource {
   Q_OBJECT
 
  public:
@@ -56,8 +59,8 @@ class TMainForm : public QMainWindow, public tamsor::WindowHost, public tamsor::
   std::optional<tamsor::IconHandle> SmallIconFor(const std::string& path) override;
 
   // tamsor::DialogInputs: what the previews read from the dialogs while they run.
-  tamsor::ReplaceInputs ReplaceDialogInputs() const override;
-  std::string AddedText() const override;
+  tamsor::ReplaceInputs ReplaceInputsNow() const override;
+  std::string AddedTextNow() const override;
 
   // Rows' fields were changed outside an operation (manual renaming): draw them again.
   void RowsEdited();

@@ -113,14 +113,14 @@ void TReplaceForm::CheckBox3Click() {
 
 void TReplaceForm::OKBtnClick() {
   tamsor::Workspace& workspace = MainForm->workspace();
-  if (workspace.OperationBusy)
+  if (workspace.runner.busy())
     return;
   const bool useRegex = CheckBox1->isChecked();
-  workspace.CurrentOperation =
+  workspace.currentOperation =
       useRegex ? tamsor::operation::kPreviewRegexReplace : tamsor::operation::kPreviewReplace;
   // The run cannot begin before this handler has returned, so what follows still
   // comes first; the run itself reads the fields again when it starts.
-  tamsor::RunOperation(workspace);
+  workspace.runner.Run();
   PreviousFindText = tamsor::ui::LocalBytes(Edit1->text());
   PreviousReplaceText = tamsor::ui::LocalBytes(Edit2->text());
   MainForm->SetStatusText(useRegex ? "Use RegEx Rename" : "Normal Rename", true);

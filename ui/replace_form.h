@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "core/dialog_inputs.h"
+#include "core/preview_inputs.h"
 
 class QCheckBox;
 class QFrame;

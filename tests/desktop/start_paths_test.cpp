@@ -36,7 +36,7 @@ class StartPathsTest : public WindowFixture {
     Outcome outcome;
     for (const FileEntry& row : workspace().fileList)
       outcome.rows.push_back({row.title, row.newName, row.status, row.path, row.iconIndex});
-    outcome.images = workspace().imageList1.size();
+    outcome.images = workspace().icons.size();
     outcome.statusText = form().StatusPanel->text();
     outcome.countText = form().Label2->text();
     return outcome;
@@ -45,7 +45,7 @@ class StartPathsTest : public WindowFixture {
   // Lets the event loop run until the add has ended.
   void WaitForAdd() {
     ASSERT_TRUE(PumpUntil([this] {
-      return !workspace().OperationBusy && form().StatusPanel->text() == "Add complete";
+      return !workspace().runner.busy() && form().StatusPanel->text() == "Add complete";
     }));
   }
 
@@ -71,7 +71,7 @@ TEST_F(StartPathsTest, PathsGivenAtStartBecomeRowsInOrderAsOneDrop) {
   app::AddPathsAtStart(form(), commandLine.paths);
   // Nothing happens before the event loop runs: main shows the window first.
   EXPECT_EQ(RowCount(), 0);
-  EXPECT_FALSE(workspace().OperationBusy);
+  EXPECT_FALSE(workspace().runner.busy());
   WaitForAdd();
 
   // A drop looks for duplicates only among the rows listed before it, so the second
@@ -101,14 +101,14 @@ TEST_F(StartPathsTest, PathsGivenAtStartBecomeRowsInOrderAsOneDrop) {
 
 TEST_F(StartPathsTest, PathsAlreadyListedAreSkipped) {
   AddFiles({temp.WriteFile("listed.txt")});
-  const std::size_t imagesBefore = workspace().imageList1.size();
+  const std::size_t imagesBefore = workspace().icons.size();
 
   app::AddPathsAtStart(form(), {temp / "listed.txt", temp.WriteFile("new.txt")});
   // A drop's rows appear together, so the first count past one is the final one.
-  ASSERT_TRUE(PumpUntil([this] { return RowCount() > 1 && !workspace().OperationBusy; }));
+  ASSERT_TRUE(PumpUntil([this] { return RowCount() > 1 && !workspace().runner.busy(); }));
   ASSERT_EQ(RowCount(), 2);
   EXPECT_EQ(workspace().fileList[1].path, temp / "new.txt");
-  EXPECT_EQ(workspace().imageList1.size(), imagesBefore + 1);
+  EXPECT_EQ(workspace().icons.size(), imagesBefore + 1);
 }
 
 TEST_F(StartPathsTest, WindowsClosedBeforeTheLoopRunsTakeTheAddWithThem) {
@@ -116,7 +116,7 @@ TEST_F(StartPathsTest, WindowsClosedBeforeTheLoopRunsTakeTheAddWithThem) {
   FreshWindows();
   PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(RowCount(), 0);
-  EXPECT_FALSE(workspace().OperationBusy);
+  EXPECT_FALSE(workspace().runner.busy());
 }
 
 }  // namespace

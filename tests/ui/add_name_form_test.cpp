@@ -103,7 +103,7 @@ TEST_F(AddNameFormTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
     });
     EXPECT_EQ(result, QDialog::Rejected);
     // Cancel leaves the code the command stored.
-    EXPECT_EQ(workspace().CurrentOperation, c.code);
+    EXPECT_EQ(workspace().currentOperation, c.code);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(AddNameFormTest, DateIsProposedEditableAndNeverRemembered) {
   const std::string before = LocalDateText();
   std::string shown;
   Open(&TMainForm::ButtonGroup1Items8Click, [&](TAddNameForm& d) {
-    shown = d.AddedText();
+    shown = d.AddedTextNow();
     EXPECT_FALSE(d.CheckBox1->isVisible());
     d.OKBtn->click();  // as proposed
   });
@@ -203,14 +203,14 @@ TEST_F(AddNameFormTest, DateIsProposedEditableAndNeverRemembered) {
 TEST_F(AddNameFormTest, OperationEndingWhileOpenDoesNotChangeWhatOkStarts) {
   AddFiles({"/pending/a.txt"});
   // Numbering is started and still waits for the window's thread when the head
-  // dialog opens; it runs inside the dialog's loop and resets CurrentOperation.
-  workspace().CurrentOperation = operation::kPreviewNumbering;
-  RunOperation(workspace());
-  ASSERT_TRUE(workspace().OperationBusy);
+  // dialog opens; it runs inside the dialog's loop and resets currentOperation.
+  workspace().currentOperation = operation::kPreviewNumbering;
+  workspace().runner.Run();
+  ASSERT_TRUE(workspace().runner.busy());
   Open(&TMainForm::ButtonGroup1Items4Click, [this](TAddNameForm& d) {
     EXPECT_EQ(d.ShownOperation(), operation::kPreviewAddHead);
-    ASSERT_TRUE(PumpUntil([this] { return !workspace().OperationBusy; }));
-    EXPECT_EQ(workspace().CurrentOperation, 0);
+    ASSERT_TRUE(PumpUntil([this] { return !workspace().runner.busy(); }));
+    EXPECT_EQ(workspace().currentOperation, 0);
     EXPECT_EQ(NewName(0), "1_a.txt");
     d.Edit1->setText(QStringLiteral("H_"));
     d.OKBtn->click();
@@ -227,15 +227,19 @@ TEST_F(AddNameFormTest, OkWhileBusyClosesAndStartsNothing) {
   PreviousAddedText = "kept";
   const int result = Open(&TMainForm::ButtonGroup1Items5Click, [this](TAddNameForm& d) {
     d.Edit1->setText(QStringLiteral("_x"));
-    workspace().OperationBusy = true;  // as if a worker were alive
+    // A pattern run without a pattern: its worker waits for this thread, so the runner
+    // is busy when OK is pressed, and once it runs it changes nothing.
+    workspace().currentOperation = operation::kPreviewRegexReplace;
+    workspace().runner.Run();
+    workspace().currentOperation = operation::kPreviewAddTail;  // as the menu left it
+    ASSERT_TRUE(workspace().runner.busy());
     d.OKBtn->click();
-    workspace().OperationBusy = false;
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(NewName(0), "a.txt");
   EXPECT_EQ(PreviousAddedText, "kept");
   EXPECT_EQ(Status(), QStringLiteral("before"));
-  EXPECT_EQ(workspace().CurrentOperation, operation::kPreviewAddTail);
+  EXPECT_EQ(workspace().currentOperation, operation::kPreviewAddTail);
 }
 
 TEST_F(AddNameFormTest, EscapeAndCloseBoxCancel) {

@@ -66,15 +66,15 @@ class ListViewTest : public WindowFixture {
     for (const RowText& text : texts) {
       QPixmap picture(16, 16);
       picture.fill(
-          QColor::fromHsv(static_cast<int>(workspace().imageList1.size() * 37 % 360), 255, 200));
-      workspace().imageList1.push_back(form().icons().Add(QIcon(picture)));
-      const auto icon = static_cast<std::int32_t>(workspace().imageList1.size() - 1);
+          QColor::fromHsv(static_cast<int>(workspace().icons.size() * 37 % 360), 255, 200));
+      workspace().icons.push_back(form().icons().Add(QIcon(picture)));
+      const auto icon = static_cast<std::int32_t>(workspace().icons.size() - 1);
       rows.push_back({text.title, text.newName, text.status, "/d/" + text.title, icon});
       iconOf_[text.title] = IconKey(icon);
     }
     form().model().ChangeRows([&] { workspace().fileList = std::move(rows); });
     QCoreApplication::processEvents();  // the view lays the rows out, as after a drop
-    imagesBefore_ = workspace().imageList1;
+    imagesBefore_ = workspace().icons;
   }
   void SetTitles(const std::vector<std::string>& titles) {
     std::vector<RowText> texts;
@@ -115,7 +115,7 @@ class ListViewTest : public WindowFixture {
 
   // Every row still shows the picture it was given, and ImageList1 is as it was.
   void ExpectIconsKept() {
-    EXPECT_EQ(workspace().imageList1, imagesBefore_);
+    EXPECT_EQ(workspace().icons, imagesBefore_);
     for (int row = 0; row < RowCount(); ++row) {
       const std::string title = CellText(row, 0).toStdString();
       const QVariant shown = form().model().data(form().model().index(row, 0), Qt::DecorationRole);
@@ -125,14 +125,11 @@ class ListViewTest : public WindowFixture {
 
  private:
   qint64 IconKey(std::int32_t iconIndex) {
-    return form()
-        .icons()
-        .Icon(workspace().imageList1[static_cast<std::size_t>(iconIndex)])
-        .cacheKey();
+    return form().icons().Icon(workspace().icons[static_cast<std::size_t>(iconIndex)]).cacheKey();
   }
 
   std::map<std::string, qint64> iconOf_;
-  ImageList imagesBefore_;
+  IconList imagesBefore_;
 };
 
 TEST_F(ListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
@@ -166,8 +163,8 @@ TEST_F(ListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
       {"empty list, that column again", false, 0, -1, {}},
   };
   const auto& model = form().model();
-  const qint64 upArrow = form().icons().Icon(workspace().imageList1[kSortArrowUp]).cacheKey();
-  const qint64 downArrow = form().icons().Icon(workspace().imageList1[kSortArrowDown]).cacheKey();
+  const qint64 upArrow = form().icons().Icon(workspace().icons[kSortArrowUp]).cacheKey();
+  const qint64 downArrow = form().icons().Icon(workspace().icons[kSortArrowDown]).cacheKey();
   for (const Click& click : clicks) {
     SCOPED_TRACE(click.what);
     if (click.clearFirst) {
@@ -180,8 +177,8 @@ TEST_F(ListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
         header->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(header->sectionViewportPosition(click.column) + 10, header->height() / 2));
 
-    EXPECT_EQ(form().listSort().SortColumn, click.column);
-    EXPECT_EQ(form().listSort().SortDirection, click.direction);
+    EXPECT_EQ(form().listSort().column, click.column);
+    EXPECT_EQ(form().listSort().direction, click.direction);
     EXPECT_EQ(Titles(), click.titles);
     for (int column = 0; column < FileListModel::kColumnCount; ++column) {
       const QVariant arrow = model.headerData(column, Qt::Horizontal, Qt::DecorationRole);

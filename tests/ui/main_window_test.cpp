@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, StartsEmptyUnderItsCaption) {
   EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : "));
   EXPECT_EQ(form().StatusPanel->text(), QString());
   // The two header sort arrows are ImageList1's first entries.
-  EXPECT_EQ(workspace().imageList1.size(), 2u);
+  EXPECT_EQ(workspace().icons.size(), 2u);
 
   const QStringList captions = {QStringLiteral("실제 파일명"), QStringLiteral("변경될 파일명"),
                                 QStringLiteral("상태"), QStringLiteral("파일위치")};
@@ -101,14 +101,14 @@ TEST_F(MainWindowTest, DropOfFilesAndAFolderAddsOneRowEachInDropOrder) {
     EXPECT_EQ(CellText(i, FileListModel::kStatus), QString());
     EXPECT_EQ(CellText(i, FileListModel::kPath), DisplayText(expected[at]));
     EXPECT_GE(rows[at].iconIndex, 2);
-    EXPECT_LT(static_cast<std::size_t>(rows[at].iconIndex), workspace().imageList1.size());
+    EXPECT_LT(static_cast<std::size_t>(rows[at].iconIndex), workspace().icons.size());
     const QVariant icon = form().model().data(form().model().index(i, 0), Qt::DecorationRole);
     EXPECT_FALSE(icon.value<QIcon>().isNull());
     iconIndices.insert(rows[at].iconIndex);
   }
   EXPECT_EQ(iconIndices.size(), 4u);
   // The folder is known as a folder: its picture is not the one the files share.
-  const auto& images = workspace().imageList1;
+  const auto& images = workspace().icons;
   EXPECT_NE(images[static_cast<std::size_t>(rows[3].iconIndex)],
             images[static_cast<std::size_t>(rows[0].iconIndex)]);
 
@@ -156,10 +156,10 @@ TEST_F(MainWindowTest, DropsWithoutLocalFilesAddNothingAndStartNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DropData(c.format, c.data);
-    EXPECT_FALSE(workspace().OperationBusy);  // no operation was started
+    EXPECT_FALSE(workspace().runner.busy());  // no operation was started
     EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(workspace().fileList.empty());
-    EXPECT_EQ(workspace().imageList1.size(), 2u);
+    EXPECT_EQ(workspace().icons.size(), 2u);
     EXPECT_EQ(form().StatusPanel->text(), QString());
   }
   // Nothing was broken: a proper drop afterwards works.
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, DropAndPromptCommandsWhileBusyAreRefused) {
   answerYes = true;
 
   ASSERT_TRUE(DropUris(UriList({FileUrl(first)})));
-  ASSERT_TRUE(workspace().OperationBusy);  // its worker waits for this thread
+  ASSERT_TRUE(workspace().runner.busy());  // its worker waits for this thread
   DropUris(UriList({FileUrl(second)}), form().StatusBar1);
   form().ButtonGroup1Buttons[7]->click();  // numbering
   form().Apply1->trigger();
@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
     form().ButtonGroup1Buttons[static_cast<std::size_t>(command.button)]->click();
     command.menuEntry->trigger();
     EXPECT_EQ(questions, (QStringList{command.question, command.question}));
-    EXPECT_FALSE(workspace().OperationBusy);
+    EXPECT_FALSE(workspace().runner.busy());
     PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(Snapshot(workspace().fileList), rowsBefore);
     EXPECT_EQ(RowCount(), 2);
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, ClosingWithAWorkerStillWaitingEndsWithoutRunningIt) {
   form().DeleteFileName1->trigger();
   WaitIdle();
   form().Apply1->trigger();
-  ASSERT_TRUE(workspace().OperationBusy);  // the apply waits for this thread
+  ASSERT_TRUE(workspace().runner.busy());  // the apply waits for this thread
 
   DestroyForms();  // returns only once the worker has ended
   EXPECT_EQ(MainForm, nullptr);

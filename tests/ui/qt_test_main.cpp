@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #if defined(__SANITIZE_THREAD__)
 // Qt is not built with ThreadSanitizer, so the sanitizer sees the memory that Qt's own
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
   // The tests run offscreen unless told otherwise, also when listed at build time.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Every Apply writes a journal under the user's state folder: the tests keep theirs
+  // in a folder of their own.
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toUtf8());
   QApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

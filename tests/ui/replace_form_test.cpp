@@ -256,8 +256,8 @@ TEST_F(ReplaceFormTest, OkStartsTheRunTheRegexBoxShowsWhenOkIsPressed) {
                      d.Edit2->setText("_");
                      d.OKBtn->click();
                      // The run is on its way but cannot start before this handler ends.
-                     EXPECT_TRUE(workspace().OperationBusy);
-                     EXPECT_EQ(workspace().CurrentOperation, c.code);
+                     EXPECT_TRUE(workspace().runner.busy());
+                     EXPECT_EQ(workspace().currentOperation, c.code);
                      EXPECT_EQ(Status(), c.status);
                      EXPECT_EQ(PreviousFindText, ".");
                      EXPECT_EQ(PreviousReplaceText, "_");
@@ -266,7 +266,7 @@ TEST_F(ReplaceFormTest, OkStartsTheRunTheRegexBoxShowsWhenOkIsPressed) {
               QDialog::Accepted);
     WaitIdle();
     EXPECT_EQ(NewNames(), c.names) << c.status.toStdString();
-    EXPECT_EQ(workspace().CurrentOperation, 0);
+    EXPECT_EQ(workspace().currentOperation, 0);
     EXPECT_EQ(Status(), c.status);
   }
 }
@@ -349,7 +349,7 @@ TEST_F(ReplaceFormTest, InputsAreTheFieldsAsBytes) {
   EXPECT_EQ(inputs.find, kPhotoBytes + ".JPG");
   EXPECT_EQ(inputs.replacement, "");
   EXPECT_TRUE(inputs.matchCase);
-  const ReplaceInputs seen = form().ReplaceDialogInputs();  // what the previews read
+  const ReplaceInputs seen = form().ReplaceInputsNow();  // what the previews read
   EXPECT_EQ(seen.find, inputs.find);
   EXPECT_EQ(seen.matchCase, inputs.matchCase);
 }
@@ -363,7 +363,7 @@ TEST_F(ReplaceFormTest, OkWhileBusyClosesTheDialogAndStartsNothing) {
   d.Edit1->setText("txt");
   d.Edit2->setText("md");
   d.OKBtn->click();
-  ASSERT_TRUE(workspace().OperationBusy);
+  ASSERT_TRUE(workspace().runner.busy());
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.result(), QDialog::Accepted);
 
@@ -373,7 +373,7 @@ TEST_F(ReplaceFormTest, OkWhileBusyClosesTheDialogAndStartsNothing) {
   d.Edit2->setText("x");
   d.OKBtn->click();
   EXPECT_FALSE(d.isVisible());  // closed all the same
-  EXPECT_EQ(workspace().CurrentOperation, operation::kPreviewReplace);
+  EXPECT_EQ(workspace().currentOperation, operation::kPreviewReplace);
   EXPECT_EQ(PreviousFindText, "txt");
   EXPECT_EQ(PreviousReplaceText, "md");
   EXPECT_EQ(Status(), "Normal Rename");
@@ -403,7 +403,7 @@ TEST_F(ReplaceFormTest, EnterIsOkAndEscapeIsCancel) {
   QTest::keyClick(d.Edit1, Qt::Key_Escape);
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.result(), QDialog::Rejected);
-  EXPECT_FALSE(workspace().OperationBusy);
+  EXPECT_FALSE(workspace().runner.busy());
   EXPECT_EQ(PreviousFindText, "a");
 }
 

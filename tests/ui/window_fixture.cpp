@@ -61,7 +61,7 @@ void WindowFixture::SetUp() {
 void WindowFixture::TearDown() {
   if (MainForm != nullptr) {
     // Nothing may be left running into the next test's windows.
-    EXPECT_TRUE(PumpUntil([] { return !MainForm->workspace().OperationBusy; }));
+    EXPECT_TRUE(PumpUntil([] { return !MainForm->workspace().runner.busy(); }));
   }
   DestroyForms();
 }
@@ -90,7 +90,7 @@ bool WindowFixture::DropData(const QString& format, const QByteArray& data, QWid
 }
 
 void WindowFixture::WaitIdle() {
-  ASSERT_TRUE(PumpUntil([this] { return !workspace().OperationBusy; }));
+  ASSERT_TRUE(PumpUntil([this] { return !workspace().runner.busy(); }));
 }
 
 void WindowFixture::AddFiles(const std::vector<std::string>& paths) {

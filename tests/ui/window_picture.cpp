@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     urls.push_back(tamsor::test::FileUrl(path));
   tamsor::test::RawMimeData mime("text/uri-list", tamsor::test::UriList(urls));
   MainForm->WMDropFiles(&mime);
-  const auto idle = [] { return !MainForm->workspace().OperationBusy; };
+  const auto idle = [] { return !MainForm->workspace().runner.busy(); };
   if (!tamsor::test::PumpUntil(idle))
     return 1;
   MainForm->ButtonGroup1Items9Click();  // numbering preview
