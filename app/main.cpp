@@ -51,6 +51,7 @@ int main(int argc, char* argv[]) {
     tamsor::ui::SetDisplayCodePage(codePage);
     CreateForms();
     MainForm->show();
+    MainForm->LoadLastApply();
     tamsor::app::AddPathsAtStart(*MainForm, commandLine.paths);
     QApplication::exec();
   } catch (const std::exception& error) {

@@ -230,6 +230,7 @@ OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*
   ApplyRun run(workspace);
   const ApplyCounts counts = run.Run();
   workspace.lastApply = run.TakeRecord();
+  workspace.lastApply->itemsRenamed = static_cast<std::size_t>(counts.success);
   host.RepaintList();
   host.SetStatusText(ResultLine(counts), false);
   return OperationEnd::kFinished;

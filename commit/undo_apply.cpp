@@ -224,14 +224,7 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
     if (std::optional<ApplyRecord> read = ReadJournal(last->journalPath))
       last = std::move(read);
   }
-  const auto leftToUndo = [](const ApplyRecord& record) {
-    for (const ApplyStep& step : record.steps) {
-      if (!step.undone && (step.result == 0 || step.result == -1))
-        return true;
-    }
-    return false;
-  };
-  if (!last || last->undone || !leftToUndo(*last)) {
+  if (!last || last->ItemsToUndo() == 0) {
     host.SetStatusText("Nothing to undo", false);
     return OperationEnd::kFinished;
   }

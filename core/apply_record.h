@@ -32,10 +32,14 @@ struct ApplyRecord {
   long long processId = 0;  // names the temporary names the run may have left
   bool ended = false;       // false: the run was killed, or is still going
   bool undone = false;
-  std::vector<ApplyStep> steps;  // in the order they were taken
+  std::vector<ApplyStep> steps;  // in the order they were taken; may be left in the journal
+  std::size_t itemsRenamed = 0;  // what the Apply reported, for when the steps are not here
 
   // The renames that took effect, as far as the record knows.
   std::size_t DoneCount() const;
+  // The items Undo would take back: those renamed and not yet undone, and for a run
+  // that was killed, those whose last step may have happened.
+  std::size_t ItemsToUndo() const;
 };
 
 }  // namespace tamsor

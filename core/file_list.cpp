@@ -1,5 +1,7 @@
 #include "core/file_list.h"
 
+#include <unordered_set>
+
 #include "core/apply_record.h"
 
 namespace tamsor {
@@ -8,6 +10,19 @@ std::string FileCountText(std::size_t rowCount) {
   std::string text(kFileCountPrefix);
   text += std::to_string(rowCount);
   return text;
+}
+
+std::size_t ApplyRecord::ItemsToUndo() const {
+  if (undone)
+    return 0;
+  if (steps.empty())
+    return itemsRenamed;
+  std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> items;
+  for (const ApplyStep& step : steps) {
+    if (!step.undone && (step.result == 0 || step.result == -1))
+      items.insert(step.item);
+  }
+  return items.size();
 }
 
 std::size_t ApplyRecord::DoneCount() const {

@@ -4,9 +4,11 @@
 #include <QColor>
 #include <limits>
 
+#include "commit/clash_check.h"
 #include "platform/code_page.h"
 #include "ui/design_colours.h"
 #include "ui/icons.h"
+#include "ui/row_notes.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::ui {
@@ -28,7 +30,8 @@ FileListModel::FileListModel(const FileList& rows, const IconList& images, const
       shownRows_(ClampedCount(rows.size())),
       readyColour_(kReadyGreen),
       failColour_(kFailRed),
-      successColour_(kDesignBlue) {}
+      successColour_(kDesignBlue),
+      warningIcon_(WarningIcon()) {}
 
 QString FileListModel::CellText(std::string_view bytes) {
   if (bytes.size() <= kMaxShownBytes)
@@ -82,11 +85,21 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
           return {};
       }
     case Qt::DecorationRole:
+      // A row that Apply would fail as the list stands now carries a warning sign;
+      // its status and colour stay what the operation made them.
+      if (index.column() == kStatus)
+        return IsMarked(row) ? warningIcon_ : QVariant();
       if (index.column() != kTitle || row.iconIndex < 0 ||
           static_cast<std::size_t>(row.iconIndex) >= images_.size()) {
         return {};
       }
       return icons_.Icon(images_[static_cast<std::size_t>(row.iconIndex)]);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+      // Why the row failed, or why Apply would fail it, told where the status stands.
+      if (index.column() != kStatus || row.note == nullptr)
+        return {};
+      return RowNoteText(*row.note);
     case Qt::ForegroundRole:
       // The row's text colour follows its status; anything else keeps the view's own.
       if (row.status == kStatusReady)

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QIcon>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +92,7 @@ class FileListModel : public QAbstractTableModel {
   QColor readyColour_;
   QColor failColour_;
   QColor successColour_;
+  QIcon warningIcon_;
 };
 
 }  // namespace tamsor::ui

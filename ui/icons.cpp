@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRadialGradient>
+#include <QStyle>
 
 #include "core/split_path.h"
 #include "ui/text_codec.h"
@@ -150,6 +152,10 @@ IconHandle IconTable::PlainFileIcon() {
   if (!plainFile_)
     plainFile_ = Add(Small(provider_.icon(QAbstractFileIconProvider::File)));
   return *plainFile_;
+}
+
+QIcon WarningIcon() {
+  return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
 }
 
 }  // namespace tamsor::ui

@@ -21,6 +21,8 @@ QIcon BlueGlyphIcon();
 // The program's own picture, data/tamsor-renamer.svg: the window icon and the About
 // box's picture. Drawn by Qt's SVG icon engine (Debian package libqt6svg6).
 QIcon WindowIcon();
+// The sign in the status cell of a row that Apply would fail: the style's warning.
+QIcon WarningIcon();
 
 // The pictures behind ImageList1's handles. ImageList1 gets one entry per added row,
 // but rows of one kind (folder, or a file type known by its name's suffix) share one

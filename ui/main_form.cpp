@@ -24,9 +24,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <limits>
 
+#include "commit/clash_check.h"
 #include "commit/journal.h"
 #include "core/operation_runner.h"
 #include "operations/operation_table.h"
@@ -116,6 +118,15 @@ ListKey ListKeyOf(int key, Qt::KeyboardModifiers shift) {
     default:
       return ListKey::kNone;
   }
+}
+
+// When an Apply began, as the user's clock showed it: "2026-12-15 10:46".
+std::string ApplyTimeText(const tamsor::ApplyRecord& record) {
+  std::tm local{};
+  char text[32] = {};
+  if (localtime_r(&record.begun, &local) != nullptr)
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
 }
 
 QString StatusText(std::string_view text) {
@@ -344,6 +355,8 @@ void TMainForm::BuildMenus() {
   N3 = entry(Edit1, "N3", QStringLiteral("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"));
   Itemdelete1 =
       entry(Edit1, "Itemdelete1", QStringLiteral("삭제(&D)"), QKeySequence(Qt::Key_Delete));
+  undoApplyAction = entry(Edit1, "undoApplyAction", QStringLiteral("적용 되돌리기(&Z)"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Z));
 
   Function1 = MainMenu1->addMenu(QStringLiteral("기능(&U)"));
   Clearlist1 = entry(Function1, "Clearlist1", QStringLiteral("리스트 삭제(&C)"),
@@ -392,7 +405,8 @@ void TMainForm::ConnectCommands() {
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   }
 
-  const std::array<std::pair<QAction*, Handler>, 17> menuHandlers = {{
+  const std::array<std::pair<QAction*, Handler>, 18> menuHandlers = {{
+      {undoApplyAction, &TMainForm::ConfirmUndoApply},
       {Exit1, &TMainForm::Exit1Click},
       {Itemup1, &TMainForm::Itemup1Click},
       {Itemdown1, &TMainForm::Itemdown1Click},
@@ -575,7 +589,20 @@ std::string TMainForm::AddedTextNow() const {
 }
 
 void TMainForm::RowsEdited() {
+  tamsor::MarkClashes(*workspace_);
   model_->RefreshAll();
+}
+
+void TMainForm::LoadLastApply() {
+  std::optional<tamsor::ApplyRecord> last = tamsor::LatestJournal(workspace_->journalFolder);
+  if (!last || last->ItemsToUndo() == 0)
+    return;
+  workspace_->lastApply = std::move(last);
+  if (!workspace_->lastApply->ended) {
+    SetStatusText("The apply of " + ApplyTimeText(*workspace_->lastApply) +
+                      " did not finish - Ctrl+Z rolls it back",
+                  false);
+  }
 }
 
 // ---- commands ------------------------------------------------------------------
@@ -633,7 +660,33 @@ void TMainForm::ButtonGroup1Items5Click() {
 }
 
 void TMainForm::ButtonGroup1Items6Click() {
-  PromptAndRun(operation::kApplyRenames, QStringLiteral("변경된 내용을 적용하시겠습니까?"));
+  QString question = QStringLiteral("변경된 내용을 적용하시겠습니까?");
+  // Rows that Apply would fail as the list stands now are counted in the question.
+  if (const std::size_t marked = tamsor::CountMarked(workspace_->fileList); marked > 0)
+    question += QStringLiteral("\n%1개 항목은 이름이 겹쳐 변경되지 않습니다.").arg(marked);
+  PromptAndRun(operation::kApplyRenames, question);
+}
+
+void TMainForm::ConfirmUndoApply() {
+  if (workspace_->runner.busy())
+    return;
+  const std::optional<tamsor::ApplyRecord>& last = workspace_->lastApply;
+  if (!last || last->ItemsToUndo() == 0) {
+    SetStatusText("Nothing to undo", false);
+    return;
+  }
+  QString question = QStringLiteral("마지막 적용을 되돌리시겠습니까?");
+  // An Apply of an earlier run is named by its time and size, so that the user knows
+  // which one this is.
+  if (last->begun < startedAt_) {
+    question += QStringLiteral("\n(%1, %2개 항목)")
+                    .arg(QString::fromStdString(ApplyTimeText(*last)))
+                    .arg(last->ItemsToUndo());
+  }
+  workspace_->currentOperation = operation::kUndoApply;
+  if (!askQuestion(question))
+    return;
+  workspace_->runner.Run();
 }
 
 void TMainForm::ButtonGroup1Items7Click() {
@@ -771,6 +824,8 @@ void TMainForm::DeleteSelectedRows() {
                                QItemSelectionModel::NoUpdate);
   }
   Label2->setText(StatusText(FileCountText(workspace_->fileList.size())));
+  // A deleted row may have been the one whose new name another row clashed with.
+  RowsEdited();
 }
 
 void TMainForm::MoveSelectedRow(bool up) {

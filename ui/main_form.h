@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -62,8 +63,14 @@ class TMainForm : public QMainWindow,
   tamsor::ReplaceInputs ReplaceInputsNow() const override;
   std::string AddedTextNow() const override;
 
-  // Rows' fields were changed outside an operation (manual renaming): draw them again.
+  // Rows' fields were changed outside an operation (manual renaming): check them
+  // against the disk again and draw them again.
   void RowsEdited();
+  // Offers Undo for the last Apply of an earlier run, if its journal has one to take
+  // back; one that was killed before it ended is reported in the status bar.
+  void LoadLastApply();
+  // "적용 되돌리기": asks, then takes the last Apply back through the runner.
+  void ConfirmUndoApply();
 
   // Asks a Yes/No question; true only for Yes. By default a warning box titled
   // "Tamsor Renamer" where Esc and the close box answer No. Tests answer here instead.
@@ -92,6 +99,7 @@ class TMainForm : public QMainWindow,
   QAction* Itemdown1 = nullptr;
   QAction* N3 = nullptr;
   QAction* Itemdelete1 = nullptr;
+  QAction* undoApplyAction = nullptr;  // "적용 되돌리기", Ctrl+Z
   QMenu* Function1 = nullptr;
   QAction* Clearlist1 = nullptr;
   QAction* N1 = nullptr;
@@ -196,6 +204,8 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<tamsor::Workspace> workspace_;
   tamsor::ui::FileListModel* model_ = nullptr;
   tamsor::SortState listSort_;
+  // An Apply begun before this is from an earlier run of the program.
+  std::time_t startedAt_ = std::time(nullptr);
 
   QElapsedTimer paintClock_;
   int progressPosition_ = 0;
