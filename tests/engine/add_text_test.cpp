@@ -140,11 +140,10 @@ TEST(DateText, TodayIsTheLocalDate) {
   EXPECT_TRUE(std::regex_match(today, std::regex(R"(_\d{4,}-\d\d-\d\d)"))) << today;
 }
 
-class AddTextRun : public testing::Test {
+class AddTextRun : public test::EngineTest {
  protected:
-  void Rows(const std::vector<FileEntry>& rows) { f.workspace.fileList = rows; }
-  const FileEntry& Row(std::size_t i) { return f.workspace.fileList.at(i); }
-  test::EngineFixture f;
+  void Rows(const std::vector<FileEntry>& rows) { workspace.fileList = rows; }
+  const FileEntry& Row(std::size_t i) { return workspace.fileList.at(i); }
 };
 
 TEST_F(AddTextRun, EmptyTextKeepsNamesAndResetsStatusByTitle) {
@@ -154,8 +153,8 @@ TEST_F(AddTextRun, EmptyTextKeepsNamesAndResetsStatusByTitle) {
           {"b.txt", "b.txt", "Skip", "/d/b.txt", 3},
           {"c.txt", "d.txt", "Fail", "/d/c.txt", 4},
           {"e.txt", "f.txt", "", "/d/e.txt", 5}});
-    f.inputs.addedText.clear();
-    f.Run(CodeOf(op));
+    inputs.addedText.clear();
+    Run(CodeOf(op));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"a.txt", ""}, {"b.txt", ""}, {"d.txt", "Ready"}, {"f.txt", "Ready"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -169,8 +168,8 @@ TEST_F(AddTextRun, CandidateEqualToTitleClearsStatus) {
   // As after a replace that took "new_" and "_v2" out of the names.
   Rows({{"new_a.txt", "a.txt", "Ready", "/d/new_a.txt", 2},
         {"Fail.txt", "x.txt", "Fail", "/d/Fail.txt", 3}});
-  f.inputs.addedText = "new_";
-  f.Run(operation::kPreviewAddHead);
+  inputs.addedText = "new_";
+  Run(operation::kPreviewAddHead);
   EXPECT_EQ(Row(0).newName, "new_a.txt");
   EXPECT_EQ(Row(0).status, "");
   EXPECT_EQ(Row(1).newName, "new_x.txt");
@@ -178,22 +177,22 @@ TEST_F(AddTextRun, CandidateEqualToTitleClearsStatus) {
 
   Rows({{"b_v2.txt", "b.txt", "Ready", "/d/b_v2.txt", 2},
         {"B_V2.txt", "B.txt", "Success", "/d/B_V2.txt", 3}});
-  f.inputs.addedText = "_v2";
-  f.Run(operation::kPreviewAddTail);
+  inputs.addedText = "_v2";
+  Run(operation::kPreviewAddTail);
   EXPECT_EQ(Row(0).status, "");
   EXPECT_EQ(Row(1).newName, "B_v2.txt");
   EXPECT_EQ(Row(1).status, "Ready");  // byte for byte: case counts
 }
 
 TEST_F(AddTextRun, ChangesOnlyNewNameAndStatus) {
-  f.Drop({"/d/a.txt", "/d/b"});
-  const FileList before = f.workspace.fileList;
-  const auto statusTexts = f.host.statusHistory.size();
-  const auto progress = f.host.progressPosition;
-  const int repaints = f.host.listRepaints;
-  f.inputs.addedText = "_x";
-  f.Run(operation::kPreviewAddTail);
-  ASSERT_EQ(f.workspace.fileList.size(), 2u);
+  Drop({"/d/a.txt", "/d/b"});
+  const FileList before = workspace.fileList;
+  const auto statusTexts = host.statusHistory.size();
+  const auto progress = host.progressPosition;
+  const int repaints = host.listRepaints;
+  inputs.addedText = "_x";
+  Run(operation::kPreviewAddTail);
+  ASSERT_EQ(workspace.fileList.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(Row(i).title, before[i].title);
     EXPECT_EQ(Row(i).path, before[i].path);
@@ -202,15 +201,15 @@ TEST_F(AddTextRun, ChangesOnlyNewNameAndStatus) {
   }
   EXPECT_EQ(Row(0).newName, "a_x.txt");
   EXPECT_EQ(Row(1).newName, "b_x");
-  EXPECT_EQ(f.workspace.currentOperation, 0);
-  EXPECT_EQ(f.host.listRepaints, repaints + 1);
+  EXPECT_EQ(workspace.currentOperation, 0);
+  EXPECT_EQ(host.listRepaints, repaints + 1);
   // The dialog writes the status text; the operation writes none and leaves the bar.
-  EXPECT_EQ(f.host.statusHistory.size(), statusTexts);
-  EXPECT_EQ(f.host.progressPosition, progress);
+  EXPECT_EQ(host.statusHistory.size(), statusTexts);
+  EXPECT_EQ(host.progressPosition, progress);
 }
 
 TEST_F(AddTextRun, PreviewsStackOnTheCurrentNewName) {
-  f.Drop({"/d/a.txt"});
+  Drop({"/d/a.txt"});
   const std::vector<std::pair<Op, std::string>> steps = {{Op::kHead, "new_"},
                                                          {Op::kHead, "new_"},
                                                          {Op::kTail, ".bak"},
@@ -219,27 +218,27 @@ TEST_F(AddTextRun, PreviewsStackOnTheCurrentNewName) {
   const std::vector<std::string> names = {"new_a.txt", "new_new_a.txt", "new_new_a.bak.txt",
                                           "new_new_a.bak_2.txt", "new_new_a.bak_2_2010-03-05.txt"};
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    f.inputs.addedText = steps[i].second;
-    f.Run(CodeOf(steps[i].first));
+    inputs.addedText = steps[i].second;
+    Run(CodeOf(steps[i].first));
     EXPECT_EQ(Row(0).newName, names[i]) << i;
     EXPECT_EQ(Row(0).title, "a.txt");
   }
 }
 
 TEST_F(AddTextRun, DeletedNameGetsTailInFront) {
-  f.Drop({"/d/report.pdf", "/d/notes"});
-  f.Run(operation::kPreviewDeleteName);
-  f.inputs.addedText = "_v2";
-  f.Run(operation::kPreviewAddTail);
+  Drop({"/d/report.pdf", "/d/notes"});
+  Run(operation::kPreviewDeleteName);
+  inputs.addedText = "_v2";
+  Run(operation::kPreviewAddTail);
   EXPECT_EQ(Row(0).newName, "_v2.pdf");
   EXPECT_EQ(Row(1).newName, "_v2");
 }
 
 TEST_F(AddTextRun, EmptyListChangesNothing) {
-  f.inputs.addedText = "x";
-  f.Run(operation::kPreviewAddDate);
-  EXPECT_TRUE(f.workspace.fileList.empty());
-  EXPECT_EQ(f.workspace.currentOperation, 0);
+  inputs.addedText = "x";
+  Run(operation::kPreviewAddDate);
+  EXPECT_TRUE(workspace.fileList.empty());
+  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ const std::vector<OrderCase> kOrderCases = {
      {{"a", "a"}, {"c", "b"}}},
 };
 
-class ApplyOrder : public testing::TestWithParam<OrderCase> {};
+class ApplyOrder : public EngineTest, public testing::WithParamInterface<OrderCase> {};
 
 TEST_P(ApplyOrder, TheDiskEndsAsThePreviewShows) {
   const OrderCase& c = GetParam();
@@ -96,19 +96,18 @@ TEST_P(ApplyOrder, TheDiskEndsAsThePreviewShows) {
       dir.WriteFile(made, made);
     }
   }
-  EngineFixture f;
   std::vector<std::string> paths;
   for (const auto& row : c.rows)
     paths.push_back(dir / row.first);
-  f.Drop(paths);
+  Drop(paths);
   for (std::size_t i = 0; i < c.rows.size(); ++i)
-    f.workspace.fileList[i].newName = c.rows[i].second;
+    workspace.fileList[i].newName = c.rows[i].second;
 
-  f.Run(operation::kApplyRenames);
-  EXPECT_EQ(f.Statuses(), c.statuses);
+  Run(operation::kApplyRenames);
+  EXPECT_EQ(Statuses(), c.statuses);
   EXPECT_EQ(Tree(dir.path()), c.after);
   // Every row that succeeded names its item where it now is.
-  for (const FileEntry& row : f.workspace.fileList) {
+  for (const FileEntry& row : workspace.fileList) {
     if (row.status == kStatusSuccess) {
       EXPECT_TRUE(Exists(row.path)) << row.path;
       EXPECT_EQ(row.path.substr(row.path.size() - row.title.size()), row.title);

@@ -187,15 +187,13 @@ TEST(BytePattern, TheProgramsMatcherFollowsTheProbe) {
   EXPECT_EQ(chosen.usesJit(), jit.usesJit() && BytePattern::JitIsSound());
 }
 
-class PreviewRegexReplaceTest : public testing::Test {
+class PreviewRegexReplaceTest : public EngineTest {
  protected:
-  void SetRows(FileList rows) { fixture.workspace.fileList = std::move(rows); }
+  void SetRows(FileList rows) { workspace.fileList = std::move(rows); }
   void RunWith(std::string pattern, std::string replacement, bool matchCase = true) {
-    fixture.inputs.replace = {std::move(pattern), std::move(replacement), matchCase};
-    fixture.Run(operation::kPreviewRegexReplace);
+    inputs.replace = {std::move(pattern), std::move(replacement), matchCase};
+    Run(operation::kPreviewRegexReplace);
   }
-  std::vector<std::string> NewNames() const { return fixture.NewNames(); }
-  std::vector<std::string> Statuses() const { return fixture.Statuses(); }
   // Rows whose new names differ from their titles and whose statuses come from
   // earlier runs, so that any row the operation touches shows it.
   FileList RowsWithHistory() const {
@@ -209,7 +207,7 @@ class PreviewRegexReplaceTest : public testing::Test {
   }
   void ExpectUnchanged() const {
     const FileList before = RowsWithHistory();
-    const FileList& after = fixture.workspace.fileList;
+    const FileList& after = workspace.fileList;
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
       EXPECT_EQ(after[i].title, before[i].title);
@@ -219,8 +217,6 @@ class PreviewRegexReplaceTest : public testing::Test {
       EXPECT_EQ(after[i].iconIndex, before[i].iconIndex);
     }
   }
-
-  EngineFixture fixture;
 };
 
 TEST_F(PreviewRegexReplaceTest, RowsWithoutAMatchKeepNameAndStatus) {
@@ -229,11 +225,11 @@ TEST_F(PreviewRegexReplaceTest, RowsWithoutAMatchKeepNameAndStatus) {
   EXPECT_EQ(NewNames(),
             (std::vector<std::string>{"a#.txt", "b_renamed.txt", "c.txt", "d-fail.txt", "e.txt"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", "Ready", "Success", "Fail", "Skip"}));
-  EXPECT_EQ(fixture.host.progressMaximum, 5);
-  EXPECT_EQ(fixture.host.progressPosition, 5);
-  EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.currentOperation, 0);
-  EXPECT_TRUE(fixture.host.statusHistory.empty());  // the dialog writes "Use RegEx Rename"
+  EXPECT_EQ(host.progressMaximum, 5);
+  EXPECT_EQ(host.progressPosition, 5);
+  EXPECT_EQ(host.listRepaints, 1);
+  EXPECT_EQ(workspace.currentOperation, 0);
+  EXPECT_TRUE(host.statusHistory.empty());  // the dialog writes "Use RegEx Rename"
 }
 
 TEST_F(PreviewRegexReplaceTest, ChangedRowsGetTheirStatusFromTheTitle) {
@@ -269,31 +265,31 @@ TEST_F(PreviewRegexReplaceTest, EmptyPatternTouchesNothing) {
   SetRows(RowsWithHistory());
   RunWith("", "x", /*matchCase=*/false);
   ExpectUnchanged();
-  EXPECT_EQ(fixture.host.progressMaximum, -1);
-  EXPECT_EQ(fixture.host.progressPosition, 0);
-  EXPECT_EQ(fixture.host.listRepaints, 0);
+  EXPECT_EQ(host.progressMaximum, -1);
+  EXPECT_EQ(host.progressPosition, 0);
+  EXPECT_EQ(host.listRepaints, 0);
   // The run returned before its end, so the code it was started with stays.
-  EXPECT_EQ(fixture.workspace.currentOperation, operation::kPreviewRegexReplace);
-  EXPECT_FALSE(fixture.workspace.runner.busy());
+  EXPECT_EQ(workspace.currentOperation, operation::kPreviewRegexReplace);
+  EXPECT_FALSE(workspace.runner.busy());
 }
 
 TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndSaysWhy) {
   SetRows(RowsWithHistory());
   RunWith("IMG(a", "x");
   ExpectUnchanged();
-  EXPECT_EQ(fixture.host.progressMaximum, 5);
-  EXPECT_EQ(fixture.host.progressPosition, 5);
-  EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.currentOperation, 0);
+  EXPECT_EQ(host.progressMaximum, 5);
+  EXPECT_EQ(host.progressPosition, 5);
+  EXPECT_EQ(host.listRepaints, 1);
+  EXPECT_EQ(workspace.currentOperation, 0);
   // The dialog has written "Use RegEx Rename" as the run started; the run says why
   // nothing changed.
-  EXPECT_EQ(fixture.host.statusHistory,
+  EXPECT_EQ(host.statusHistory,
             std::vector<std::string>{
                 "Use RegEx Rename - invalid pattern: missing closing parenthesis at offset 5"});
 
   RunWith("IMG([", "x");
   ExpectUnchanged();
-  const std::string status = fixture.host.status;
+  const std::string status = host.status;
   const std::string start = "Use RegEx Rename - invalid pattern: ";
   EXPECT_TRUE(status.starts_with(start) && status.size() > start.size() + 12) << status;
   EXPECT_TRUE(status.ends_with("] for character class at offset 5")) << status;
@@ -301,9 +297,9 @@ TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndSaysWhy) {
 
 TEST_F(PreviewRegexReplaceTest, EmptyListStillEndsTheRun) {
   RunWith("a", "b");
-  EXPECT_EQ(fixture.host.progressMaximum, 0);
-  EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.currentOperation, 0);
+  EXPECT_EQ(host.progressMaximum, 0);
+  EXPECT_EQ(host.listRepaints, 1);
+  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
@@ -315,8 +311,8 @@ TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
   RunWith(kPathological, "Z");
   EXPECT_EQ(NewNames(), (std::vector<std::string>{kThirtyAsAndBang, "Z", "b"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Ready", ""}));
-  EXPECT_EQ(fixture.host.progressPosition, 3);
-  EXPECT_EQ(fixture.workspace.currentOperation, 0);
+  EXPECT_EQ(host.progressPosition, 3);
+  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewRegexReplaceTest, EveryNameHasABudgetOfItsOwn) {
@@ -330,8 +326,8 @@ TEST_F(PreviewRegexReplaceTest, EveryNameHasABudgetOfItsOwn) {
   RunWith(kBacktracksAtEveryByte, "_");
   EXPECT_EQ(NewNames(), (std::vector<std::string>{costly, "___", costly, "__"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Ready", "Fail", "Ready"}));
-  EXPECT_EQ(fixture.host.progressPosition, 4);
-  EXPECT_TRUE(fixture.host.statusHistory.empty());
+  EXPECT_EQ(host.progressPosition, 4);
+  EXPECT_TRUE(host.statusHistory.empty());
 }
 
 TEST_F(PreviewRegexReplaceTest, NamesThatAreNotUtf8AreSearchedAndRewrittenByteExact) {
@@ -345,7 +341,7 @@ TEST_F(PreviewRegexReplaceTest, NamesThatAreNotUtf8AreSearchedAndRewrittenByteEx
   RunWith("[\\x80-\\xFF]{2}\\(", "-");  // a class of high bytes, one byte each
   EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE\xEA\xB0\x80\xEA\xB0-."
                                                  "\xEA\xB0\x80"});
-  EXPECT_EQ(fixture.workspace.fileList[0].title, name);
+  EXPECT_EQ(workspace.fileList[0].title, name);
 }
 
 TEST_F(PreviewRegexReplaceTest, EmptyMatchesEndAndVisitEveryRow) {
@@ -365,9 +361,9 @@ TEST_F(PreviewRegexReplaceTest, EmptyMatchesEndAndVisitEveryRow) {
     SetRows(rows);
     RunWith(c.pattern, c.replacement);
     EXPECT_EQ(NewNames(), c.expected) << c.pattern;
-    EXPECT_EQ(fixture.host.progressMaximum, static_cast<long long>(c.names.size())) << c.pattern;
-    EXPECT_EQ(fixture.host.progressPosition, static_cast<long long>(c.names.size())) << c.pattern;
-    EXPECT_EQ(fixture.workspace.currentOperation, 0) << c.pattern;
+    EXPECT_EQ(host.progressMaximum, static_cast<long long>(c.names.size())) << c.pattern;
+    EXPECT_EQ(host.progressPosition, static_cast<long long>(c.names.size())) << c.pattern;
+    EXPECT_EQ(workspace.currentOperation, 0) << c.pattern;
   }
 }
 

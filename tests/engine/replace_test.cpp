@@ -77,17 +77,13 @@ TEST(AsciiUpper, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(AsciiUpper("az AZ 09 _{`@[\xE4\xB0\xA1\xFF"), "AZ AZ 09 _{`@[\xE4\xB0\xA1\xFF");
 }
 
-class PreviewReplaceTest : public testing::Test {
+class PreviewReplaceTest : public EngineTest {
  protected:
-  void SetRows(FileList rows) { fixture.workspace.fileList = std::move(rows); }
+  void SetRows(FileList rows) { workspace.fileList = std::move(rows); }
   void RunWith(std::string find, std::string replacement, bool matchCase = true) {
-    fixture.inputs.replace = {std::move(find), std::move(replacement), matchCase};
-    fixture.Run(operation::kPreviewReplace);
+    inputs.replace = {std::move(find), std::move(replacement), matchCase};
+    Run(operation::kPreviewReplace);
   }
-  std::vector<std::string> NewNames() const { return fixture.NewNames(); }
-  std::vector<std::string> Statuses() const { return fixture.Statuses(); }
-
-  EngineFixture fixture;
 };
 
 TEST_F(PreviewReplaceTest, EveryRowGetsItsStatusFromTheComparisonWithItsTitle) {
@@ -100,19 +96,19 @@ TEST_F(PreviewReplaceTest, EveryRowGetsItsStatusFromTheComparisonWithItsTitle) {
   RunWith("txt", "jpg");
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"Photo.jpg", "notes.md", "b.md", "c.TXT"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", "", "Ready", "Ready"}));
-  EXPECT_EQ(fixture.host.progressMaximum, 4);
-  EXPECT_EQ(fixture.host.progressPosition, 4);
-  EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.currentOperation, 0);
-  EXPECT_TRUE(fixture.host.statusHistory.empty());  // the dialog writes "Normal Rename"
+  EXPECT_EQ(host.progressMaximum, 4);
+  EXPECT_EQ(host.progressPosition, 4);
+  EXPECT_EQ(host.listRepaints, 1);
+  EXPECT_EQ(workspace.currentOperation, 0);
+  EXPECT_TRUE(host.statusHistory.empty());  // the dialog writes "Normal Rename"
 
   // The second run searches what the first produced; turning a name back into its
   // title empties the status.
   RunWith("jpg", "txt");
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"Photo.txt", "notes.md", "b.md", "c.TXT"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "", "Ready", "Ready"}));
-  EXPECT_EQ(fixture.workspace.fileList[0].path, "/d/Photo.txt");
-  EXPECT_EQ(fixture.workspace.fileList[0].iconIndex, 2);
+  EXPECT_EQ(workspace.fileList[0].path, "/d/Photo.txt");
+  EXPECT_EQ(workspace.fileList[0].iconIndex, 2);
 }
 
 TEST_F(PreviewReplaceTest, CaseOptionComesFromTheDialog) {
@@ -132,15 +128,15 @@ TEST_F(PreviewReplaceTest, EmptyFindTextKeepsNamesButStillSetsStatuses) {
   RunWith("", "anything", /*matchCase=*/false);
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"same", "new", ""}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Ready", "Ready"}));
-  EXPECT_EQ(fixture.host.progressPosition, 3);
-  EXPECT_EQ(fixture.workspace.currentOperation, 0);
+  EXPECT_EQ(host.progressPosition, 3);
+  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewReplaceTest, EmptyListStillEndsTheRun) {
   RunWith("a", "b");
-  EXPECT_EQ(fixture.host.progressMaximum, 0);
-  EXPECT_EQ(fixture.host.listRepaints, 1);
-  EXPECT_EQ(fixture.workspace.currentOperation, 0);
+  EXPECT_EQ(host.progressMaximum, 0);
+  EXPECT_EQ(host.listRepaints, 1);
+  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewReplaceTest, NamesThatAreNotUtf8AreRewrittenByteExact) {
@@ -150,7 +146,7 @@ TEST_F(PreviewReplaceTest, NamesThatAreNotUtf8AreRewrittenByteExact) {
   EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE-\xC3(\x80\xB0\xA1"});
   RunWith("\x80", "[\x80]");  // an invalid byte is a character of its own
   EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE-\xC3([\x80]\xB0\xA1"});
-  EXPECT_EQ(fixture.workspace.fileList[0].title, name);
+  EXPECT_EQ(workspace.fileList[0].title, name);
 }
 
 }  // namespace
