@@ -212,8 +212,10 @@ TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
   form().Apply1->trigger();  // "적용(&A)"
   WaitIdle();
   ASSERT_EQ(questions.size(), 2);
-  EXPECT_EQ(questions[1], QStringLiteral("변경된 내용을 적용하시겠습니까?"));
-  // "gamma" has no extension left to keep: an empty name renames nothing.
+  // "gamma" has no extension left to keep: an empty name renames nothing, and the
+  // question says so before anything is renamed.
+  EXPECT_EQ(questions[1], QStringLiteral("변경된 내용을 적용하시겠습니까?\n"
+                                         "1개 항목은 이름이 겹쳐 변경되지 않습니다."));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{".log", ".txt", "gamma"}));
   EXPECT_EQ(ReadFile(dir / ".txt"), "alpha.txt");
   EXPECT_EQ(ReadFile(dir / ".log"), "beta.log");
@@ -246,7 +248,10 @@ TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
       {0, form().Clearlist1, QStringLiteral("리스트 목록을 지우시겠습니까?")},
       {3, form().DeleteFileName1, QStringLiteral("파일명을 삭제하시겠습니까?")},
       {7, form().AddNumbering1, QStringLiteral("넘버링을 추가하시겠습니까?")},
-      {8, form().Apply1, QStringLiteral("변경된 내용을 적용하시겠습니까?")},
+      // Both rows want ".txt": the second is counted as one Apply would fail.
+      {8, form().Apply1,
+       QStringLiteral(
+           "변경된 내용을 적용하시겠습니까?\n1개 항목은 이름이 겹쳐 변경되지 않습니다.")},
       {9, form().Cancel1, QStringLiteral("미리보기 내용을 취소하시겠습니까?")},
   };
   const auto rowsBefore = Snapshot(workspace().fileList);
