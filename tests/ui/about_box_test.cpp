@@ -10,27 +10,27 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
-#include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <vector>
 
+#include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/forms.h"
 
 namespace {
 
 // Sets the version as the main window's command does, then runs the modal box
-// until `press` (queued into its loop) has closed it. A guard ends a box that
-// the test failed to close, so a broken test fails instead of hanging.
+// until `press` (run inside its loop) has closed it. A box the test failed to close
+// is closed with -1 after ten seconds, so a broken test fails instead of hanging.
 int ShowModal(TAboutBox& box, const std::function<void()>& press) {
   box.Version->setText(QStringLiteral("Version : ") + QStringLiteral("1.00 KOR"));
-  QTimer::singleShot(0, &box, press);
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &box, [&box] { box.done(-1); });
-  guard.start(10000);
-  return box.exec();
+  int result = tamsor::test::ModalOutcome::kNotFinished;
+  tamsor::test::ActInModal(
+      box, [&] { result = box.exec(); }, {[&press](TAboutBox&) { press(); }}, {},
+      std::chrono::seconds(10));
+  return result;
 }
 
 void Click(QWidget* widget) {
@@ -143,15 +143,13 @@ TEST_F(AboutFromMainWindow, HelpCommandShowsVersionEachTime) {
   for (int showing = 0; showing < 2; ++showing) {
     QString versionWhileShown;
     int lines = 0;
-    bool ran = false;
-    QTimer::singleShot(0, AboutBox, [&] {
-      ran = true;
-      versionWhileShown = AboutBox->Version->text();
-      lines = AboutBox->Memo1->document()->blockCount();
-      AboutBox->OKButton->click();
-    });
-    form().About1Click();
-    EXPECT_TRUE(ran);
+    const tamsor::test::ModalOutcome shown =
+        tamsor::test::ActInModal(*AboutBox, [this] { form().About1Click(); }, {[&](TAboutBox& box) {
+          versionWhileShown = box.Version->text();
+          lines = box.Memo1->document()->blockCount();
+          box.OKButton->click();
+        }});
+    EXPECT_EQ(shown.stepsRun, 1);
     EXPECT_FALSE(AboutBox->isVisible());
     EXPECT_EQ(versionWhileShown, QStringLiteral("Version : 1.00 KOR"));
     EXPECT_EQ(lines, 7);

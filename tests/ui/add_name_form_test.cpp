@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <ctime>
 
 #include "core/operation_runner.h"
+#include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "transforms/add_text.h"
 #include "ui/forms.h"
@@ -39,23 +39,11 @@ class AddNameFormTest : public WindowFixture {
   // dialog's loop; `whileShown` must close the dialog. Returns the dialog's result,
   // or -1 if a guard had to close it. Waits for the started operation afterwards.
   int Open(Command command, const std::function<void(TAddNameForm&)>& whileShown) {
-    TAddNameForm& dialog = *AddNameForm;
-    bool ran = false;
-    QTimer::singleShot(0, &dialog, [&] {
-      ran = true;
-      whileShown(dialog);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &dialog, [&dialog] { dialog.done(-1); });
-    guard.start(30000);
-    int result = -2;
-    QObject::connect(&dialog, &QDialog::finished, &guard, [&result](int r) { result = r; });
-    (form().*command)();
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(dialog.isVisible());
+    const ModalOutcome shown = ActInModal(*AddNameForm, [&] { (form().*command)(); }, {whileShown});
+    EXPECT_EQ(shown.stepsRun, 1);
+    EXPECT_FALSE(AddNameForm->isVisible());
     WaitIdle();
-    return result;
+    return shown.result();
   }
 
   // Opens the dialog, types `text` and presses OK.

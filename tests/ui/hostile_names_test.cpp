@@ -2,10 +2,10 @@
 // previewed, applied, and checked byte for byte on disk and in the rows.
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/add_name_form.h"
 #include "ui/forms.h"
@@ -17,11 +17,11 @@ class HostileNamesTest : public WindowFixture {
  protected:
   // Opens the tail dialog through its button, types `text` and presses OK.
   void AddTail(const QString& text) {
-    QTimer::singleShot(0, AddNameForm, [text] {
-      AddNameForm->Edit1->setText(text);
-      AddNameForm->OKBtn->click();
-    });
-    form().ButtonGroup1Items5Click();
+    ActInModal(*AddNameForm, [this] { form().ButtonGroup1Items5Click(); },
+               {[&text](TAddNameForm& d) {
+                 d.Edit1->setText(text);
+                 d.OKBtn->click();
+               }});
     WaitIdle();
   }
   void Apply() {

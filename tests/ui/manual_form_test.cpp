@@ -11,9 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <deque>
 
+#include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
 #include "ui/forms.h"
@@ -30,47 +30,12 @@ struct Shown {
   QString currentName, newName, counter;
 };
 
-// Each time the dialog is shown, the next action runs inside its modal loop. A
-// showing with no action left is closed by the skip button and counted, so a
-// faulty walk ends and fails instead of hanging.
-class Script : public QObject {
- public:
-  explicit Script(std::deque<Action> actions) : actions_(std::move(actions)) {
-    ManualForm->installEventFilter(this);
-  }
-  ~Script() override {
-    if (ManualForm != nullptr)
-      ManualForm->removeEventFilter(this);
-  }
-  std::vector<Shown> shown;
-  int unscripted = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == ManualForm && event->type() == QEvent::Show) {
-      Action action;
-      if (!actions_.empty()) {
-        action = std::move(actions_.front());
-        actions_.pop_front();
-      } else {
-        ++unscripted;
-        action = [](TManualForm& d) { d.Button1->click(); };
-      }
-      // Queued: by then the dialog has filled itself in and runs its own loop.
-      QTimer::singleShot(0, ManualForm, [this, action] {
-        TManualForm& dialog = *ManualForm;
-        shown.push_back({ManualRenameRow ? MainForm->workspace().fileList.at(*ManualRenameRow).title
-                                         : std::string("(none)"),
-                         dialog.Edit2->text(), dialog.Edit1->text(), dialog.StatusPanel->text()});
-        action(dialog);
-      });
-    }
-    return false;
-  }
-
- private:
-  std::deque<Action> actions_;
-};
+// What the dialog shows when a step runs in it.
+Shown Showing(const TManualForm& dialog) {
+  return {ManualRenameRow ? MainForm->workspace().fileList.at(*ManualRenameRow).title
+                          : std::string("(none)"),
+          dialog.Edit2->text(), dialog.Edit1->text(), dialog.StatusPanel->text()};
+}
 
 Action Type(const QString& text) {
   return [text](TManualForm& d) {
@@ -106,17 +71,31 @@ class ManualFormTest : public WindowFixture {
     }
   }
 
-  // Runs the walk from the given menu command with `actions`, one per showing.
+  // Runs the walk from the given menu command with `actions`, one per showing, and
+  // says what each showing displayed. A showing with no action left is closed by the
+  // skip button and counted, so a faulty walk ends and fails instead of hanging.
   std::vector<Shown> Walk(std::deque<Action> actions,
                           void (TMainForm::*command)() = &TMainForm::ManualRename1Click) {
-    Script script(std::move(actions));
-    (form().*command)();
-    EXPECT_EQ(script.unscripted, 0) << "the dialog was shown more often than expected";
+    std::vector<Shown> shown;
+    std::deque<Action> steps;
+    for (Action& action : actions) {
+      steps.push_back([&shown, action = std::move(action)](TManualForm& d) {
+        shown.push_back(Showing(d));
+        action(d);
+      });
+    }
+    const ModalOutcome outcome = ActInModal(
+        *ManualForm, [&] { (form().*command)(); }, std::move(steps),
+        [&shown](TManualForm& d) {
+          shown.push_back(Showing(d));
+          kSkip(d);
+        });
+    EXPECT_EQ(outcome.unscripted, 0) << "the dialog was shown more often than expected";
     EXPECT_FALSE(ManualForm->isVisible());
     // Between walks: not stopped, counter at 0.
     EXPECT_FALSE(ManualRenameStopped);
     EXPECT_EQ(ManualForm->ProgressBar1->value(), 0);
-    return script.shown;
+    return shown;
   }
 
   FileEntry& Row(std::size_t i) { return workspace().fileList.at(i); }

@@ -10,10 +10,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "core/operation_runner.h"
+#include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/forms.h"
 
@@ -42,24 +42,15 @@ class ReplaceFormTest : public WindowFixture {
   // dialog's loop; `whileShown` must close the dialog. Returns the dialog's result,
   // or -1 when a guard had to close it. The started run may still be pending.
   int Open(Command command, const std::function<void(TReplaceForm&)>& whileShown) {
-    TReplaceForm& d = dialog();
-    bool ran = false;
-    QTimer::singleShot(0, &d, [&] {
-      ran = true;
-      EXPECT_TRUE(d.isVisible());
-      EXPECT_TRUE(d.isModal());
-      whileShown(d);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &d, [&d] { d.done(-1); });
-    guard.start(30000);
-    int result = -2;
-    QObject::connect(&d, &QDialog::finished, &guard, [&result](int r) { result = r; });
-    (form().*command)();
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(d.isVisible());
-    return result;
+    const ModalOutcome shown =
+        ActInModal(dialog(), [&] { (form().*command)(); }, {[&whileShown](TReplaceForm& d) {
+                     EXPECT_TRUE(d.isVisible());
+                     EXPECT_TRUE(d.isModal());
+                     whileShown(d);
+                   }});
+    EXPECT_EQ(shown.stepsRun, 1);
+    EXPECT_FALSE(dialog().isVisible());
+    return shown.result();
   }
 
   // Opens the dialog with `command`, leaves it with Cancel and returns what the two
@@ -144,30 +135,27 @@ TEST_F(ReplaceFormTest, F3TypingTabTypingAndEnterRunWithoutTheMouse) {
     form().activateWindow();
     ASSERT_TRUE(PumpUntil([this] { return QApplication::activeWindow() == &form(); },
                           std::chrono::seconds(5)));
-    bool ran = false;
-    QTimer::singleShot(0, &dialog(), [&] {
-      ran = true;
-      TReplaceForm& d = dialog();
-      if (!PumpUntil([&d] { return QApplication::activeWindow() == &d; },
-                     std::chrono::seconds(5))) {
-        ADD_FAILURE() << "the dialog never became the active window";
-        d.reject();
-        return;
-      }
-      EXPECT_EQ(QApplication::focusWidget(), d.Edit1);
-      EXPECT_EQ(d.Edit1->selectedText(), c.recall ? QStringLiteral("a") : QString());
-      press([](QWidget* focus) { QTest::keyClicks(focus, "1"); });
-      press([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Tab); });
-      EXPECT_EQ(QApplication::focusWidget(), d.Edit2);
-      press([](QWidget* focus) { QTest::keyClicks(focus, "2"); });
-      EXPECT_EQ(d.Edit1->text(), QStringLiteral("1"));
-      EXPECT_EQ(d.Edit2->text(), QStringLiteral("2"));
-      press([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Return); });
-      if (d.isVisible())
-        d.reject();
-    });
-    QTest::keyClick(&form(), Qt::Key_F3);
-    EXPECT_TRUE(ran);
+    const ModalOutcome shown = ActInModal(
+        dialog(), [this] { QTest::keyClick(&form(), Qt::Key_F3); }, {[&](TReplaceForm& d) {
+          if (!PumpUntil([&d] { return QApplication::activeWindow() == &d; },
+                         std::chrono::seconds(5))) {
+            ADD_FAILURE() << "the dialog never became the active window";
+            d.reject();
+            return;
+          }
+          EXPECT_EQ(QApplication::focusWidget(), d.Edit1);
+          EXPECT_EQ(d.Edit1->selectedText(), c.recall ? QStringLiteral("a") : QString());
+          press([](QWidget* focus) { QTest::keyClicks(focus, "1"); });
+          press([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Tab); });
+          EXPECT_EQ(QApplication::focusWidget(), d.Edit2);
+          press([](QWidget* focus) { QTest::keyClicks(focus, "2"); });
+          EXPECT_EQ(d.Edit1->text(), QStringLiteral("1"));
+          EXPECT_EQ(d.Edit2->text(), QStringLiteral("2"));
+          press([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Return); });
+          if (d.isVisible())
+            d.reject();
+        }});
+    EXPECT_EQ(shown.stepsRun, 1);
     EXPECT_EQ(dialog().result(), QDialog::Accepted);
     WaitIdle();
     EXPECT_EQ(NewNames(), (std::vector<std::string>{"a2.txt", "b2.txt"}));
@@ -211,15 +199,13 @@ TEST_F(ReplaceFormTest, F3AndF4OpenTheDialogForPlainTextAndForPatterns) {
     ASSERT_TRUE(PumpUntil([this] { return QApplication::activeWindow() == &form(); },
                           std::chrono::seconds(5)));
     dialog().CheckBox1->setChecked(!regex);
-    bool ran = false;
     bool ticked = !regex;
-    QTimer::singleShot(0, &dialog(), [&] {
-      ran = true;
-      ticked = dialog().CheckBox1->isChecked();
-      dialog().reject();
-    });
-    QTest::keyClick(&form(), key);
-    EXPECT_TRUE(ran) << key;
+    const ModalOutcome shown = ActInModal(dialog(), [this, key] { QTest::keyClick(&form(), key); },
+                                          {[&ticked](TReplaceForm& d) {
+                                            ticked = d.CheckBox1->isChecked();
+                                            d.reject();
+                                          }});
+    EXPECT_EQ(shown.stepsRun, 1) << key;
     EXPECT_EQ(ticked, regex) << key;
   }
 }

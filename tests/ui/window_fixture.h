@@ -3,47 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QMimeData>
 #include <QString>
 #include <QStringList>
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/window_driver.h"
 #include "ui/main_form.h"
 
 namespace tamsor::test {
-
-// Drop data as a file manager's drop delivers it: the bytes exactly as sent. (A plain
-// QMimeData would turn text/uri-list into QUrls on the way in and back to bytes on
-// the way out, which is not what arrives from another program.)
-class RawMimeData : public QMimeData {
- public:
-  RawMimeData(QString format, QByteArray bytes)
-      : format_(std::move(format)), bytes_(std::move(bytes)) {}
-  bool hasFormat(const QString& format) const override { return format == format_; }
-  QStringList formats() const override { return {format_}; }
-
- protected:
-  QVariant retrieveData(const QString& format, QMetaType /*type*/) const override {
-    return format == format_ ? QVariant(bytes_) : QVariant();
-  }
-
- private:
-  QString format_;
-  QByteArray bytes_;
-};
-
-// "file://" and the path with every byte that is not plainly safe percent-encoded,
-// as a file manager sends it.
-QByteArray FileUrl(const std::string& path, const char* host = "");
-// A text/uri-list body: the URLs, each line ended by CRLF.
-QByteArray UriList(const std::vector<QByteArray>& urls);
-
-// Runs the Qt event loop until `done` holds or the deadline passes; false on timeout.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // A fresh set of the program's windows per test, with the questions answered here.
 class WindowFixture : public testing::Test {
