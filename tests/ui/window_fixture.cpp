@@ -1,11 +1,31 @@
 #include "tests/ui/window_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QTableView>
+#include <cstring>
 
 #include "ui/file_list_model.h"
 #include "ui/forms.h"
 
 namespace tamsor::test {
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The model tester reports what it finds as warnings of its own category; each is a
+// failure of the test that was running. Everything else goes where it went before.
+void FailOnModelTesterWarning(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && context.category != nullptr &&
+      std::strcmp(context.category, "qt.modeltest") == 0) {
+    ADD_FAILURE() << "the list's model broke a rule of Qt's item models: " << message.toStdString();
+    return;
+  }
+  if (previousHandler != nullptr)
+    previousHandler(type, context, message);
+}
+
+}  // namespace
 
 void WindowFixture::SetUp() {
   CreateForms();
@@ -13,6 +33,12 @@ void WindowFixture::SetUp() {
     questions << question;
     return answerYes;
   };
+  previousHandler = qInstallMessageHandler(FailOnModelTesterWarning);
+  // Checks the model once now and again after every signal it sends, from the first row
+  // to the last step of the test; it goes with the model when the windows close.
+  new QAbstractItemModelTester(&MainForm->model(),
+                               QAbstractItemModelTester::FailureReportingMode::Warning,
+                               &MainForm->model());
   MainForm->show();
 }
 
@@ -22,6 +48,8 @@ void WindowFixture::TearDown() {
     EXPECT_TRUE(PumpUntilIdle(MainForm->workspace().runner));
   }
   DestroyForms();
+  qInstallMessageHandler(previousHandler);
+  previousHandler = nullptr;
 }
 
 TMainForm& WindowFixture::form() {

@@ -14,6 +14,8 @@
 namespace tamsor::test {
 
 // A fresh set of the program's windows per test, with the questions answered here.
+// A model tester watches the list's model throughout: every signal it sends must agree
+// with what it reports, or the test fails.
 class WindowFixture : public testing::Test {
  protected:
   void SetUp() override;
