@@ -1,0 +1,146 @@
+#include "bench/bench_window.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QTableView>
+#include <chrono>
+
+#include "bench/bench_support.h"
+#include "operations/operation_table.h"
+#include "tests/support/window_driver.h"
+#include "ui/file_list_model.h"
+#include "ui/forms.h"
+#include "ui/main_form.h"
+#include "ui/text_codec.h"
+
+namespace bench {
+
+using tamsor::FileEntry;
+using tamsor::FileList;
+
+QByteArray UriListOf(const std::vector<std::uint32_t>& ids, const PathOf& pathOf) {
+  return tamsor::test::FileUriList(ids.size(), [&](std::size_t i) { return pathOf(ids[i]); });
+}
+
+tamsor::Workspace& Window() {
+  return MainForm->workspace();
+}
+
+void OpenWindows() {
+  CreateForms();
+  MainForm->askQuestion = [](const QString&) { return true; };
+  MainForm->show();
+  QCoreApplication::processEvents();
+}
+
+void PumpUntilIdle() {
+  // A short nap between rounds: the figures are as fine as the pump's rhythm.
+  Check(tamsor::test::PumpUntilIdle(Window().runner, std::chrono::minutes(10),
+                                    std::chrono::microseconds(50)),
+        "an operation did not end within ten minutes");
+}
+
+void CloseWindows() {
+  PumpUntilIdle();
+  DestroyForms();
+  ReleaseFreedMemory();
+}
+
+double DropOnWindow(const QMimeData& mime) {
+  QWidget* list = MainForm->ListView1->viewport();
+  const auto start = Clock::now();
+  const tamsor::test::DropOutcome drop = tamsor::test::DropOnto(*list, mime, Qt::CopyAction);
+  Check(drop.dragAccepted, "the window refused the drag");
+  Check(drop.dropAccepted, "the window refused the drop");
+  PumpUntilIdle();
+  return SecondsSince(start);
+}
+
+double RunOnWindow(tamsor::OperationCode code) {
+  tamsor::Workspace& workspace = Window();
+  Check(!workspace.runner.busy(), "an operation was still busy");
+  workspace.currentOperation = code;
+  const auto start = Clock::now();
+  workspace.runner.Run();
+  PumpUntilIdle();
+  return SecondsSince(start);
+}
+
+void AddToWindow(std::vector<std::string> paths) {
+  MainForm->AddDroppedPaths(std::move(paths));
+  PumpUntilIdle();
+}
+
+std::vector<std::uint32_t> FillWindow(std::size_t count) {
+  std::vector<std::uint32_t> ids = ShuffledIds(count);
+  std::vector<std::string> paths;
+  paths.reserve(ids.size());
+  for (const std::uint32_t id : ids)
+    paths.push_back(AbsentPathOf(id));
+  AddToWindow(std::move(paths));
+  CheckAddedRows(Window().fileList, ids, AbsentPathOf, "filling the window");
+  ReleaseFreedMemory();
+  return ids;
+}
+
+QString CellText(int row, int column) {
+  const auto& model = MainForm->model();
+  return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+QString Shown(std::string_view bytes) {
+  return tamsor::ui::DisplayText(bytes);
+}
+
+void CheckStatusBar(const std::string& expected) {
+  Check(MainForm->StatusPanel->text() == Shown(expected),
+        "status bar reads \"" + MainForm->StatusPanel->text().toStdString() + "\", not \"" +
+            expected + "\"");
+}
+
+void CheckAddedRows(const FileList& rows, const std::vector<std::uint32_t>& ids,
+                    const PathOf& pathOf, const char* where) {
+  Check(rows.size() == ids.size(), std::string(where) + ": " + std::to_string(rows.size()) +
+                                       " rows instead of " + std::to_string(ids.size()));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FileEntry& row = rows[i];
+    const std::string name = NameOf(ids[i]);
+    if (row.path != pathOf(ids[i]) || row.title != name || row.newName != name ||
+        !row.status.empty()) {
+      Fail(std::string(where) + ": row " + std::to_string(i) + " holds \"" + row.path + "\", \"" +
+           row.title + "\", \"" + row.newName + "\", \"" + row.status + "\"");
+    }
+  }
+}
+
+void CheckWindowAfterDrop(const std::vector<std::uint32_t>& ids, const PathOf& pathOf) {
+  CheckAddedRows(Window().fileList, ids, pathOf, "drop onto the window");
+  const int count = static_cast<int>(ids.size());
+  Check(MainForm->model().rowCount() == count,
+        "the list view's model has " + std::to_string(MainForm->model().rowCount()) + " rows");
+  CheckStatusBar("Add complete");
+  Check(MainForm->Label2->text() == QStringLiteral("File Count : %1").arg(count),
+        "count label reads " + MainForm->Label2->text().toStdString());
+  for (const int row : {0, count / 2, count - 1}) {
+    const std::size_t i = static_cast<std::size_t>(row);
+    Check(CellText(row, 0) == Shown(NameOf(ids[i])) && CellText(row, 3) == Shown(pathOf(ids[i])),
+          "the view shows another row at " + std::to_string(row));
+  }
+}
+
+EngineAlone::EngineAlone(tamsor::CodePage codePage)
+    : workspace(
+          host, inputs, inputs, [](const std::function<void()>& task) { task(); },
+          tamsor::EngineOperations(), codePage) {}
+
+double EngineAlone::Run(tamsor::OperationCode code) {
+  workspace.currentOperation = code;
+  const tamsor::Operation run = tamsor::SelectOperation(code);
+  const tamsor::OperationWorker worker(code);
+  const auto start = Clock::now();
+  run(workspace, worker);
+  return SecondsSince(start);
+}
+
+}  // namespace bench

@@ -1,0 +1,73 @@
+// Resident memory: the empty window, the window holding the rows, and the cost per row
+// beside what the rows hold themselves.
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/bench_window.h"
+#include "bench/groups.h"
+#include "tests/support/window_driver.h"
+
+namespace bench {
+
+using tamsor::FileEntry;
+
+namespace {
+
+// What the rows hold themselves: the entries, the icon entries, and every text too
+// long to sit inside its string, as the allocator rounds it.
+double RowsOwnBytes(const tamsor::Workspace& workspace) {
+  const auto heap = [](const std::string& text) -> double {
+    if (text.capacity() <= 15)
+      return 0;
+    return static_cast<double>(std::max<std::size_t>(32, (text.capacity() + 1 + 8 + 15) / 16 * 16));
+  };
+  double bytes = static_cast<double>(workspace.fileList.capacity() * sizeof(FileEntry)) +
+                 static_cast<double>(workspace.icons.capacity() * sizeof(tamsor::IconHandle));
+  for (const FileEntry& row : workspace.fileList)
+    bytes += heap(row.title) + heap(row.newName) + heap(row.status) + heap(row.path);
+  return bytes;
+}
+
+}  // namespace
+
+void MemoryGroup(const Options& options) {
+  OpenWindows();
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::processEvents();
+  ReleaseFreedMemory();
+  const long empty = ResidentKiB();
+
+  const std::vector<std::uint32_t> ids = ShuffledIds(options.rows);
+  auto mime =
+      std::make_unique<tamsor::test::RawMimeData>("text/uri-list", UriListOf(ids, AbsentPathOf));
+  ResetPeakResident();
+  const double seconds = DropOnWindow(*mime);
+  const long peak = PeakResidentKiB();
+  mime.reset();
+  CheckWindowAfterDrop(ids, AbsentPathOf);
+  QCoreApplication::processEvents();
+  ReleaseFreedMemory();
+  const long full = ResidentKiB();
+  const double perRow = (full - empty) * 1024.0 / static_cast<double>(ids.size());
+  const double ownPerRow = RowsOwnBytes(Window()) / static_cast<double>(ids.size());
+  std::fprintf(stderr, "    a row: %zu bytes of entry; list capacity %zu, icon list capacity %zu\n",
+               sizeof(FileEntry), Window().fileList.capacity(), Window().icons.capacity());
+  char perRowText[32], ownText[32];
+  std::snprintf(perRowText, sizeof perRowText, "%.0f B/row", perRow);
+  std::snprintf(ownText, sizeof ownText, "%.0f B/row", ownPerRow);
+
+  Emit({"memory: the empty window, resident", 0, MiBText(empty), "-", "-", "-", "-", "-"});
+  Emit({"memory: the rows in the window, resident (peak: during the drop)", ids.size(),
+        MiBText(full), MiBText(peak), "drop took", SecondsText(seconds), "-",
+        Verdict("< 400 MiB", full < 400 * 1024)});
+  Emit({"memory: per row above the empty window", ids.size(), perRowText, "-", "the rows' own data",
+        ownText, RatioText(perRow / ownPerRow), Verdict("<= 300 B/row", perRow <= 300)});
+  CloseWindows();
+}
+
+}  // namespace bench

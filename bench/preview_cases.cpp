@@ -1,0 +1,166 @@
+#include "bench/preview_cases.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cctype>
+
+#include "bench/bench_support.h"
+#include "bench/bench_window.h"
+#include "transforms/add_text.h"
+#include "ui/add_name_form.h"
+#include "ui/forms.h"
+#include "ui/replace_form.h"
+
+namespace bench {
+
+using tamsor::FileEntry;
+using tamsor::FileList;
+namespace operation = tamsor::operation;
+
+namespace {
+
+std::string ReplacedCaseless(std::string_view text, std::string_view lowerFind,
+                             std::string_view replacement) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size();) {
+    bool found = i + lowerFind.size() <= text.size();
+    for (std::size_t k = 0; found && k < lowerFind.size(); ++k) {
+      found = std::tolower(static_cast<unsigned char>(text[i + k])) == lowerFind[k];
+    }
+    if (found) {
+      result += replacement;
+      i += lowerFind.size();
+    } else {
+      result += text[i++];
+    }
+  }
+  return result;
+}
+
+std::string DigitRunsReplaced(std::string_view text, std::string_view replacement) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+      result += replacement;
+    } else {
+      result += text[i++];
+    }
+  }
+  return result;
+}
+
+std::string ExtensionOf(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+const char kTailText[] = "_edit";
+
+}  // namespace
+
+std::string BeforeExtension(std::string_view name, std::string_view text) {
+  const std::size_t dot = name.rfind('.');
+  const std::size_t at = dot == std::string_view::npos ? name.size() : dot;
+  return std::string(name.substr(0, at)).append(text).append(name.substr(at));
+}
+
+std::vector<Preview> Previews() {
+  const std::string date = tamsor::TodayDateText();
+  Check(!date.empty(), "no date text");
+  const auto differs = [](const FileEntry& row, std::string name) {
+    const bool ready = name != row.title;
+    return Expected{std::move(name), ready};
+  };
+  return {
+      {"preview: plain replace \"img\" -> \"pic\", any case",
+       operation::kPreviewReplace,
+       {"img", "pic", false},
+       "",
+       [differs](const FileEntry& row, std::size_t) {
+         return differs(row, ReplacedCaseless(row.title, "img", "pic"));
+       }},
+      {"preview: pattern replace [0-9]+ -> #",
+       operation::kPreviewRegexReplace,
+       {"[0-9]+", "#", false},
+       "",
+       [differs](const FileEntry& row, std::size_t) {
+         return differs(row, DigitRunsReplaced(row.title, "#"));
+       }},
+      {"preview: delete name",
+       operation::kPreviewDeleteName,
+       {},
+       "",
+       [](const FileEntry& row, std::size_t) {
+         return Expected{ExtensionOf(row.path), true};
+       }},
+      {"preview: head text",
+       operation::kPreviewAddHead,
+       {},
+       "new_",
+       [differs](const FileEntry& row, std::size_t) { return differs(row, "new_" + row.title); }},
+      {"preview: tail text",
+       operation::kPreviewAddTail,
+       {},
+       kTailText,
+       [differs](const FileEntry& row, std::size_t) {
+         return differs(row, BeforeExtension(row.title, kTailText));
+       }},
+      {"preview: today's date",
+       operation::kPreviewAddDate,
+       {},
+       date,
+       [differs, date](const FileEntry& row, std::size_t) {
+         return differs(row, BeforeExtension(row.title, date));
+       }},
+      {"preview: numbering",
+       operation::kPreviewNumbering,
+       {},
+       "",
+       [](const FileEntry& row, std::size_t index) {
+         return Expected{std::to_string(index + 1) + "_" + row.title, true};
+       }},
+      {"cancel preview (after a tail preview)",
+       operation::kCancelPreview,
+       {},
+       "",
+       [](const FileEntry& row, std::size_t) {
+         return Expected{row.title, false};
+       },
+       true},
+  };
+}
+
+void CheckPreview(const FileList& rows, const Preview& preview, const char* where) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FileEntry& row = rows[i];
+    const Expected expected = preview.expect(row, i);
+    const std::string_view status = expected.ready ? tamsor::kStatusReady : tamsor::kStatusNone;
+    if (row.newName != expected.newName || row.status != status) {
+      Fail(preview.name + " (" + where + "): row " + std::to_string(i) + " \"" + row.title +
+           "\" got \"" + row.newName + "\" / \"" + row.status + "\", expected \"" +
+           expected.newName + "\" / \"" + std::string(status) + "\"");
+    }
+  }
+}
+
+// The dialog controls the previews read while they run, as the user left them.
+void FillDialogs(const Preview& preview) {
+  ReplaceForm->CheckBox1->setChecked(preview.code == operation::kPreviewRegexReplace);
+  ReplaceForm->Edit1->setText(Shown(preview.replace.find));
+  ReplaceForm->Edit2->setText(Shown(preview.replace.replacement));
+  ReplaceForm->CheckBox2->setChecked(preview.replace.matchCase);
+  if (preview.code == operation::kPreviewAddDate) {
+    // The dialog opened for the date proposes today's date by itself.
+    Window().currentOperation = preview.code;
+    AddNameForm->FormShow();
+    Check(AddNameForm->AddedTextNow() == preview.addedText,
+          "the date dialog proposes another text");
+  } else {
+    AddNameForm->Edit1->setText(Shown(preview.addedText));
+  }
+}
+
+}  // namespace bench
