@@ -165,7 +165,7 @@ void ApplyGroup(const Options& options) {
   const std::string fileSystem = FileSystemName(options.dir);
 
   Check(peerLauncher != nullptr, "the helper that starts mmv was not made");
-  std::vector<double> window, bare, mmv;
+  std::vector<double> window, undo, bare, mmv;
   long windowPeak = 0, mmvPeak = 0;
   const Preview tail{"tail", operation::kPreviewAddTail, {}, "_r", nullptr};
   for (int run = 0; run < options.runs; ++run) {
@@ -204,6 +204,13 @@ void ApplyGroup(const Options& options) {
           }
         }
         CheckRenamedOnDisk(folder.path(), renamed, "apply");
+        // Undo of the same renames, from the journal the Apply wrote.
+        Settle();
+        undo.push_back(RunOnWindow(operation::kUndoApply));
+        CheckStatusBar("Result - Success : " + std::to_string(ids.size()) + ", Fail : 0, Skip : 0");
+        std::vector<std::string> original = names;
+        std::sort(original.begin(), original.end());
+        CheckRenamedOnDisk(folder.path(), original, "undo");
         CloseWindows();
       } else if (which == 1) {
         Settle();
@@ -227,6 +234,7 @@ void ApplyGroup(const Options& options) {
     }
   }
   LogRuns("apply, window", window);
+  LogRuns("undo, window", undo);
   LogRuns("apply, renameat2 loop", bare);
   LogRuns("apply, mmv", mmv);
   const double median = Median(window);
@@ -236,6 +244,12 @@ void ApplyGroup(const Options& options) {
   Emit({"apply: renames through the window" + where, ids.size(), SecondsText(median),
         MiBText(windowPeak), "bare renameat2 loop", SecondsText(limit), RatioText(median / limit),
         Verdict("<= 1.2x the loop, < mmv", median <= 1.2 * limit && median < peer)});
+  if (!undo.empty()) {
+    const double undone = Median(undo);
+    Emit({"undo of that apply through the window" + where, ids.size(), SecondsText(undone), "-",
+          "bare renameat2 loop", SecondsText(limit), RatioText(undone / limit),
+          Verdict("<= 1.2x the loop", undone <= 1.2 * limit)});
+  }
   Emit({"  peer: mmv renaming the same files" + where, ids.size(), SecondsText(peer),
         MiBText(mmvPeak), "bare renameat2 loop", SecondsText(limit), RatioText(peer / limit), "-"});
 }
