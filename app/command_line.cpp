@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "program_info.h"
+
 namespace tamsor::app {
 namespace {
 
@@ -88,7 +90,8 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-  std::string text = "Tamsor Renamer ";
+  std::string text(kProgramTitle);
+  text += ' ';
   text += kVersionText;
   text += '\n';
   return text;

@@ -14,7 +14,6 @@
 namespace tamsor::app {
 
 inline constexpr std::string_view kProgramName = "tamsor-renamer";
-inline constexpr std::string_view kVersionText = "1.00 KOR";
 
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kError };

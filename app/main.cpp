@@ -15,6 +15,7 @@
 #include "ui/forms.h"
 #include "ui/icons.h"
 #include "ui/main_form.h"
+#include "ui/program_texts.h"
 #include "ui/text_codec.h"
 
 int main(int argc, char* argv[]) {
@@ -43,7 +44,7 @@ int main(int argc, char* argv[]) {
   QApplication application(qtArguments.argc(), qtArguments.argv());
   // The name only, no display name: with one, Qt would append " — Tamsor Renamer" to
   // every window's title as the desktop shows it, and the titles are the captions alone.
-  QApplication::setApplicationName(QStringLiteral("Tamsor Renamer"));
+  QApplication::setApplicationName(tamsor::ui::ProgramTitle());
   // Wayland compositors and docks find the menu entry, and with it the icon, by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("tamsor-renamer"));
   try {
@@ -55,10 +56,10 @@ int main(int argc, char* argv[]) {
     tamsor::app::AddPathsAtStart(*MainForm, commandLine.paths);
     QApplication::exec();
   } catch (const std::exception& error) {
-    QMessageBox::critical(nullptr, QStringLiteral("Tamsor Renamer"),
+    QMessageBox::critical(nullptr, tamsor::ui::ProgramTitle(),
                           QString::fromLocal8Bit(error.what()));
   } catch (...) {
-    QMessageBox::critical(nullptr, QStringLiteral("Tamsor Renamer"), QString());
+    QMessageBox::critical(nullptr, tamsor::ui::ProgramTitle(), QString());
   }
   DestroyForms();
   return 0;

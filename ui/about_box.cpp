@@ -16,6 +16,7 @@
 
 #include "ui/design_pixels.h"
 #include "ui/icons.h"
+#include "ui/program_texts.h"
 
 const char* const TAboutBox::kContactMail = "tamsor-renamer@users.noreply.github.com";
 const char* const TAboutBox::kWebPage = "https://github.com/tamsor-renamer/tamsor-renamer";
@@ -44,7 +45,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   Image1 = new QLabel(Panel1);
   Image1->setFixedSize(px(39), px(50));
   Image1->setAlignment(Qt::AlignCenter);
-  ProductName = new QLabel(QStringLiteral("Product Name : Tamsor Renamer"), Panel1);
+  ProductName = new QLabel(QStringLiteral("Product Name : ") + tamsor::ui::ProgramTitle(), Panel1);
   Version = new QLabel(QStringLiteral("Version : "), Panel1);
   Label3 = new QLabel(QStringLiteral("Freeware"), Panel1);
   Comments = new QLabel(QStringLiteral("By Halvek"), Panel1);
@@ -101,10 +102,9 @@ TAboutBox::TAboutBox(QWidget* parent)
 void TAboutBox::FormCreate() {
   // Those whose work the program stands on.
   Memo1->setPlainText(QStringLiteral(" - The Qt Project"));
-  for (const char* line : {" - PCRE2", " - GoogleTest", " - CMake", " - GCC", " - Debian",
-                           " - Everyone who tried Tamsor Renamer"}) {
+  for (const char* line : {" - PCRE2", " - GoogleTest", " - CMake", " - GCC", " - Debian"})
     Memo1->appendPlainText(QString::fromUtf8(line));
-  }
+  Memo1->appendPlainText(QStringLiteral(" - Everyone who tried ") + tamsor::ui::ProgramTitle());
 }
 
 void TAboutBox::OKButtonClick() {

@@ -42,6 +42,7 @@
 #include "ui/forms.h"
 #include "ui/list_cell_delegate.h"
 #include "ui/manual_form.h"
+#include "ui/program_texts.h"
 #include "ui/replace_form.h"
 #include "ui/text_codec.h"
 
@@ -54,8 +55,8 @@ namespace operation = tamsor::operation;
 
 namespace {
 
-const QString kProgramTitle = QStringLiteral("Tamsor Renamer");
-const QString kVersionText = QStringLiteral("1.00 KOR");
+const QString kProgramTitle = tamsor::ui::ProgramTitle();
+const QString kVersionText = tamsor::ui::ProgramVersion();
 const QString kUriListFormat = QStringLiteral("text/uri-list");
 
 // The command column's width in the design; a larger font widens it to its captions.
