@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "ui/design_colours.h"
 #include "ui/design_pixels.h"
 #include "ui/forms.h"
 #include "ui/main_form.h"
@@ -58,12 +59,10 @@ TManualForm::TManualForm(QWidget* parent) : QDialog(parent) {
   StatusPanel = new QLabel(StatusBar1);
   StatusPanel->setMinimumWidth(px(50));
   StatusBar1->addWidget(StatusPanel, 1);
-  // Only the group's caption is blue; its contents keep the window-text colour.
-  for (QWidget* plain : std::initializer_list<QWidget*>{Label2, StatusBar1}) {
-    QPalette windowText = plain->palette();
-    windowText.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-    plain->setPalette(windowText);
-  }
+  // Only the group's caption is blue; its contents keep the window-text colour, also
+  // after the desktop's theme changes.
+  for (QWidget* plain : std::initializer_list<QWidget*>{Label2, StatusBar1})
+    tamsor::ui::KeepThemeTextColours(*plain, {QPalette::WindowText});
   QPalette menuBarColour = Edit2->palette();
   menuBarColour.setColor(QPalette::Base, palette().color(QPalette::Button));
   Edit2->setPalette(menuBarColour);

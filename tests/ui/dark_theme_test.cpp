@@ -160,6 +160,12 @@ TEST_F(DarkThemeTest, DesignColoursAreExactOnLightThemesAndReadableOnDarkOnes) {
     EXPECT_EQ(form().ListView1->palette().color(QPalette::Text), palette.color(QPalette::Text));
     EXPECT_EQ(form().ListView1->horizontalHeader()->palette().color(QPalette::ButtonText),
               palette.color(QPalette::ButtonText));
+    // So does what the manual dialog's blue group holds: the name's label and the counter.
+    for (QWidget* plain :
+         std::initializer_list<QWidget*>{ManualForm->Label2, ManualForm->StatusPanel}) {
+      EXPECT_EQ(plain->palette().color(QPalette::WindowText), palette.color(QPalette::WindowText))
+          << plain->metaObject()->className();
+    }
   }
 }
 
