@@ -35,4 +35,10 @@ class FixedPreviewInputs : public ReplaceInputSource, public AddedTextSource {
   std::string AddedTextNow() const override { return addedText; }
 };
 
+// Empty inputs: what the previews read where no dialog holds any.
+inline const FixedPreviewInputs& NoPreviewInputs() {
+  static const FixedPreviewInputs none;
+  return none;
+}
+
 }  // namespace tamsor

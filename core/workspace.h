@@ -22,6 +22,11 @@ class Workspace {
   Workspace(WindowHost& host, const ReplaceInputSource& replaceInputs,
             const AddedTextSource& addedText, Handover handover, const OperationTable& table,
             CodePage codePage = CodePage::kUtf8);
+  // For a window, whose dialogs hold the previews' inputs. They work on the workspace and
+  // so are made after it; each puts itself in its place below as it is made, and until
+  // then the previews read no inputs at all (NoPreviewInputs).
+  Workspace(WindowHost& host, Handover handover, const OperationTable& table,
+            CodePage codePage = CodePage::kUtf8);
   ~Workspace();
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
@@ -39,8 +44,9 @@ class Workspace {
   FolderNames folderNames;
 
   WindowHost& host;
-  const ReplaceInputSource& replaceInputs;
-  const AddedTextSource& addedText;
+  // Where the previews read their inputs while they run. Never null.
+  const ReplaceInputSource* replaceInputs;
+  const AddedTextSource* addedText;
   const CodePage codePage;
 
   // Last, so that it goes first: its worker is joined before anything it uses.

@@ -14,7 +14,7 @@ namespace {
 // fits: a million rows then cost no allocation at all.
 template <typename AddTo>
 OperationEnd PreviewAddText(Workspace& workspace, AddTo addTo) {
-  const std::string text = workspace.addedText.AddedTextNow();
+  const std::string text = workspace.addedText->AddedTextNow();
   for (FileEntry& row : workspace.fileList) {
     addTo(row.newName, text);
     row.status = row.newName == row.title ? kStatusNone : kStatusReady;

@@ -287,7 +287,7 @@ bool BytePattern::Walk(std::string_view text, std::string_view replacement, Walk
 }
 
 OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
-  const ReplaceInputs inputs = workspace.replaceInputs.ReplaceInputsNow();
+  const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   if (inputs.find.empty())
     return OperationEnd::kLeftEarly;
   const BytePattern pattern(inputs.find, !inputs.matchCase);

@@ -83,7 +83,7 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 }
 
 OperationEnd PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
-  const ReplaceInputs inputs = workspace.replaceInputs.ReplaceInputsNow();
+  const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
   // One buffer for every row: a changed name is copied into the row's own string,

@@ -103,5 +103,37 @@ TEST_F(PreviewsTest, EmptyListChangesOnlyTheStatusText) {
   EXPECT_EQ(host.progressMaximum, -1);
 }
 
+// A window's workspace is made before the dialogs that hold the previews' inputs: until
+// one takes its place the previews read empty inputs, and from then on they read its
+// values as they are when the preview runs.
+TEST_F(PreviewsTest, PreviewsReadTheInputsTheWorkspaceHoldsWhenTheyRun) {
+  Workspace window(host, queue.MakeHandover(), EngineOperations());
+  const auto run = [&](OperationCode code) {
+    window.currentOperation = code;
+    window.runner.Run();
+    queue.PumpUntil([&] { return !window.runner.busy(); });
+  };
+  window.pendingDrop = {"/d/a.txt"};
+  run(operation::kAddDroppedFiles);
+  ASSERT_EQ(window.fileList.size(), 1u);
+  run(operation::kPreviewAddHead);
+  run(operation::kPreviewReplace);
+  EXPECT_EQ(window.fileList[0].newName, "a.txt");
+
+  FixedPreviewInputs dialogs;
+  dialogs.addedText = "x_";
+  dialogs.replace = {"a", "b", true};
+  window.addedText = &dialogs;
+  window.replaceInputs = &dialogs;
+  run(operation::kPreviewAddHead);
+  EXPECT_EQ(window.fileList[0].newName, "x_a.txt");
+  run(operation::kPreviewReplace);
+  EXPECT_EQ(window.fileList[0].newName, "x_b.txt");
+  dialogs.addedText = "y_";
+  run(operation::kPreviewAddHead);
+  EXPECT_EQ(window.fileList[0].newName, "y_x_b.txt");
+  EXPECT_TRUE(workspace.fileList.empty());  // the fixture's own workspace took no part
+}
+
 }  // namespace
 }  // namespace tamsor::test
