@@ -110,7 +110,7 @@ class ApplyRun {
       return;
     }
     // Only the very item that was listed is renamed.
-    const platform::ItemAt item = platform::LookAt(folder->fd(), step.from);
+    const platform::ItemAt item = folders_.Check(step.folderIdentity, step.from, step.item);
     if (!item.identity.known()) {
       Refuse(pending, item.error, MakeNote(RowProblem::kItemGone, item.error));
       return;
@@ -130,7 +130,7 @@ class ApplyRun {
       Fail(pending, RenameFailureNote(renameError, step.folder, step.to));
       return;
     }
-    if (item.isFolder)
+    if (item.isFolder || rows_[pending.row].isFolder)
       contents_.FolderMoved(step.folder + step.from, step.folder + step.to);
     if (pending.kind == RenameStep::Kind::kToTemporary)
       return;  // the row ends with the last step of its cycle

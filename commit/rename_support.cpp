@@ -28,7 +28,7 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
     return nullptr;
   }
   if (auto found = open_.find(identity); found != open_.end())
-    return &found->second;
+    return &found->second.folder;
   if (open_.size() >= kMaxOpen)
     open_.clear();
   platform::OpenFolder folder(path, identity);
@@ -36,7 +36,36 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
     error = folder.error();
     return nullptr;
   }
-  return &open_.emplace(identity, std::move(folder)).first->second;
+  return &open_.emplace(identity, Entry{std::move(folder), false, {}}).first->second.folder;
+}
+
+platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
+                                    const platform::ItemIdentity& expected) {
+  const auto found = open_.find(folder);
+  if (found == open_.end())
+    return {{}, false, EBADF};
+  Entry& entry = found->second;
+  if (!entry.listed) {
+    entry.listed = true;
+    platform::ListFolderAt(entry.folder.fd(), [&entry](std::string_view name, std::uint64_t inode,
+                                                       platform::EntryKind kind) {
+      entry.inodes.emplace(name, Entry::Listed{inode, kind});
+    });
+  }
+  // The reading gives inode numbers only; the device is the folder's, which every
+  // entry but a mount point shares.
+  if (expected.device == folder.device) {
+    const auto listed = entry.inodes.find(std::string_view(name));
+    if (listed != entry.inodes.end() && listed->second.inode == expected.inode &&
+        listed->second.kind != platform::EntryKind::kUnknown) {
+      const bool isFolder = listed->second.kind == platform::EntryKind::kFolder;
+      // Confirmed once: the name is renamed away next, and what comes under it later is
+      // not this item.
+      entry.inodes.erase(listed);
+      return {expected, isFolder, 0};
+    }
+  }
+  return platform::LookAt(entry.folder.fd(), name);
 }
 
 std::string ContentsIndex::PathAtStart(std::string path) const {

@@ -32,10 +32,33 @@ class FolderCache {
   const platform::OpenFolder* Get(const platform::ItemIdentity& identity, const std::string& path,
                                   int& error);
 
+  // Whether the item under `name` in the open folder is `expected`. The folder's
+  // entries are read once, the first time it is asked about (a system call per
+  // thousands of names rather than one per name); a name the reading does not confirm
+  // (one made since, a mount point, a temporary name) is looked at itself. So an item
+  // swapped under its name after the reading and before its rename is not seen; one
+  // swapped before the Apply or Undo began is.
+  platform::ItemAt Check(const platform::ItemIdentity& folder, const std::string& name,
+                         const platform::ItemIdentity& expected);
+
  private:
   static constexpr std::size_t kMaxOpen = 256;
-  std::unordered_map<platform::ItemIdentity, platform::OpenFolder, platform::ItemIdentityHash>
-      open_;
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  struct Entry {
+    platform::OpenFolder folder;
+    bool listed = false;
+    struct Listed {
+      std::uint64_t inode;
+      platform::EntryKind kind;
+    };
+    std::unordered_map<std::string, Listed, StringHash, std::equal_to<>> inodes;
+  };
+  std::unordered_map<platform::ItemIdentity, Entry, platform::ItemIdentityHash> open_;
 };
 
 // Rows inside a renamed folder follow it: their paths are rewritten to the folder's new

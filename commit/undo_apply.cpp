@@ -134,6 +134,7 @@ class UndoRun {
       return;
     }
     std::string current = step.to;
+    bool isFolder = false;
     if (step.result == -1) {
       const std::optional<Found> found = FindKilledStep(folder->fd(), step, record_.processId);
       for (const std::string& claimed : step.claimed) {
@@ -151,16 +152,22 @@ class UndoRun {
         return;
       }
       current = found->name;
+      isFolder = platform::LookAt(folder->fd(), current).isFolder;
     } else {
-      const platform::ItemAt item = platform::LookAt(folder->fd(), current);
-      if (!item.identity.known()) {
-        Failed(step, MakeNote(RowProblem::kItemGone, item.error));
-        return;
-      }
+      const platform::ItemAt item = folders_.Check(step.folderIdentity, current, step.item);
       if (!(item.identity == step.item)) {
-        Failed(step, MakeNote(RowProblem::kItemReplaced));
+        // An Undo killed before its record was written may have put it back already.
+        const platform::ItemAt atOld = platform::LookAt(folder->fd(), step.from);
+        if (atOld.identity == step.item) {
+          Record(k, step, 0);
+          Moved(step);
+          return;
+        }
+        Failed(step, item.identity.known() ? MakeNote(RowProblem::kItemReplaced)
+                                           : MakeNote(RowProblem::kItemGone, item.error));
         return;
       }
+      isFolder = item.isFolder;
     }
     const platform::RenameError back =
         platform::RenameNoReplaceAt(folder->fd(), current, folder->fd(), step.from);
@@ -169,14 +176,19 @@ class UndoRun {
       Failed(step, RenameFailureNote(back, step.folder, step.from));
       return;
     }
-    if (platform::LookAt(folder->fd(), step.from).isFolder)
+    if (isFolder)
       contents_.FolderMoved(step.folder + current, step.folder + step.from);
     Moved(step);
   }
 
+  // Written in batches: after a kill, what the journal misses is found again by
+  // looking (an item already back under its old name counts as undone).
   void Record(std::size_t k, ApplyStep& step, int result) {
     journal_.Undo(k, result);
-    journal_.Flush();
+    if (++unwritten_ >= kJournalBatch) {
+      journal_.Flush();
+      unwritten_ = 0;
+    }
     if (result == 0)
       step.undone = true;
   }
@@ -211,6 +223,8 @@ class UndoRun {
   JournalWriter journal_;
   FolderCache folders_;
   ContentsIndex contents_;
+  static constexpr std::size_t kJournalBatch = 256;
+  std::size_t unwritten_ = 0;
   std::unordered_map<platform::ItemIdentity, std::uint32_t, platform::ItemIdentityHash> rowOf_;
   std::unordered_map<platform::ItemIdentity, bool, platform::ItemIdentityHash> itemFailed_;
 };

@@ -28,6 +28,30 @@ ItemAt LookAt(int folderFd, const std::string& name) {
   return {FromStat(st), S_ISDIR(st.st_mode), 0};
 }
 
+bool ListFolderAt(
+    int folderFd,
+    const std::function<void(std::string_view name, std::uint64_t inode, EntryKind kind)>& take) {
+  const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..")
+      continue;
+    const EntryKind kind = entry->d_type == DT_UNKNOWN ? EntryKind::kUnknown
+                           : entry->d_type == DT_DIR   ? EntryKind::kFolder
+                                                       : EntryKind::kOther;
+    take(name, static_cast<std::uint64_t>(entry->d_ino), kind);
+  }
+  ::closedir(dir);
+  return true;
+}
+
 ItemAt LookAt(const std::string& path) {
   return LookAt(AT_FDCWD, path);
 }

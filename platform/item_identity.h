@@ -32,6 +32,17 @@ ItemAt LookAt(int folderFd, const std::string& name);
 // The same for the item at `path` itself.
 ItemAt LookAt(const std::string& path);
 
+// What a folder's listing says of an entry's kind, where the file system says it.
+enum class EntryKind : std::uint8_t { kUnknown, kFolder, kOther };
+
+// Calls `take` with each entry's name, inode number and kind in the open folder
+// `folderFd`, "." and ".." left out; false when it cannot be read. One pass over the
+// folder costs a few system calls for thousands of entries, where a look at each costs
+// one apiece.
+bool ListFolderAt(
+    int folderFd,
+    const std::function<void(std::string_view name, std::uint64_t inode, EntryKind kind)>& take);
+
 // The folder that `path` (empty: the current folder) names, as opening it would find it.
 ItemIdentity FolderIdentityOf(const std::string& path);
 
