@@ -6,15 +6,15 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/code_page.h"
-#include "ui/forms.h"
 #include "ui/icons.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 #include "ui/program_texts.h"
 #include "ui/text_codec.h"
 
@@ -47,13 +47,15 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(tamsor::ui::ProgramTitle());
   // Wayland compositors and docks find the menu entry, and with it the icon, by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("tamsor-renamer"));
+  // The windows live until the event loop ends, and through the error box of a failure.
+  std::unique_ptr<tamsor::ui::MainWindow> window;
   try {
     QApplication::setWindowIcon(tamsor::ui::WindowIcon());
     tamsor::ui::SetDisplayCodePage(codePage);
-    CreateForms();
-    MainForm->show();
-    MainForm->LoadLastApply();
-    tamsor::app::AddPathsAtStart(*MainForm, commandLine.paths);
+    window = tamsor::app::MakeWindows();
+    window->show();
+    window->LoadLastApply();
+    tamsor::app::AddPathsAtStart(*window, commandLine.paths);
     QApplication::exec();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, tamsor::ui::ProgramTitle(),
@@ -61,6 +63,6 @@ int main(int argc, char* argv[]) {
   } catch (...) {
     QMessageBox::critical(nullptr, tamsor::ui::ProgramTitle(), QString());
   }
-  DestroyForms();
+  window.reset();
   return 0;
 }

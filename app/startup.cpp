@@ -2,18 +2,38 @@
 
 #include <QTimer>
 
-#include "ui/main_form.h"
+#include "ui/about_dialog.h"
+#include "ui/add_text_dialog.h"
+#include "ui/find_replace_dialog.h"
+#include "ui/main_window.h"
+#include "ui/manual_rename_dialog.h"
 
 namespace tamsor::app {
 
-void AddPathsAtStart(TMainForm& form, std::vector<std::string> paths) {
+std::unique_ptr<ui::MainWindow> MakeWindows() {
+  // The main window first: it is the one whose closing ends the program. The dialogs
+  // belong to it, so they open centred over it and stay above it.
+  auto window = std::make_unique<ui::MainWindow>();
+  ui::MainWindow::Dialogs dialogs;
+  dialogs.about = std::make_unique<ui::AboutDialog>(window.get());
+  dialogs.findReplace = std::make_unique<ui::FindReplaceDialog>(window->workspace(),
+                                                                window->statusLine(), window.get());
+  dialogs.addText =
+      std::make_unique<ui::AddTextDialog>(window->workspace(), window->statusLine(), window.get());
+  dialogs.manualRename =
+      std::make_unique<ui::ManualRenameDialog>(window->workspace(), window.get());
+  window->TakeDialogs(std::move(dialogs));
+  return window;
+}
+
+void AddPathsAtStart(ui::MainWindow& window, std::vector<std::string> paths) {
   if (paths.empty())
     return;
   // A zero timer fires from inside the event loop, after main has shown the window.
   // The window is the timer's context, so a window closed before then takes the call
   // with it.
-  QTimer::singleShot(0, &form, [&form, paths = std::move(paths)]() mutable {
-    form.AddDroppedPaths(std::move(paths));
+  QTimer::singleShot(0, &window, [&window, paths = std::move(paths)]() mutable {
+    window.AddDroppedPaths(std::move(paths));
   });
 }
 

@@ -1,16 +1,25 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-class TMainForm;
+namespace tamsor::ui {
+class MainWindow;
+}
 
 namespace tamsor::app {
+
+// The program's windows, made in the order of the design: the main window, then the
+// About box, the find-and-replace, the add-text and the manual renaming dialog, which
+// work on the main window's workspace and report to its status bar. The main window is
+// given its dialogs and owns them; closing it closes them all.
+std::unique_ptr<ui::MainWindow> MakeWindows();
 
 // Adds the paths from the command line to the main window as one drop, as soon as the
 // event loop runs: the window is up by then, and the adding goes through the runner
 // like any drop, with the same order, duplicates, icons and status texts. Nothing is
 // added for an empty list.
-void AddPathsAtStart(TMainForm& form, std::vector<std::string> paths);
+void AddPathsAtStart(ui::MainWindow& window, std::vector<std::string> paths);
 
 }  // namespace tamsor::app

@@ -5,13 +5,14 @@
 #include <QMimeData>
 #include <QTableView>
 #include <chrono>
+#include <memory>
 
+#include "app/startup.h"
 #include "bench/bench_support.h"
 #include "operations/operation_table.h"
 #include "tests/support/window_driver.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 #include "ui/text_codec.h"
 
 namespace bench {
@@ -19,18 +20,30 @@ namespace bench {
 using tamsor::FileEntry;
 using tamsor::FileList;
 
+namespace {
+
+// The program's windows, made as the program makes them.
+std::unique_ptr<tamsor::ui::MainWindow> openWindow;
+
+}  // namespace
+
 QByteArray UriListOf(const std::vector<std::uint32_t>& ids, const PathOf& pathOf) {
   return tamsor::test::FileUriList(ids.size(), [&](std::size_t i) { return pathOf(ids[i]); });
 }
 
+tamsor::ui::MainWindow& DrivenWindow() {
+  Check(openWindow != nullptr, "no window is open");
+  return *openWindow;
+}
+
 tamsor::Workspace& Window() {
-  return MainForm->workspace();
+  return DrivenWindow().workspace();
 }
 
 void OpenWindows() {
-  CreateForms();
-  MainForm->askQuestion = [](const QString&) { return true; };
-  MainForm->show();
+  openWindow = tamsor::app::MakeWindows();
+  openWindow->askQuestion = [](const QString&) { return true; };
+  openWindow->show();
   QCoreApplication::processEvents();
 }
 
@@ -43,12 +56,12 @@ void PumpUntilIdle() {
 
 void CloseWindows() {
   PumpUntilIdle();
-  DestroyForms();
+  openWindow.reset();
   ReleaseFreedMemory();
 }
 
 double DropOnWindow(const QMimeData& mime) {
-  QWidget* list = MainForm->ListView1->viewport();
+  QWidget* list = DrivenWindow().fileList->viewport();
   const auto start = Clock::now();
   const tamsor::test::DropOutcome drop = tamsor::test::DropOnto(*list, mime, Qt::CopyAction);
   Check(drop.dragAccepted, "the window refused the drag");
@@ -68,7 +81,7 @@ double RunOnWindow(tamsor::OperationCode code) {
 }
 
 void AddToWindow(std::vector<std::string> paths) {
-  MainForm->AddDroppedPaths(std::move(paths));
+  DrivenWindow().AddDroppedPaths(std::move(paths));
   PumpUntilIdle();
 }
 
@@ -85,7 +98,7 @@ std::vector<std::uint32_t> FillWindow(std::size_t count) {
 }
 
 QString CellText(int row, int column) {
-  const auto& model = MainForm->model();
+  const auto& model = DrivenWindow().model();
   return model.data(model.index(row, column), Qt::DisplayRole).toString();
 }
 
@@ -94,8 +107,8 @@ QString Shown(std::string_view bytes) {
 }
 
 void CheckStatusBar(const std::string& expected) {
-  Check(MainForm->StatusPanel->text() == Shown(expected),
-        "status bar reads \"" + MainForm->StatusPanel->text().toStdString() + "\", not \"" +
+  Check(DrivenWindow().statusLabel->text() == Shown(expected),
+        "status bar reads \"" + DrivenWindow().statusLabel->text().toStdString() + "\", not \"" +
             expected + "\"");
 }
 
@@ -117,11 +130,11 @@ void CheckAddedRows(const FileList& rows, const std::vector<std::uint32_t>& ids,
 void CheckWindowAfterDrop(const std::vector<std::uint32_t>& ids, const PathOf& pathOf) {
   CheckAddedRows(Window().fileList, ids, pathOf, "drop onto the window");
   const int count = static_cast<int>(ids.size());
-  Check(MainForm->model().rowCount() == count,
-        "the list view's model has " + std::to_string(MainForm->model().rowCount()) + " rows");
+  Check(DrivenWindow().model().rowCount() == count,
+        "the list view's model has " + std::to_string(DrivenWindow().model().rowCount()) + " rows");
   CheckStatusBar("Add complete");
-  Check(MainForm->Label2->text() == QStringLiteral("File Count : %1").arg(count),
-        "count label reads " + MainForm->Label2->text().toStdString());
+  Check(DrivenWindow().fileCountLabel->text() == QStringLiteral("File Count : %1").arg(count),
+        "count label reads " + DrivenWindow().fileCountLabel->text().toStdString());
   for (const int row : {0, count / 2, count - 1}) {
     const std::size_t i = static_cast<std::size_t>(row);
     Check(CellText(row, 0) == Shown(NameOf(ids[i])) && CellText(row, 3) == Shown(pathOf(ids[i])),

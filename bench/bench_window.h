@@ -21,6 +21,10 @@
 
 class QMimeData;
 
+namespace tamsor::ui {
+class MainWindow;
+}
+
 namespace bench {
 
 // The path of item `id` in a case: one that names nothing, or a file it made.
@@ -29,7 +33,8 @@ using PathOf = std::function<std::string(std::uint32_t id)>;
 // The text/uri-list a file manager sends for the items, in the order given.
 QByteArray UriListOf(const std::vector<std::uint32_t>& ids, const PathOf& pathOf);
 
-// The main window's rows.
+// The main window the cases drive, while it is open, and its rows.
+tamsor::ui::MainWindow& DrivenWindow();
 tamsor::Workspace& Window();
 
 void OpenWindows();

@@ -13,8 +13,7 @@
 #include "bench/bench_window.h"
 #include "bench/groups.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 namespace bench {
 
@@ -31,8 +30,8 @@ struct MoveTimes {
 
 // The row picked alone, as by a click on it.
 void Pick(int row) {
-  MainForm->ListView1->selectionModel()->setCurrentIndex(
-      MainForm->model().index(row, 0),
+  DrivenWindow().fileList->selectionModel()->setCurrentIndex(
+      DrivenWindow().model().index(row, 0),
       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QCoreApplication::processEvents();
 }
@@ -44,9 +43,9 @@ double Press(const std::string& what, int key, int from, int to) {
   const std::string moving = rows[static_cast<std::size_t>(from)].path;
   const FileEntry* before = rows.data();
   const auto start = Clock::now();
-  MainForm->ListView1KeyDown(key, Qt::NoModifier);
+  DrivenWindow().ActOnListKey(key, Qt::NoModifier);
   QCoreApplication::processEvents();
-  MainForm->ListView1->viewport()->repaint();
+  DrivenWindow().fileList->viewport()->repaint();
   const double seconds = SecondsSince(start);
   Check(rows.data() == before, what + ": the rows were copied");
   Check(rows[static_cast<std::size_t>(to)].path == moving,
@@ -69,7 +68,7 @@ MoveTimes MoveThrough(std::size_t count, int runs) {
   Pick(rows - 1);
   for (int run = 0; run < runs; ++run)
     times.last.push_back(Press("S on the last row", Qt::Key_S, rows - 1, rows - 1));
-  MainForm->ListView1->selectAll();
+  DrivenWindow().fileList->selectAll();
   QCoreApplication::processEvents();
   for (int run = 0; run < runs; ++run)
     times.allSelected.push_back(Press("S with every row selected", Qt::Key_S, 0, 1));
@@ -77,9 +76,9 @@ MoveTimes MoveThrough(std::size_t count, int runs) {
   // A header click sorts the rows under the view; the picked row stays picked.
   Pick(rows / 3);
   const std::string picked = Window().fileList[static_cast<std::size_t>(rows / 3)].path;
-  MainForm->ListView1ColumnClick(3);
+  DrivenWindow().SortByColumn(3);
   QCoreApplication::processEvents();
-  QItemSelectionModel* selection = MainForm->ListView1->selectionModel();
+  QItemSelectionModel* selection = DrivenWindow().fileList->selectionModel();
   const int now = selection->currentIndex().row();
   Check(now >= 0 && Window().fileList[static_cast<std::size_t>(now)].path == picked &&
             selection->selectedRows().size() == 1,

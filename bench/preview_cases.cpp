@@ -7,9 +7,9 @@
 #include "bench/bench_support.h"
 #include "bench/bench_window.h"
 #include "transforms/add_text.h"
-#include "ui/add_name_form.h"
-#include "ui/forms.h"
-#include "ui/replace_form.h"
+#include "ui/add_text_dialog.h"
+#include "ui/find_replace_dialog.h"
+#include "ui/main_window.h"
 
 namespace bench {
 
@@ -148,18 +148,19 @@ void CheckPreview(const FileList& rows, const Preview& preview, const char* wher
 
 // The dialog controls the previews read while they run, as the user left them.
 void FillDialogs(const Preview& preview) {
-  ReplaceForm->CheckBox1->setChecked(preview.code == operation::kPreviewRegexReplace);
-  ReplaceForm->Edit1->setText(Shown(preview.replace.find));
-  ReplaceForm->Edit2->setText(Shown(preview.replace.replacement));
-  ReplaceForm->CheckBox2->setChecked(preview.replace.matchCase);
+  tamsor::ui::FindReplaceDialog& findReplace = *DrivenWindow().findReplaceDialog();
+  findReplace.usePatternCheck->setChecked(preview.code == operation::kPreviewRegexReplace);
+  findReplace.findEdit->setText(Shown(preview.replace.find));
+  findReplace.replaceEdit->setText(Shown(preview.replace.replacement));
+  findReplace.matchCaseCheck->setChecked(preview.replace.matchCase);
+  tamsor::ui::AddTextDialog& addText = *DrivenWindow().addTextDialog();
   if (preview.code == operation::kPreviewAddDate) {
     // The dialog opened for the date proposes today's date by itself.
     Window().currentOperation = preview.code;
-    AddNameForm->FormShow();
-    Check(AddNameForm->AddedTextNow() == preview.addedText,
-          "the date dialog proposes another text");
+    addText.PrepareShowing();
+    Check(addText.AddedTextNow() == preview.addedText, "the date dialog proposes another text");
   } else {
-    AddNameForm->Edit1->setText(Shown(preview.addedText));
+    addText.addedTextEdit->setText(Shown(preview.addedText));
   }
 }
 

@@ -9,8 +9,7 @@
 #include "bench/bench_window.h"
 #include "bench/groups.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 namespace bench {
 
@@ -27,7 +26,7 @@ ScrollTimes ScrollThrough(std::size_t count) {
   OpenWindows();
   const std::vector<std::uint32_t> ids = FillWindow(count);
   QCoreApplication::processEvents();
-  QTableView* view = MainForm->ListView1;
+  QTableView* view = DrivenWindow().fileList;
   ScrollTimes times;
   std::vector<double> steps;
   constexpr int kJumps = 200;
@@ -35,7 +34,7 @@ ScrollTimes ScrollThrough(std::size_t count) {
     // The last row first, then rows spread over the list in a jumping order.
     const std::size_t target =
         jump == 0 ? count - 1 : (static_cast<std::size_t>(jump) * 7919 * 104729) % count;
-    const QModelIndex index = MainForm->model().index(static_cast<int>(target), 0);
+    const QModelIndex index = DrivenWindow().model().index(static_cast<int>(target), 0);
     const auto start = Clock::now();
     view->scrollTo(index, QAbstractItemView::PositionAtTop);
     view->viewport()->repaint();

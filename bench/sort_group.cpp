@@ -11,8 +11,7 @@
 #include "bench/preview_cases.h"
 #include "core/list_order.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 namespace bench {
 
@@ -27,7 +26,7 @@ void RestoreDropOrder() {
   FileList& rows = Window().fileList;
   std::sort(rows.begin(), rows.end(),
             [](const FileEntry& a, const FileEntry& b) { return a.iconIndex < b.iconIndex; });
-  MainForm->model().RefreshAll();
+  DrivenWindow().model().RefreshAll();
 }
 
 void CheckSorted(const FileList& rows, int column, int direction, std::size_t count,
@@ -75,12 +74,12 @@ void SortGroup(const Options& options) {
         if ((step == 0) == (run % 2 == 0)) {
           ResetPeakResident();
           const auto start = Clock::now();
-          MainForm->ListView1ColumnClick(column);
+          DrivenWindow().SortByColumn(column);
           QCoreApplication::processEvents();
           window.push_back(SecondsSince(start));
           peak = std::max(peak, PeakResidentKiB());
           // A second click on the same column sorts the other way; the header shows which.
-          const int image = MainForm->model().HeaderImage(column);
+          const int image = DrivenWindow().model().HeaderImage(column);
           Check(image == tamsor::kSortArrowUp || image == tamsor::kSortArrowDown,
                 "no sort arrow in the clicked header");
           CheckSorted(Window().fileList, column, image == tamsor::kSortArrowUp ? +1 : -1,
@@ -93,7 +92,7 @@ void SortGroup(const Options& options) {
           tamsor::SortRows(rows, column, +1);
           engine.push_back(SecondsSince(start));
           CheckSorted(rows, column, +1, options.rows, "SortRows alone");
-          MainForm->model().RefreshAll();
+          DrivenWindow().model().RefreshAll();
         }
       }
     }

@@ -1,4 +1,4 @@
-#include "ui/about_box.h"
+#include "ui/about_dialog.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -18,8 +18,10 @@
 #include "ui/icons.h"
 #include "ui/program_texts.h"
 
-const char* const TAboutBox::kContactMail = "tamsor-renamer@users.noreply.github.com";
-const char* const TAboutBox::kWebPage = "https://github.com/tamsor-renamer/tamsor-renamer";
+namespace tamsor::ui {
+
+const char* const AboutDialog::kContactMail = "tamsor-renamer@users.noreply.github.com";
+const char* const AboutDialog::kWebPage = "https://github.com/tamsor-renamer/tamsor-renamer";
 
 namespace {
 
@@ -28,106 +30,94 @@ QLabel* LinkLabel(const QString& text, QWidget* parent) {
   QFont font = label->font();
   font.setUnderline(true);
   label->setFont(font);
-  tamsor::ui::PaintCaptionBlue(*label);
+  PaintCaptionBlue(*label);
   label->setCursor(Qt::PointingHandCursor);
   return label;
 }
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent), OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent), openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
   setWindowTitle(QStringLiteral("정보"));
-  const tamsor::ui::DesignPixels px(*this);
+  const DesignPixels px(*this);
 
-  Panel1 = new QFrame(this);
-  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);  // lowered outside, raised inside
-  Image1 = new QLabel(Panel1);
-  Image1->setFixedSize(px(39), px(50));
-  Image1->setAlignment(Qt::AlignCenter);
-  ProductName = new QLabel(QStringLiteral("Product Name : ") + tamsor::ui::ProgramTitle(), Panel1);
-  Version = new QLabel(QStringLiteral("Version : "), Panel1);
-  Label3 = new QLabel(QStringLiteral("Freeware"), Panel1);
-  Comments = new QLabel(QStringLiteral("By Halvek"), Panel1);
-  Comments->setWordWrap(true);
-  Label1 = LinkLabel(QStringLiteral("E-mail : ") + QString::fromLatin1(kContactMail), Panel1);
-  Label2 = LinkLabel(QStringLiteral("Blog : ") + QString::fromLatin1(kWebPage), Panel1);
-  Label1->installEventFilter(this);
-  Label2->installEventFilter(this);
+  panel = new QFrame(this);
+  panel->setFrameStyle(QFrame::Box | QFrame::Sunken);  // lowered outside, raised inside
+  pictureLabel = new QLabel(panel);
+  pictureLabel->setFixedSize(px(39), px(50));
+  pictureLabel->setAlignment(Qt::AlignCenter);
+  productNameLabel = new QLabel(QStringLiteral("Product Name : ") + ProgramTitle(), panel);
+  versionLabel = new QLabel(QStringLiteral("Version : "), panel);
+  freewareLabel = new QLabel(QStringLiteral("Freeware"), panel);
+  authorLabel = new QLabel(QStringLiteral("By Halvek"), panel);
+  authorLabel->setWordWrap(true);
+  mailLink = LinkLabel(QStringLiteral("E-mail : ") + QString::fromLatin1(kContactMail), panel);
+  webLink = LinkLabel(QStringLiteral("Blog : ") + QString::fromLatin1(kWebPage), panel);
+  mailLink->installEventFilter(this);
+  webLink->installEventFilter(this);
 
-  auto* panelLayout = new QGridLayout(Panel1);
+  auto* panelLayout = new QGridLayout(panel);
   panelLayout->setContentsMargins(px(18), px(13), px(8), px(8));
   panelLayout->setHorizontalSpacing(px(30));
-  panelLayout->addWidget(Image1, 0, 0, 3, 1, Qt::AlignTop);
-  panelLayout->addWidget(ProductName, 0, 1);
-  panelLayout->addWidget(Version, 1, 1, Qt::AlignHCenter);
+  panelLayout->addWidget(pictureLabel, 0, 0, 3, 1, Qt::AlignTop);
+  panelLayout->addWidget(productNameLabel, 0, 1);
+  panelLayout->addWidget(versionLabel, 1, 1, Qt::AlignHCenter);
   panelLayout->setRowStretch(2, 1);
   panelLayout->setRowMinimumHeight(2, px(30));
   auto* noteRow = new QHBoxLayout;
-  noteRow->addWidget(Label3);
+  noteRow->addWidget(freewareLabel);
   noteRow->addStretch(1);
-  noteRow->addWidget(Comments);
+  noteRow->addWidget(authorLabel);
   panelLayout->addLayout(noteRow, 3, 1);
   auto* links = new QVBoxLayout;
   links->setContentsMargins(px(25), px(8), 0, 0);
-  links->addWidget(Label1);
-  links->addWidget(Label2);
+  links->addWidget(mailLink);
+  links->addWidget(webLink);
   panelLayout->addLayout(links, 4, 1);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Thank to"), this);
-  Memo1 = new QPlainTextEdit(GroupBox1);
-  Memo1->setReadOnly(true);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setFixedHeight(px(53));
-  auto* groupLayout = new QVBoxLayout(GroupBox1);
+  thanksGroup = new QGroupBox(QStringLiteral("Thank to"), this);
+  thanksText = new QPlainTextEdit(thanksGroup);
+  thanksText->setReadOnly(true);
+  thanksText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  thanksText->setFixedHeight(px(53));
+  auto* groupLayout = new QVBoxLayout(thanksGroup);
   groupLayout->setContentsMargins(px(2), px(2), px(2), px(2));
-  groupLayout->addWidget(Memo1);
+  groupLayout->addWidget(thanksText);
 
-  OKButton = new QPushButton(QStringLiteral("확인"), this);
-  OKButton->setDefault(true);
-  OKButton->setMinimumWidth(px(75));
-  connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+  okButton = new QPushButton(QStringLiteral("확인"), this);
+  okButton->setDefault(true);
+  okButton->setMinimumWidth(px(75));
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(8), px(8));
   layout->setSpacing(px(6));
-  layout->addWidget(Panel1, 1);
-  layout->addWidget(GroupBox1);
-  layout->addWidget(OKButton, 0, Qt::AlignHCenter);
+  layout->addWidget(panel, 1);
+  layout->addWidget(thanksGroup);
+  layout->addWidget(okButton, 0, Qt::AlignHCenter);
   setFixedSize(sizeHint().expandedTo(QSize(px(298), px(284))));
 
-  FormCreate();
+  FillThanks();
 }
 
-void TAboutBox::FormCreate() {
+void AboutDialog::FillThanks() {
   // Those whose work the program stands on.
-  Memo1->setPlainText(QStringLiteral(" - The Qt Project"));
+  thanksText->setPlainText(QStringLiteral(" - The Qt Project"));
   for (const char* line : {" - PCRE2", " - GoogleTest", " - CMake", " - GCC", " - Debian"})
-    Memo1->appendPlainText(QString::fromUtf8(line));
-  Memo1->appendPlainText(QStringLiteral(" - Everyone who tried ") + tamsor::ui::ProgramTitle());
+    thanksText->appendPlainText(QString::fromUtf8(line));
+  thanksText->appendPlainText(QStringLiteral(" - Everyone who tried ") + ProgramTitle());
 }
 
-void TAboutBox::OKButtonClick() {
-  accept();
-}
-
-void TAboutBox::Label1Click() {
-  OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kContactMail)));
-}
-
-void TAboutBox::Label2Click() {
-  OpenUrl(QUrl(QString::fromLatin1(kWebPage)));
-}
-
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label2)) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && (watched == mailLink || watched == webLink)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     auto* label = static_cast<QLabel*>(watched);
     if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-      if (watched == Label1) {
-        Label1Click();
+      if (watched == mailLink) {
+        openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kContactMail)));
       } else {
-        Label2Click();
+        openUrl(QUrl(QString::fromLatin1(kWebPage)));
       }
       return true;
     }
@@ -135,7 +125,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent* event) {
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
   // No cancel button, so Escape closes nothing; the close box and OK still do.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
@@ -144,11 +134,13 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
   // The program's own picture, the same as the main window's icon. Drawn for the
   // screen the box is on, so it stays sharp where pixels are small.
-  const int side = std::min(Image1->width(), Image1->height());
-  Image1->setPixmap(tamsor::ui::WindowIcon().pixmap(QSize(side, side), devicePixelRatioF()));
+  const int side = std::min(pictureLabel->width(), pictureLabel->height());
+  pictureLabel->setPixmap(WindowIcon().pixmap(QSize(side, side), devicePixelRatioF()));
   QDialog::showEvent(event);
-  tamsor::ui::CentreOnScreen(*this);
+  CentreOnScreen(*this);
 }
+
+}  // namespace tamsor::ui

@@ -10,41 +10,43 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace tamsor::ui {
+
 // The About box: product, version, author, the two contact links and the thanks
-// list. Created once at start; the main window sets Version before each showing.
-class TAboutBox : public QDialog {
+// list. Made once at start; the main window sets the version before each showing.
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+  explicit AboutDialog(QWidget* parent = nullptr);
 
   // The two contact texts, each shown in its link label and opened by it.
   static const char* const kContactMail;
   static const char* const kWebPage;
 
-  void FormCreate();  // fills the thanks list; runs once, from the constructor
-  void OKButtonClick();
-  void Label1Click();  // "mailto:" and the address
-  void Label2Click();  // the web page
-
   // How a link reaches the desktop's default handler. Tests put a recorder here;
   // a failed request is ignored either way.
-  std::function<void(const QUrl&)> OpenUrl;
+  std::function<void(const QUrl&)> openUrl;
 
-  QFrame* Panel1 = nullptr;
-  QLabel* Image1 = nullptr;
-  QLabel* ProductName = nullptr;
-  QLabel* Version = nullptr;  // "Version : " and the version text, set by the main window
-  QLabel* Label3 = nullptr;   // the freeware note
-  QLabel* Comments = nullptr;
-  QLabel* Label1 = nullptr;  // e-mail link
-  QLabel* Label2 = nullptr;  // web link
-  QGroupBox* GroupBox1 = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  QPushButton* OKButton = nullptr;
+  QFrame* panel = nullptr;
+  QLabel* pictureLabel = nullptr;
+  QLabel* productNameLabel = nullptr;
+  QLabel* versionLabel = nullptr;  // "Version : " and the version text, set by the main window
+  QLabel* freewareLabel = nullptr;
+  QLabel* authorLabel = nullptr;
+  QLabel* mailLink = nullptr;  // "mailto:" and the address
+  QLabel* webLink = nullptr;   // the web page
+  QGroupBox* thanksGroup = nullptr;
+  QPlainTextEdit* thanksText = nullptr;
+  QPushButton* okButton = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+
+ private:
+  void FillThanks();
 };
+
+}  // namespace tamsor::ui

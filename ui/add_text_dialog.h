@@ -2,8 +2,10 @@
 
 #include <QDialog>
 #include <string>
+#include <utility>
 
-#include "core/workspace.h"
+#include "core/operation_runner.h"
+#include "core/preview_inputs.h"
 
 class QCheckBox;
 class QFrame;
@@ -11,39 +13,60 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The last head or tail text started with OK, for the rest of the run. The
-// date is never remembered here.
-extern std::string PreviousAddedText;
+namespace tamsor {
+class Workspace;
+}
 
-// The add-text dialog for head, tail and date text. Created once at start; the
-// main window stores the operation code and the caption before each showing.
-class TAddNameForm : public QDialog {
+namespace tamsor::ui {
+
+class StatusLine;
+
+// The add-text dialog for head, tail and date text. Made once at start; the main
+// window stores the operation code and sets the caption before each showing. Its field
+// is what the head, tail and date previews read while they run.
+class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   Q_OBJECT
 
  public:
-  explicit TAddNameForm(QWidget* parent = nullptr);
+  AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLine, QWidget* parent = nullptr);
+  ~AddTextDialog() override;
 
-  // Edit1 as bytes, read by the previews while they run.
-  std::string AddedTextNow() const;
+  // tamsor::AddedTextSource: the field, as bytes.
+  std::string AddedTextNow() const override;
 
-  void FormShow();        // on every showing
-  void CheckBox1Click();  // the user ticked or unticked the recall box
-  void OKBtnClick();      // starts the kept operation unless one is busy
+  // Takes the workspace's current operation as the one this showing is for and fills
+  // the field for it. Runs on every showing, before the user sees the dialog.
+  void PrepareShowing();
 
   // The code the dialog was shown with. An operation that ends while the dialog
   // is open resets currentOperation, so OK must not look there.
   tamsor::OperationCode ShownOperation() const { return shownOperation_; }
 
-  QFrame* Bevel1 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
+  // The last head or tail text started with OK, as bytes, for the rest of the run.
+  // The date is never remembered here.
+  const std::string& RememberedText() const { return remembered_; }
+  void Remember(std::string text) { remembered_ = std::move(text); }
+
+  QFrame* frame = nullptr;
+  QLabel* addedTextLabel = nullptr;
+  QLineEdit* addedTextEdit = nullptr;
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
+  QCheckBox* recallCheck = nullptr;  // "이전 추가 내용 읽기"
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The field from the remembered text when the recall box is ticked, else empty.
+  void FillField();
+  // OK: starts the operation the dialog was shown for, unless one is busy.
+  void StartAddText();
+
+  tamsor::Workspace& workspace_;
+  StatusLine& statusLine_;
   tamsor::OperationCode shownOperation_ = tamsor::operation::kPreviewAddHead;
+  std::string remembered_;
 };
+
+}  // namespace tamsor::ui

@@ -16,7 +16,7 @@ namespace tamsor::ui {
 
 class IconTable;
 
-// ListView1's view of FileList: one row per entry, the four columns of the list.
+// The main window's file list as its view sees it: one row per entry, the four columns.
 // It keeps no copy of the rows: each cell is decoded from the row's bytes when the
 // view asks for it, so a list of a million rows costs the rows and nothing per row here.
 class FileListModel : public QAbstractTableModel {
@@ -75,7 +75,8 @@ class FileListModel : public QAbstractTableModel {
   // can show (ListCellDelegate).
   static constexpr std::size_t kMaxShownBytes = 4096;
 
-  // The ImageList1 entry shown in a column's header, or -1 for none.
+  // The entry of the list's images (the workspace's IconList) shown in a column's
+  // header, or -1 for none.
   void SetHeaderImage(int column, int imageIndex);
   int HeaderImage(int column) const;
 

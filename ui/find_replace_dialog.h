@@ -11,38 +11,59 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The find and replacement texts of the last run that OK started, as bytes, for
-// the rest of the program's life. "이전 찾을 내용 읽기" calls them back.
-extern std::string PreviousFindText;
-extern std::string PreviousReplaceText;
+namespace tamsor {
+class Workspace;
+}
 
-// The find-and-replace dialog "바꾸기". Created once at start and shown modally by the
-// plain and the pattern command, which only preset CheckBox1; its check boxes keep
-// their states from one showing to the next.
-class TReplaceForm : public QDialog {
+namespace tamsor::ui {
+
+class StatusLine;
+
+// The find-and-replace dialog "바꾸기". Made once at start and shown modally by the
+// plain and the pattern command, which only preset the pattern box; its check boxes
+// keep their states from one showing to the next. Its fields are what the plain and
+// the pattern preview read while they run.
+class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
   Q_OBJECT
 
  public:
-  explicit TReplaceForm(QWidget* parent = nullptr);
+  FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& statusLine,
+                    QWidget* parent = nullptr);
+  ~FindReplaceDialog() override;
 
-  // What the previews read while they run: Edit1, Edit2 and CheckBox2, as bytes.
-  tamsor::ReplaceInputs Inputs() const;
+  // tamsor::ReplaceInputSource: the find and replacement fields and the case box, as bytes.
+  tamsor::ReplaceInputs ReplaceInputsNow() const override;
 
-  void FormShow();        // on every showing, before the user sees the dialog
-  void CheckBox3Click();  // the user ticked or unticked the recall box
-  void OKBtnClick();      // starts the plain or pattern run unless one is busy
+  // The find and replacement texts of the last run that OK started, as bytes, kept for
+  // the rest of the program's life. "이전 찾을 내용 읽기" calls them back.
+  const std::string& RememberedFindText() const { return rememberedFind_; }
+  const std::string& RememberedReplaceText() const { return rememberedReplacement_; }
+  void Remember(std::string find, std::string replacement);
 
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
-  QFrame* Bevel1 = nullptr;
-  QLineEdit* Edit1 = nullptr;  // find text or pattern
-  QLineEdit* Edit2 = nullptr;  // replacement text
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;  // "정규식 사용"
-  QCheckBox* CheckBox2 = nullptr;  // "대/소문자 구분": ticked, letter case counts
-  QCheckBox* CheckBox3 = nullptr;  // "이전 찾을 내용 읽기"
+  QFrame* frame = nullptr;
+  QLabel* findLabel = nullptr;
+  QLineEdit* findEdit = nullptr;  // find text or pattern
+  QLabel* replaceLabel = nullptr;
+  QLineEdit* replaceEdit = nullptr;      // replacement text
+  QCheckBox* usePatternCheck = nullptr;  // "정규식 사용"
+  QCheckBox* matchCaseCheck = nullptr;   // "대/소문자 구분": ticked, letter case counts
+  QCheckBox* recallCheck = nullptr;      // "이전 찾을 내용 읽기"
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  // Both fields from the remembered texts when the recall box is ticked, else empty.
+  void FillFields();
+  // OK: starts the plain or pattern run, as the pattern box says, unless one is busy.
+  void StartReplace();
+
+  tamsor::Workspace& workspace_;
+  StatusLine& statusLine_;
+  std::string rememberedFind_;
+  std::string rememberedReplacement_;
 };
+
+}  // namespace tamsor::ui

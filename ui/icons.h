@@ -13,7 +13,7 @@
 
 namespace tamsor::ui {
 
-// The pictures of ImageList2: an upward and a downward triangle (the header sort
+// The main window's own pictures: an upward and a downward triangle (the header sort
 // arrows) and the round blue glyph of the command buttons, 16 x 16 each.
 QIcon SortArrowUpIcon();
 QIcon SortArrowDownIcon();
@@ -24,10 +24,10 @@ QIcon WindowIcon();
 // The sign in the status cell of a row that Apply would fail: the style's warning.
 QIcon WarningIcon();
 
-// The pictures behind ImageList1's handles. ImageList1 gets one entry per added row,
-// but rows of one kind (folder, or a file type known by its name's suffix) share one
-// handle and so one picture: a drop of a hundred thousand files makes a handful of
-// pictures, and no file is opened to find its icon.
+// The pictures behind the handles of the list's images (the workspace's IconList). The
+// list gets one entry per added row, but rows of one kind (folder, or a file type known
+// by its name's suffix) share one handle and so one picture: a drop of a hundred
+// thousand files makes a handful of pictures, and no file is opened to find its icon.
 class IconTable {
  public:
   IconTable() = default;

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "core/list_order.h"
-#include "core/preview_inputs.h"
 #include "core/window_host.h"
 #include "core/workspace.h"
 #include "ui/handover.h"
 #include "ui/icons.h"
+#include "ui/status_line.h"
 
 class QAction;
 class QGroupBox;
@@ -26,30 +26,48 @@ class QTableView;
 class QToolButton;
 
 namespace tamsor::ui {
+
+class AboutDialog;
+class AddTextDialog;
 class FileListModel;
-}
+class FindReplaceDialog;
+class ManualRenameDialog;
 
 // The main window: the file list, the command column, the menus, the progress bar
 // and the status bar. It owns the rows (through its Workspace) and is the window the
 // operations report to. Commands stay thin: they pick an operation and hand it to
 // the runner, or open the dialog that does.
-class TMainForm : public QMainWindow,
-                  public tamsor::WindowHost,
-                  public tamsor::ReplaceInputSource,
-                  public tamsor::AddedTextSource {
+class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusLine {
   Q_OBJECT
 
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
-  ~TMainForm() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The dialogs the commands open. They are made after the main window, as they work
+  // on its workspace and report to its status bar, and given to it, which owns them
+  // from then on; until then the commands that open them do nothing.
+  struct Dialogs {
+    std::unique_ptr<AboutDialog> about;
+    std::unique_ptr<FindReplaceDialog> findReplace;
+    std::unique_ptr<AddTextDialog> addText;
+    std::unique_ptr<ManualRenameDialog> manualRename;
+  };
+  void TakeDialogs(Dialogs dialogs);
+  AboutDialog* aboutDialog() const { return dialogs_.about.get(); }
+  FindReplaceDialog* findReplaceDialog() const { return dialogs_.findReplace.get(); }
+  AddTextDialog* addTextDialog() const { return dialogs_.addText.get(); }
+  ManualRenameDialog* manualRenameDialog() const { return dialogs_.manualRename.get(); }
 
   tamsor::Workspace& workspace() { return *workspace_; }
-  tamsor::ui::FileListModel& model() { return *model_; }
-  tamsor::ui::IconTable& icons() { return icons_; }
-  // SortColumn and SortDirection of the header clicks; kept for the whole run.
+  FileListModel& model() { return *model_; }
+  IconTable& icons() { return icons_; }
+  // What the dialogs report to: the status bar.
+  StatusLine& statusLine() { return *this; }
+  // The column and direction of the header clicks; kept for the whole run.
   const tamsor::SortState& listSort() const { return listSort_; }
 
-  // tamsor::WindowHost
+  // tamsor::WindowHost, and the StatusLine of the dialogs
   void SetStatusText(std::string_view text, bool repaintNow) override;
   void ResetProgress(std::size_t maximum) override;
   void StepProgress() override;
@@ -59,106 +77,87 @@ class TMainForm : public QMainWindow,
   void RepaintList() override;
   std::optional<tamsor::IconHandle> SmallIconFor(const std::string& path) override;
 
-  // tamsor::DialogInputs: what the previews read from the dialogs while they run.
-  tamsor::ReplaceInputs ReplaceInputsNow() const override;
-  std::string AddedTextNow() const override;
-
   // Rows' fields were changed outside an operation (manual renaming): check them
   // against the disk again and draw them again.
   void RowsEdited();
   // Offers Undo for the last Apply of an earlier run, if its journal has one to take
   // back; one that was killed before it ended is reported in the status bar.
   void LoadLastApply();
-  // "적용 되돌리기": asks, then takes the last Apply back through the runner.
-  void ConfirmUndoApply();
 
-  // Asks a Yes/No question; true only for Yes. By default a warning box titled
-  // "Tamsor Renamer" where Esc and the close box answer No. Tests answer here instead.
+  // Asks a Yes/No question; true only for Yes. By default a warning box titled with
+  // the program's title, where Esc and the close box answer No. Tests answer here instead.
   std::function<bool(const QString& question)> askQuestion;
 
-  // Controls, named as the other windows and the tests know them.
-  QGroupBox* GroupBox1 = nullptr;  // "파일 리스트"
-  QGroupBox* GroupBox2 = nullptr;  // "기능"
-  QTableView* ListView1 = nullptr;
-  QLabel* Label2 = nullptr;  // "File Count : "
-  QWidget* ButtonGroup1 = nullptr;
-  std::array<QToolButton*, 10> ButtonGroup1Buttons{};  // top to bottom
-  QProgressBar* ProgressBar1 = nullptr;
-  QLabel* Label1 = nullptr;  // "By Halvek"
-  QStatusBar* StatusBar1 = nullptr;
-  QLabel* StatusPanel = nullptr;  // the status bar's one panel, spanning the whole bar
+  // The commands, each wired to its button, menu entry and shortcut in ConnectCommands.
+  void ConfirmClearList();  // "리스트 삭제": empties the list after a question
+  // "파일명 변경 (일반)" and "(정규식)": the find-and-replace dialog, its pattern box preset
+  void OpenFindReplace(bool pattern);
+  void ConfirmDeleteNames();  // "파일명 삭제"
+  // "머리말 추가", "꼬리말 추가", "오늘 날짜 추가": the add-text dialog for the head,
+  // tail or date preview (its operation code)
+  void OpenAddText(tamsor::OperationCode code);
+  void ConfirmNumbering();      // "넘버링 추가"
+  void ConfirmApply();          // "적용"
+  void ConfirmCancelPreview();  // "미리보기 취소"
+  void ConfirmUndoApply();      // "적용 되돌리기": asks, then takes the last Apply back
+  void OpenManualRename();      // "수동 변경": the manual dialog for each selected row
+  void OpenAbout();             // "정보"
+  void Quit();                  // "끝내기"
 
-  // ImageList1's pictures live in icons(); the engine's list holds their handles.
-  std::array<QIcon, 3> ImageList2;  // up triangle, down triangle, blue glyph
+  // The list's own commands: its keys, its header and the Edit menu's row entries.
+  enum class Direction { kUp, kDown };
+  // The first selected row trades places with its neighbour above or below.
+  void MoveSelectedRow(Direction direction);
+  // The selected rows leave the list (not the disk).
+  void RemoveSelectedRows();
+  // A click on a column's header: sorts by it, the same column again reversing.
+  void SortByColumn(int column);
+  // What a key pressed in the list does: W and the keypad's minus move the selected
+  // row up, S and the keypad's plus down, Delete removes the selected rows.
+  void ActOnListKey(int key, Qt::KeyboardModifiers modifiers);
 
-  QMenuBar* MainMenu1 = nullptr;
-  QMenu* File1 = nullptr;
-  QAction* Exit1 = nullptr;
-  QMenu* Edit1 = nullptr;
-  QAction* Itemup1 = nullptr;
-  QAction* Itemdown1 = nullptr;
-  QAction* N3 = nullptr;
-  QAction* Itemdelete1 = nullptr;
-  QAction* undoApplyAction = nullptr;  // "적용 되돌리기", Ctrl+Z
-  QMenu* Function1 = nullptr;
-  QAction* Clearlist1 = nullptr;
-  QAction* N1 = nullptr;
-  QAction* NormalRename1 = nullptr;
-  QAction* UseRegExRename1 = nullptr;
-  QAction* DeleteFileName1 = nullptr;
-  QAction* AddFileNamePre1 = nullptr;
-  QAction* AddFileNamePost1 = nullptr;
-  QAction* Adddatetoday1 = nullptr;
-  QAction* AddNumbering1 = nullptr;
-  QAction* N2 = nullptr;
-  QAction* Apply1 = nullptr;
-  QAction* Cancel1 = nullptr;
-  QMenu* Help1 = nullptr;
-  QAction* About1 = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction* ManualRename1 = nullptr;
-
- public slots:
-  void FormCreate();
   // A drop of files and folders; refused while an operation is busy.
-  void WMDropFiles(const QMimeData* data);
+  void AddDrop(const QMimeData* data);
   // Adds `paths` (bytes, unchanged) exactly as a drop of them would, through the runner.
   // Refused while an operation is busy; nothing starts for an empty list.
   void AddDroppedPaths(std::vector<std::string> paths);
 
-  void ButtonGroup1Items0Click();  // Clear list
-  void ButtonGroup1Items1Click();  // find and replace, plain
-  void ButtonGroup1Items2Click();  // find and replace, pattern
-  void ButtonGroup1Items3Click();  // delete file name
-  void ButtonGroup1Items4Click();  // head text
-  void ButtonGroup1Items5Click();  // tail text
-  void ButtonGroup1Items6Click();  // apply
-  void ButtonGroup1Items7Click();  // cancel preview
-  void ButtonGroup1Items8Click();  // today's date
-  void ButtonGroup1Items9Click();  // numbering
+  // Controls, named by what they are.
+  QGroupBox* fileListGroup = nullptr;  // "파일 리스트"
+  QGroupBox* commandGroup = nullptr;   // "기능"
+  QTableView* fileList = nullptr;
+  QLabel* fileCountLabel = nullptr;  // "File Count : "
+  QWidget* commandColumn = nullptr;
+  std::array<QToolButton*, 10> commandButtons{};  // top to bottom
+  QProgressBar* progressBar = nullptr;
+  QLabel* authorLabel = nullptr;  // "By Halvek"
+  QStatusBar* mainStatusBar = nullptr;
+  QLabel* statusLabel = nullptr;  // the status bar's one panel, spanning the whole bar
 
-  void Clearlist1Click();
-  void NormalRename1Click();
-  void UseRegExRename1Click();
-  void DeleteFileName1Click();
-  void AddFileNamePre1Click();
-  void AddFileNamePost1Click();
-  void Adddatetoday1Click();
-  void AddNumbering1Click();
-  void Apply1Click();
-  void Cancel1Click();
-
-  void Exit1Click();
-  void About1Click();
-  void ManualRename1Click();
-  void N3Click();
-
-  // The list's own keys, header clicks and the Edit menu's row commands.
-  void Itemup1Click();
-  void Itemdown1Click();
-  void Itemdelete1Click();
-  void ListView1KeyDown(int key, Qt::KeyboardModifiers shift);
-  void ListView1ColumnClick(int column);
+  QMenuBar* mainMenu = nullptr;
+  QMenu* fileMenu = nullptr;
+  QAction* exitAction = nullptr;
+  QMenu* editMenu = nullptr;
+  QAction* moveUpAction = nullptr;
+  QAction* moveDownAction = nullptr;
+  QAction* manualRenameAction = nullptr;
+  QAction* removeRowsAction = nullptr;
+  QAction* undoApplyAction = nullptr;
+  QMenu* functionMenu = nullptr;
+  QAction* clearListAction = nullptr;
+  QAction* plainReplaceAction = nullptr;
+  QAction* patternReplaceAction = nullptr;
+  QAction* deleteNamesAction = nullptr;
+  QAction* addHeadAction = nullptr;
+  QAction* addTailAction = nullptr;
+  QAction* addDateAction = nullptr;
+  QAction* numberingAction = nullptr;
+  QAction* applyAction = nullptr;
+  QAction* cancelPreviewAction = nullptr;
+  QMenu* helpMenu = nullptr;
+  QAction* aboutAction = nullptr;
+  QMenu* listMenu = nullptr;  // the list's right-click menu
+  QAction* listManualRenameAction = nullptr;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -178,14 +177,10 @@ class TMainForm : public QMainWindow,
   // Sizes the window to fit the screen's free area and centres it there.
   void PlaceOnScreen();
   void BuildMenus();
+  // The one table of the commands: which button, menu entry and shortcut runs which.
   void ConnectCommands();
   // Pattern of the commands with a question: code, busy check, question, runner.
   void PromptAndRun(tamsor::OperationCode code, const QString& question);
-  void ShowAddNameForm(tamsor::OperationCode code, const QString& caption);
-  void ShowReplaceForm(bool useRegex);
-  // The list's own edits, reached through ListView1KeyDown.
-  void DeleteSelectedRows();
-  void MoveSelectedRow(bool up);
   int FirstSelectedRow() const;
   void ScrollTowardsMiddle(int row);
 
@@ -198,11 +193,16 @@ class TMainForm : public QMainWindow,
   void PaintProgressIfDue();
   void FlushProgress(bool repaintNow);
 
-  tamsor::ui::IconTable icons_;
+  IconTable icons_;
+  // The up and down arrows of the sorted column's header, and the command buttons' glyph.
+  QIcon sortUpIcon_;
+  QIcon sortDownIcon_;
+  QIcon commandIcon_;
   // Declared before the Workspace, so that it outlives the worker the Workspace joins.
-  std::unique_ptr<tamsor::ui::UiHandover> handover_;
+  std::unique_ptr<UiHandover> handover_;
   std::unique_ptr<tamsor::Workspace> workspace_;
-  tamsor::ui::FileListModel* model_ = nullptr;
+  FileListModel* model_ = nullptr;
+  Dialogs dialogs_;
   tamsor::SortState listSort_;
   // An Apply begun before this is from an earlier run of the program.
   std::time_t startedAt_ = std::time(nullptr);
@@ -213,3 +213,5 @@ class TMainForm : public QMainWindow,
   bool countPending_ = false;
   bool shownOnce_ = false;
 };
+
+}  // namespace tamsor::ui

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -12,42 +13,62 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 
-// The walk's state, shared by the walk and the dialog's handlers.
-// ManualRenameRow: index in FileList of the row shown, or last shown.
-extern std::optional<std::size_t> ManualRenameRow;
-// Set by the dialog's cancel button; ends the walk, and the walk clears it.
-extern bool ManualRenameStopped;
+namespace tamsor {
+class Workspace;
+}
 
-// The manual renaming dialog, shown once per selected row. Created once at start.
-class TManualForm : public QDialog {
+namespace tamsor::ui {
+
+// The manual renaming dialog, shown once for each selected row of a walk. Made once at
+// start. It changes the rows itself, outside any operation, and says so with rowEdited.
+class ManualRenameDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TManualForm(QWidget* parent = nullptr);
+  explicit ManualRenameDialog(tamsor::Workspace& workspace, QWidget* parent = nullptr);
 
-  void FormShow();        // fills the two names and the counter for ManualRenameRow
-  void OKBtnClick();      // takes Edit1 as the row's new name unless it is the title
-  void Button1Click();    // skip: closes, the row stays as it is
-  void CancelBtnClick();  // stop: closes and ends the walk after this row
+  // Shows the dialog modally for each of `rows` (indices into the workspace's rows,
+  // ascending), until the last one or until the user stops the walk. The dialog is
+  // modal, so the rows stay where they are for the whole walk.
+  void Walk(const std::vector<std::size_t>& rows);
 
-  QFrame* Bevel1 = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLineEdit* Edit2 = nullptr;  // the current name, read-only
-  QStatusBar* StatusBar1 = nullptr;
-  QLabel* StatusPanel = nullptr;         // StatusBar1's one panel: the counter text
-  QProgressBar* ProgressBar1 = nullptr;  // the walk's counter
-  QLabel* Label1 = nullptr;
-  QLineEdit* Edit1 = nullptr;  // the new name
-  QPushButton* OKBtn = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* CancelBtn = nullptr;
+  // The row shown, or last shown, during a walk; nothing outside one.
+  std::optional<std::size_t> ShownRow() const { return shownRow_; }
+  // Set by the stop button; ends the walk after this row, and the walk clears it.
+  bool WalkStopped() const { return stopped_; }
+
+  QFrame* frame = nullptr;
+  QGroupBox* selectedFileGroup = nullptr;  // "선택된 파일"
+  QLabel* currentNameLabel = nullptr;
+  QLineEdit* currentNameEdit = nullptr;  // the row's name now, read-only
+  QStatusBar* counterBar = nullptr;
+  QLabel* counterLabel = nullptr;           // the counter text, the bar's one panel
+  QProgressBar* counterProgress = nullptr;  // how far the walk has come
+  QLabel* newNameLabel = nullptr;
+  QLineEdit* newNameEdit = nullptr;  // the new name
+  QPushButton* okButton = nullptr;
+  QPushButton* skipButton = nullptr;
+  QPushButton* stopButton = nullptr;
+
+ signals:
+  // A row's new name and status were changed by hand.
+  void rowEdited();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+
+ private:
+  // The two names and the counter for the row shown.
+  void FillForShownRow();
+  // OK: what was typed becomes the row's new name, unless it is the row's title.
+  void TakeTypedName();
+  // Stop: closes and ends the walk after this row.
+  void StopWalk();
+
+  tamsor::Workspace& workspace_;
+  std::optional<std::size_t> shownRow_;
+  bool stopped_ = false;
 };
 
-// Walks the selected rows of the main window's list in list order, showing
-// ManualForm for each. Runs in the menu handler, not through the runner.
-void RunManualRenameWalk();
+}  // namespace tamsor::ui

@@ -7,10 +7,9 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/about_box.h"
-#include "ui/forms.h"
+#include "ui/about_dialog.h"
 #include "ui/icons.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 namespace tamsor::test {
 namespace {
@@ -62,11 +61,12 @@ TEST_F(ProgramIconWindowTest, TheWindowAndTheAboutBoxShowIt) {
   const QImage expected = Picture(ui::WindowIcon(), 48);
   EXPECT_EQ(Picture(form().windowIcon(), 48), expected);
 
-  AboutBox->show();
-  const QPixmap shown = AboutBox->Image1->pixmap();
-  AboutBox->hide();
+  ui::AboutDialog& about = *form().aboutDialog();
+  about.show();
+  const QPixmap shown = about.pictureLabel->pixmap();
+  about.hide();
   ASSERT_FALSE(shown.isNull());
-  const int side = std::min(AboutBox->Image1->width(), AboutBox->Image1->height());
+  const int side = std::min(about.pictureLabel->width(), about.pictureLabel->height());
   EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32),
             Picture(ui::WindowIcon(), side));
 }

@@ -6,7 +6,7 @@
 #include "app/startup.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/forms.h"
+#include "ui/main_window.h"
 
 namespace tamsor::test {
 namespace {
@@ -37,15 +37,15 @@ class StartPathsTest : public WindowFixture {
     for (const FileEntry& row : workspace().fileList)
       outcome.rows.push_back({row.title, row.newName, row.status, row.path, row.iconIndex});
     outcome.images = workspace().icons.size();
-    outcome.statusText = form().StatusPanel->text();
-    outcome.countText = form().Label2->text();
+    outcome.statusText = form().statusLabel->text();
+    outcome.countText = form().fileCountLabel->text();
     return outcome;
   }
 
   // Lets the event loop run until the add has ended.
   void WaitForAdd() {
     ASSERT_TRUE(PumpUntil([this] {
-      return !workspace().runner.busy() && form().StatusPanel->text() == "Add complete";
+      return !workspace().runner.busy() && form().statusLabel->text() == "Add complete";
     }));
   }
 

@@ -1,4 +1,4 @@
-#include "ui/about_box.h"
+#include "ui/about_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,18 @@
 
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/forms.h"
+#include "ui/main_window.h"
 
 namespace {
 
 // Sets the version as the main window's command does, then runs the modal box
 // until `press` (run inside its loop) has closed it. A box the test failed to close
 // is closed with -1 after ten seconds, so a broken test fails instead of hanging.
-int ShowModal(TAboutBox& box, const std::function<void()>& press) {
-  box.Version->setText(QStringLiteral("Version : ") + QStringLiteral("1.00 KOR"));
+int ShowModal(tamsor::ui::AboutDialog& box, const std::function<void()>& press) {
+  box.versionLabel->setText(QStringLiteral("Version : ") + QStringLiteral("1.00 KOR"));
   int result = tamsor::test::ModalOutcome::kNotFinished;
   tamsor::test::ActInModal(
-      box, [&] { result = box.exec(); }, {[&press](TAboutBox&) { press(); }}, {},
+      box, [&] { result = box.exec(); }, {[&press](tamsor::ui::AboutDialog&) { press(); }}, {},
       std::chrono::seconds(10));
   return result;
 }
@@ -51,35 +51,35 @@ void Key(QWidget* widget, int key) {
   QCoreApplication::sendEvent(widget, &release);
 }
 
-TEST(AboutBox, ShowsItsTexts) {
-  TAboutBox box;
+TEST(AboutDialog, ShowsItsTexts) {
+  tamsor::ui::AboutDialog box;
   EXPECT_EQ(box.windowTitle(), QStringLiteral("정보"));
-  EXPECT_EQ(box.ProductName->text(), QStringLiteral("Product Name : Tamsor Renamer"));
-  EXPECT_EQ(box.Version->text(), QStringLiteral("Version : "));  // until first shown
-  EXPECT_EQ(box.Comments->text(), QStringLiteral("By Halvek"));
-  EXPECT_EQ(box.Label1->text(),
-            QStringLiteral("E-mail : ") + QString::fromLatin1(TAboutBox::kContactMail));
-  EXPECT_EQ(box.Label2->text(),
-            QStringLiteral("Blog : ") + QString::fromLatin1(TAboutBox::kWebPage));
-  EXPECT_EQ(box.GroupBox1->title(), QStringLiteral("Thank to"));
-  EXPECT_EQ(box.OKButton->text(), QStringLiteral("확인"));
-  EXPECT_TRUE(box.OKButton->isDefault());
-  EXPECT_EQ(box.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(box.productNameLabel->text(), QStringLiteral("Product Name : Tamsor Renamer"));
+  EXPECT_EQ(box.versionLabel->text(), QStringLiteral("Version : "));  // until first shown
+  EXPECT_EQ(box.authorLabel->text(), QStringLiteral("By Halvek"));
+  EXPECT_EQ(box.mailLink->text(), QStringLiteral("E-mail : ") +
+                                      QString::fromLatin1(tamsor::ui::AboutDialog::kContactMail));
+  EXPECT_EQ(box.webLink->text(),
+            QStringLiteral("Blog : ") + QString::fromLatin1(tamsor::ui::AboutDialog::kWebPage));
+  EXPECT_EQ(box.thanksGroup->title(), QStringLiteral("Thank to"));
+  EXPECT_EQ(box.okButton->text(), QStringLiteral("확인"));
+  EXPECT_TRUE(box.okButton->isDefault());
+  EXPECT_EQ(box.thanksText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(box.minimumSize(), box.maximumSize()) << "a fixed-size dialog";
 }
 
-TEST(AboutBox, OpenedTwiceKeepsVersionAndSevenThanks) {
-  TAboutBox box;
+TEST(AboutDialog, OpenedTwiceKeepsVersionAndSevenThanks) {
+  tamsor::ui::AboutDialog box;
   for (int showing = 0; showing < 2; ++showing) {
     SCOPED_TRACE(showing);
     QString versionWhileShown;
     const int result = ShowModal(box, [&] {
-      versionWhileShown = box.Version->text();
-      box.OKButton->click();
+      versionWhileShown = box.versionLabel->text();
+      box.okButton->click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(versionWhileShown, QStringLiteral("Version : 1.00 KOR"));
-    QStringList lines = box.Memo1->toPlainText().split(QLatin1Char('\n'));
+    QStringList lines = box.thanksText->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 7);
     for (const QString& line : lines) {
       EXPECT_TRUE(line.startsWith(QStringLiteral(" - ")) && line.size() > 3) << line.toStdString();
@@ -88,40 +88,40 @@ TEST(AboutBox, OpenedTwiceKeepsVersionAndSevenThanks) {
   }
 }
 
-TEST(AboutBox, MemoCannotBeEdited) {
-  TAboutBox box;
-  const QString before = box.Memo1->toPlainText();
-  EXPECT_TRUE(box.Memo1->isReadOnly());
+TEST(AboutDialog, ThanksCannotBeEdited) {
+  tamsor::ui::AboutDialog box;
+  const QString before = box.thanksText->toPlainText();
+  EXPECT_TRUE(box.thanksText->isReadOnly());
   box.show();
-  box.Memo1->setFocus();
-  Key(box.Memo1, Qt::Key_X);
-  Key(box.Memo1, Qt::Key_Backspace);
-  Key(box.Memo1, Qt::Key_Delete);
-  EXPECT_EQ(box.Memo1->toPlainText(), before);
+  box.thanksText->setFocus();
+  Key(box.thanksText, Qt::Key_X);
+  Key(box.thanksText, Qt::Key_Backspace);
+  Key(box.thanksText, Qt::Key_Delete);
+  EXPECT_EQ(box.thanksText->toPlainText(), before);
 }
 
-TEST(AboutBox, LinksOpenWhatTheyShow) {
-  TAboutBox box;
+TEST(AboutDialog, LinksOpenWhatTheyShow) {
+  tamsor::ui::AboutDialog box;
   std::vector<QUrl> opened;
-  box.OpenUrl = [&opened](const QUrl& url) { opened.push_back(url); };
+  box.openUrl = [&opened](const QUrl& url) { opened.push_back(url); };
   int result = ShowModal(box, [&] {
-    Click(box.Label1);
-    Click(box.Label2);
-    Click(box.ProductName);  // not a link
+    Click(box.mailLink);
+    Click(box.webLink);
+    Click(box.productNameLabel);  // not a link
     EXPECT_TRUE(box.isVisible()) << "a link leaves the box open";
-    box.OKButton->click();
+    box.okButton->click();
   });
   EXPECT_EQ(result, QDialog::Accepted);
   ASSERT_EQ(opened.size(), 2u);
-  const QString mail = box.Label1->text().mid(QStringLiteral("E-mail : ").size());
+  const QString mail = box.mailLink->text().mid(QStringLiteral("E-mail : ").size());
   EXPECT_EQ(opened[0].scheme(), QStringLiteral("mailto"));
   EXPECT_EQ(opened[0].toString(), QStringLiteral("mailto:") + mail);
-  EXPECT_EQ(opened[1].toString(), box.Label2->text().mid(QStringLiteral("Blog : ").size()));
+  EXPECT_EQ(opened[1].toString(), box.webLink->text().mid(QStringLiteral("Blog : ").size()));
   EXPECT_EQ(opened[1].scheme(), QStringLiteral("https"));
 }
 
-TEST(AboutBox, EscapeDoesNothingButEnterAndCloseBoxClose) {
-  TAboutBox box;
+TEST(AboutDialog, EscapeDoesNothingButEnterAndCloseBoxClose) {
+  tamsor::ui::AboutDialog box;
   bool openAfterEscape = false;
   int result = ShowModal(box, [&] {
     Key(&box, Qt::Key_Escape);
@@ -143,14 +143,14 @@ TEST_F(AboutFromMainWindow, HelpCommandShowsVersionEachTime) {
   for (int showing = 0; showing < 2; ++showing) {
     QString versionWhileShown;
     int lines = 0;
-    const tamsor::test::ModalOutcome shown =
-        tamsor::test::ActInModal(*AboutBox, [this] { form().About1Click(); }, {[&](TAboutBox& box) {
-          versionWhileShown = box.Version->text();
-          lines = box.Memo1->document()->blockCount();
-          box.OKButton->click();
+    const tamsor::test::ModalOutcome shown = tamsor::test::ActInModal(
+        *form().aboutDialog(), [this] { form().OpenAbout(); }, {[&](tamsor::ui::AboutDialog& box) {
+          versionWhileShown = box.versionLabel->text();
+          lines = box.thanksText->document()->blockCount();
+          box.okButton->click();
         }});
     EXPECT_EQ(shown.stepsRun, 1);
-    EXPECT_FALSE(AboutBox->isVisible());
+    EXPECT_FALSE(form().aboutDialog()->isVisible());
     EXPECT_EQ(versionWhileShown, QStringLiteral("Version : 1.00 KOR"));
     EXPECT_EQ(lines, 7);
   }

@@ -1,25 +1,32 @@
 // The add-text dialog opened by the main window's commands, driven from inside its
 // modal loop: what it shows, what it remembers, and what its OK starts.
-#include "ui/add_name_form.h"
+#include "ui/add_text_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <ctime>
 
 #include "core/operation_runner.h"
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "transforms/add_text.h"
-#include "ui/forms.h"
+#include "ui/main_window.h"
 
 namespace tamsor::test {
 namespace {
 
-using Command = void (TMainForm::*)();
+using Command = std::function<void(ui::MainWindow&)>;
+
+// The three commands that open the dialog.
+const Command kHead = [](ui::MainWindow& w) { w.OpenAddText(operation::kPreviewAddHead); };
+const Command kTail = [](ui::MainWindow& w) { w.OpenAddText(operation::kPreviewAddTail); };
+const Command kDate = [](ui::MainWindow& w) { w.OpenAddText(operation::kPreviewAddDate); };
 
 std::string LocalDateText() {
   const std::time_t now = std::time(nullptr);
@@ -28,20 +35,18 @@ std::string LocalDateText() {
   return DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-class AddNameFormTest : public WindowFixture {
+class AddTextDialogTest : public WindowFixture {
  protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    PreviousAddedText.clear();  // one run per test
-  }
+  // The remembered text lives as long as the windows; each test has windows of its own.
+  ui::AddTextDialog& dialog() { return *form().addTextDialog(); }
 
   // Runs `command` (which shows the dialog modally) and `whileShown` inside the
   // dialog's loop; `whileShown` must close the dialog. Returns the dialog's result,
   // or -1 if a guard had to close it. Waits for the started operation afterwards.
-  int Open(Command command, const std::function<void(TAddNameForm&)>& whileShown) {
-    const ModalOutcome shown = ActInModal(*AddNameForm, [&] { (form().*command)(); }, {whileShown});
+  int Open(Command command, const std::function<void(ui::AddTextDialog&)>& whileShown) {
+    const ModalOutcome shown = ActInModal(dialog(), [&] { command(form()); }, {whileShown});
     EXPECT_EQ(shown.stepsRun, 1);
-    EXPECT_FALSE(AddNameForm->isVisible());
+    EXPECT_FALSE(dialog().isVisible());
     WaitIdle();
     return shown.result();
   }
@@ -49,18 +54,18 @@ class AddNameFormTest : public WindowFixture {
   // Opens the dialog, types `text` and presses OK.
   void Start(Command command, const QString& text) {
     EXPECT_EQ(Open(command,
-                   [&](TAddNameForm& d) {
-                     d.Edit1->setText(text);
-                     d.OKBtn->click();
+                   [&](ui::AddTextDialog& d) {
+                     d.addedTextEdit->setText(text);
+                     d.okButton->click();
                    }),
               QDialog::Accepted);
   }
 
   std::string NewName(std::size_t row) { return workspace().fileList.at(row).newName; }
-  QString Status() { return form().StatusPanel->text(); }
+  QString Status() { return form().statusLabel->text(); }
 };
 
-TEST_F(AddNameFormTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
+TEST_F(AddTextDialogTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
   struct Case {
     Command command;
     QString caption;
@@ -68,26 +73,32 @@ TEST_F(AddNameFormTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
     bool boxShown;
   };
   const Case cases[] = {
-      {&TMainForm::ButtonGroup1Items4Click, QStringLiteral("말머리 추가"), 6, true},
-      {&TMainForm::AddFileNamePre1Click, QStringLiteral("말머리 추가"), 6, true},
-      {&TMainForm::ButtonGroup1Items5Click, QStringLiteral("꼬리말 추가"), 7, true},
-      {&TMainForm::AddFileNamePost1Click, QStringLiteral("꼬리말 추가"), 7, true},
-      {&TMainForm::ButtonGroup1Items8Click, QStringLiteral("오늘 날짜 추가"), 8, false},
-      {&TMainForm::Adddatetoday1Click, QStringLiteral("오늘 날짜 추가"), 8, false},
+      {[](ui::MainWindow& w) { w.commandButtons[4]->click(); }, QStringLiteral("말머리 추가"), 6,
+       true},
+      {[](ui::MainWindow& w) { w.addHeadAction->trigger(); }, QStringLiteral("말머리 추가"), 6,
+       true},
+      {[](ui::MainWindow& w) { w.commandButtons[5]->click(); }, QStringLiteral("꼬리말 추가"), 7,
+       true},
+      {[](ui::MainWindow& w) { w.addTailAction->trigger(); }, QStringLiteral("꼬리말 추가"), 7,
+       true},
+      {[](ui::MainWindow& w) { w.commandButtons[6]->click(); }, QStringLiteral("오늘 날짜 추가"), 8,
+       false},
+      {[](ui::MainWindow& w) { w.addDateAction->trigger(); }, QStringLiteral("오늘 날짜 추가"), 8,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption.toStdString());
-    const int result = Open(c.command, [&](TAddNameForm& d) {
+    const int result = Open(c.command, [&](ui::AddTextDialog& d) {
       EXPECT_EQ(d.windowTitle(), c.caption);
       EXPECT_EQ(d.ShownOperation(), c.code);
-      EXPECT_EQ(d.CheckBox1->isVisible(), c.boxShown);
-      EXPECT_EQ(d.Label1->text(), QStringLiteral("추가할  내용 :"));
-      EXPECT_EQ(d.OKBtn->text(), QStringLiteral("확인"));
-      EXPECT_EQ(d.CancelBtn->text(), QStringLiteral("취소"));
-      EXPECT_EQ(d.CheckBox1->text(), QStringLiteral("이전 추가 내용 읽기"));
-      EXPECT_EQ(d.focusWidget(), d.Edit1);
-      EXPECT_TRUE(d.OKBtn->isDefault());
-      d.CancelBtn->click();
+      EXPECT_EQ(d.recallCheck->isVisible(), c.boxShown);
+      EXPECT_EQ(d.addedTextLabel->text(), QStringLiteral("추가할  내용 :"));
+      EXPECT_EQ(d.okButton->text(), QStringLiteral("확인"));
+      EXPECT_EQ(d.cancelButton->text(), QStringLiteral("취소"));
+      EXPECT_EQ(d.recallCheck->text(), QStringLiteral("이전 추가 내용 읽기"));
+      EXPECT_EQ(d.focusWidget(), d.addedTextEdit);
+      EXPECT_TRUE(d.okButton->isDefault());
+      d.cancelButton->click();
     });
     EXPECT_EQ(result, QDialog::Rejected);
     // Cancel leaves the code the command stored.
@@ -95,159 +106,166 @@ TEST_F(AddNameFormTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
   }
 }
 
-TEST_F(AddNameFormTest, RecallsTheLastStartedHeadOrTailText) {
+TEST_F(AddTextDialogTest, RecallsTheLastStartedHeadOrTailText) {
   AddFiles({"/recall/a.txt"});
   // The first dialog of a run: ticking recalls nothing.
-  Open(&TMainForm::ButtonGroup1Items4Click, [](TAddNameForm& d) {
-    EXPECT_FALSE(d.CheckBox1->isChecked());
-    EXPECT_EQ(d.Edit1->text(), QString());
-    d.CheckBox1->click();
-    EXPECT_TRUE(d.CheckBox1->isChecked());
-    EXPECT_EQ(d.Edit1->text(), QString());
-    d.Edit1->setText(QStringLiteral("abc"));
-    d.OKBtn->click();
+  Open(kHead, [](ui::AddTextDialog& d) {
+    EXPECT_FALSE(d.recallCheck->isChecked());
+    EXPECT_EQ(d.addedTextEdit->text(), QString());
+    d.recallCheck->click();
+    EXPECT_TRUE(d.recallCheck->isChecked());
+    EXPECT_EQ(d.addedTextEdit->text(), QString());
+    d.addedTextEdit->setText(QStringLiteral("abc"));
+    d.okButton->click();
   });
   EXPECT_EQ(NewName(0), "abca.txt");
   EXPECT_EQ(Status(), QStringLiteral("[HEAD] Add FileName"));
-  EXPECT_EQ(PreviousAddedText, "abc");
+  EXPECT_EQ(dialog().RememberedText(), "abc");
 
   // The tick stays, so the tail dialog opens with the head's text; Cancel keeps nothing.
-  Open(&TMainForm::ButtonGroup1Items5Click, [](TAddNameForm& d) {
-    EXPECT_TRUE(d.CheckBox1->isChecked());
-    EXPECT_EQ(d.Edit1->text(), QStringLiteral("abc"));
-    d.Edit1->setText(QStringLiteral("typed"));
-    d.CancelBtn->click();
+  Open(kTail, [](ui::AddTextDialog& d) {
+    EXPECT_TRUE(d.recallCheck->isChecked());
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("abc"));
+    d.addedTextEdit->setText(QStringLiteral("typed"));
+    d.cancelButton->click();
   });
-  EXPECT_EQ(PreviousAddedText, "abc");
+  EXPECT_EQ(dialog().RememberedText(), "abc");
   EXPECT_EQ(NewName(0), "abca.txt");
 
   // Unticking empties the field, typed text included; ticking again brings "abc" back.
-  Open(&TMainForm::ButtonGroup1Items5Click, [](TAddNameForm& d) {
-    EXPECT_EQ(d.Edit1->text(), QStringLiteral("abc"));
-    d.Edit1->setText(QStringLiteral("typed"));
-    d.CheckBox1->click();
-    EXPECT_EQ(d.Edit1->text(), QString());
-    d.Edit1->setText(QStringLiteral("typed again"));
-    d.CheckBox1->click();
-    EXPECT_EQ(d.Edit1->text(), QStringLiteral("abc"));
-    d.Edit1->setText(QStringLiteral("_t"));
-    d.OKBtn->click();
+  Open(kTail, [](ui::AddTextDialog& d) {
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("abc"));
+    d.addedTextEdit->setText(QStringLiteral("typed"));
+    d.recallCheck->click();
+    EXPECT_EQ(d.addedTextEdit->text(), QString());
+    d.addedTextEdit->setText(QStringLiteral("typed again"));
+    d.recallCheck->click();
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("abc"));
+    d.addedTextEdit->setText(QStringLiteral("_t"));
+    d.okButton->click();
   });
   EXPECT_EQ(NewName(0), "abca_t.txt");
   EXPECT_EQ(Status(), QStringLiteral("Add FileName [TAIL]"));
-  EXPECT_EQ(PreviousAddedText, "_t");
+  EXPECT_EQ(dialog().RememberedText(), "_t");
 
   // Unticked, the next dialog opens empty whatever is remembered.
-  Open(&TMainForm::ButtonGroup1Items4Click, [](TAddNameForm& d) {
-    d.CheckBox1->click();
-    d.CancelBtn->click();
+  Open(kHead, [](ui::AddTextDialog& d) {
+    d.recallCheck->click();
+    d.cancelButton->click();
   });
-  Open(&TMainForm::ButtonGroup1Items4Click, [](TAddNameForm& d) {
-    EXPECT_FALSE(d.CheckBox1->isChecked());
-    EXPECT_EQ(d.Edit1->text(), QString());
-    d.CancelBtn->click();
+  Open(kHead, [](ui::AddTextDialog& d) {
+    EXPECT_FALSE(d.recallCheck->isChecked());
+    EXPECT_EQ(d.addedTextEdit->text(), QString());
+    d.cancelButton->click();
   });
 }
 
-TEST_F(AddNameFormTest, DateIsProposedEditableAndNeverRemembered) {
+TEST_F(AddTextDialogTest, DateIsProposedEditableAndNeverRemembered) {
   AddFiles({"/date/a.txt", "/date/README"});
-  Start(&TMainForm::ButtonGroup1Items4Click, QStringLiteral("h_"));
+  Start(kHead, QStringLiteral("h_"));
   // Ticked before the date dialog: the tick survives it, hidden.
-  Open(&TMainForm::ButtonGroup1Items4Click, [](TAddNameForm& d) {
-    d.CheckBox1->click();
-    d.CancelBtn->click();
+  Open(kHead, [](ui::AddTextDialog& d) {
+    d.recallCheck->click();
+    d.cancelButton->click();
   });
 
   const std::string before = LocalDateText();
   std::string shown;
-  Open(&TMainForm::ButtonGroup1Items8Click, [&](TAddNameForm& d) {
+  Open(kDate, [&](ui::AddTextDialog& d) {
     shown = d.AddedTextNow();
-    EXPECT_FALSE(d.CheckBox1->isVisible());
-    d.OKBtn->click();  // as proposed
+    EXPECT_FALSE(d.recallCheck->isVisible());
+    d.okButton->click();  // as proposed
   });
   const std::string after = LocalDateText();
   EXPECT_TRUE(shown == before || shown == after) << shown;
   EXPECT_EQ(NewName(0), "h_a" + shown + ".txt");
   EXPECT_EQ(NewName(1), "h_README" + shown);
   EXPECT_EQ(Status(), QStringLiteral("Add date today"));
-  EXPECT_EQ(PreviousAddedText, "h_");
+  EXPECT_EQ(dialog().RememberedText(), "h_");
 
-  Open(&TMainForm::ButtonGroup1Items8Click, [&](TAddNameForm& d) {
-    d.Edit1->setText(QStringLiteral("_edited"));
-    d.OKBtn->click();
+  Open(kDate, [&](ui::AddTextDialog& d) {
+    d.addedTextEdit->setText(QStringLiteral("_edited"));
+    d.okButton->click();
   });
   EXPECT_EQ(NewName(0), "h_a" + shown + "_edited.txt");
-  EXPECT_EQ(PreviousAddedText, "h_");
+  EXPECT_EQ(dialog().RememberedText(), "h_");
 
   // Back to head: the box shows again, still ticked, with the head text.
-  Open(&TMainForm::ButtonGroup1Items4Click, [](TAddNameForm& d) {
-    EXPECT_TRUE(d.CheckBox1->isVisible());
-    EXPECT_TRUE(d.CheckBox1->isChecked());
-    EXPECT_EQ(d.Edit1->text(), QStringLiteral("h_"));
-    d.CancelBtn->click();
+  Open(kHead, [](ui::AddTextDialog& d) {
+    EXPECT_TRUE(d.recallCheck->isVisible());
+    EXPECT_TRUE(d.recallCheck->isChecked());
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("h_"));
+    d.cancelButton->click();
   });
 }
 
-TEST_F(AddNameFormTest, OperationEndingWhileOpenDoesNotChangeWhatOkStarts) {
+TEST_F(AddTextDialogTest, OperationEndingWhileOpenDoesNotChangeWhatOkStarts) {
   AddFiles({"/pending/a.txt"});
   // Numbering is started and still waits for the window's thread when the head
   // dialog opens; it runs inside the dialog's loop and resets currentOperation.
   workspace().currentOperation = operation::kPreviewNumbering;
   workspace().runner.Run();
   ASSERT_TRUE(workspace().runner.busy());
-  Open(&TMainForm::ButtonGroup1Items4Click, [this](TAddNameForm& d) {
+  Open(kHead, [this](ui::AddTextDialog& d) {
     EXPECT_EQ(d.ShownOperation(), operation::kPreviewAddHead);
     ASSERT_TRUE(PumpUntil([this] { return !workspace().runner.busy(); }));
     EXPECT_EQ(workspace().currentOperation, 0);
     EXPECT_EQ(NewName(0), "1_a.txt");
-    d.Edit1->setText(QStringLiteral("H_"));
-    d.OKBtn->click();
+    d.addedTextEdit->setText(QStringLiteral("H_"));
+    d.okButton->click();
   });
   EXPECT_EQ(NewName(0), "H_1_a.txt");  // the head, not Apply: nothing renamed
   EXPECT_EQ(workspace().fileList[0].status, "Ready");
   EXPECT_EQ(Status(), QStringLiteral("[HEAD] Add FileName"));
-  EXPECT_EQ(PreviousAddedText, "H_");
+  EXPECT_EQ(dialog().RememberedText(), "H_");
 }
 
-TEST_F(AddNameFormTest, OkWhileBusyClosesAndStartsNothing) {
+TEST_F(AddTextDialogTest, OkWhileBusyClosesAndStartsNothing) {
   AddFiles({"/busy/a.txt"});
-  form().SetStatusText("before", false);
-  PreviousAddedText = "kept";
-  const int result = Open(&TMainForm::ButtonGroup1Items5Click, [this](TAddNameForm& d) {
-    d.Edit1->setText(QStringLiteral("_x"));
+  form().statusLine().SetStatusText("before", false);
+  dialog().Remember("kept");
+  const int result = Open(kTail, [this](ui::AddTextDialog& d) {
+    d.addedTextEdit->setText(QStringLiteral("_x"));
     // A pattern run without a pattern: its worker waits for this thread, so the runner
     // is busy when OK is pressed, and once it runs it changes nothing.
     workspace().currentOperation = operation::kPreviewRegexReplace;
     workspace().runner.Run();
     workspace().currentOperation = operation::kPreviewAddTail;  // as the menu left it
     ASSERT_TRUE(workspace().runner.busy());
-    d.OKBtn->click();
+    d.okButton->click();
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(NewName(0), "a.txt");
-  EXPECT_EQ(PreviousAddedText, "kept");
+  EXPECT_EQ(dialog().RememberedText(), "kept");
   EXPECT_EQ(Status(), QStringLiteral("before"));
   EXPECT_EQ(workspace().currentOperation, operation::kPreviewAddTail);
 }
 
-TEST_F(AddNameFormTest, EscapeAndCloseBoxCancel) {
+TEST_F(AddTextDialogTest, EscapeAndCloseBoxCancel) {
   AddFiles({"/cancel/a.txt"});
-  const std::function<void(TAddNameForm&)> ways[] = {
-      [](TAddNameForm& d) {
-        d.Edit1->setText(QStringLiteral("x"));
+  const std::function<void(ui::AddTextDialog&)> ways[] = {
+      [](ui::AddTextDialog& d) {
+        d.addedTextEdit->setText(QStringLiteral("x"));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&d, &escape);
       },
-      [](TAddNameForm& d) {
-        d.Edit1->setText(QStringLiteral("x"));
+      [](ui::AddTextDialog& d) {
+        d.addedTextEdit->setText(QStringLiteral("x"));
         d.close();
       },
   };
   for (const auto& way : ways) {
-    EXPECT_EQ(Open(&TMainForm::ButtonGroup1Items4Click, way), QDialog::Rejected);
+    EXPECT_EQ(Open(kHead, way), QDialog::Rejected);
   }
   EXPECT_EQ(NewName(0), "a.txt");
-  EXPECT_EQ(PreviousAddedText, "");
+  EXPECT_EQ(dialog().RememberedText(), "");
+}
+
+// The previews read the field of the dialog itself, as bytes, not a copy kept elsewhere.
+TEST_F(AddTextDialogTest, ThePreviewsReadTheFieldOfTheDialog) {
+  EXPECT_EQ(workspace().addedText, static_cast<const AddedTextSource*>(&dialog()));
+  dialog().addedTextEdit->setText(QStringLiteral("사진_"));
+  EXPECT_EQ(workspace().addedText->AddedTextNow(), "\xEC\x82\xAC\xEC\xA7\x84_");
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ class ApplyFeedbackTest : public WindowFixture {
 
   // The status cell's description as a screen reader reads it.
   QString AccessibleDescription(int row) {
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form().ListView1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form().fileList);
     if (list == nullptr || list->tableInterface() == nullptr)
       return {};
     QAccessibleInterface* cell = list->tableInterface()->cellAt(row, FileListModel::kStatus);
     return cell == nullptr ? QString() : cell->text(QAccessible::Description);
   }
 
-  QString StatusBarText() { return form().StatusPanel->text(); }
+  QString StatusBarText() { return form().statusLabel->text(); }
 
   TempDir dir;
   TempDir journals;
@@ -73,7 +73,7 @@ TEST_F(ApplyFeedbackTest, ClashesAreMarkedBeforeApplyAndTheQuestionCountsThem) {
   EXPECT_TRUE(StatusCell(1, Qt::ToolTipRole).isNull());
 
   answerYes = true;
-  form().ButtonGroup1Items6Click();  // Apply
+  form().ConfirmApply();
   WaitIdle();
   ASSERT_EQ(questions.size(), 1);
   EXPECT_EQ(questions[0], QStringLiteral("변경된 내용을 적용하시겠습니까?\n"
@@ -89,7 +89,7 @@ TEST_F(ApplyFeedbackTest, ClashesAreMarkedBeforeApplyAndTheQuestionCountsThem) {
 TEST_F(ApplyFeedbackTest, UndoAsksThenPutsTheFilesAndRowsBackOnce) {
   Preview({"a.txt", "b.txt"}, {"b.txt", "a.txt"});  // a swap
   answerYes = true;
-  form().ButtonGroup1Items6Click();
+  form().ConfirmApply();
   WaitIdle();
   ASSERT_EQ(ReadFile(dir / "a.txt"), "b.txt");
 

@@ -16,10 +16,9 @@
 #include <cmath>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/about_box.h"
+#include "ui/about_dialog.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
-#include "ui/manual_form.h"
+#include "ui/manual_rename_dialog.h"
 
 namespace tamsor::test {
 namespace {
@@ -115,8 +114,9 @@ TEST_F(DarkThemeTest, DesignColoursAreExactOnLightThemesAndReadableOnDarkOnes) {
       {"dim grey, just darker than mid-grey", QColor(0x70, 0x70, 0x70), QColor(0x4A, 0x4A, 0x4A),
        QColor(0x60, 0x60, 0x60), QColor(0xFF, 0xFF, 0xFF)},
   };
-  const auto captions = {form().GroupBox1, form().GroupBox2, ManualForm->GroupBox1};
-  const auto links = {AboutBox->Label1, AboutBox->Label2};
+  const auto captions = {form().fileListGroup, form().commandGroup,
+                         form().manualRenameDialog()->selectedFileGroup};
+  const auto links = {form().aboutDialog()->mailLink, form().aboutDialog()->webLink};
 
   // Light first, then each dark theme and back to light, all while the windows are open.
   std::vector<std::pair<const char*, QPalette>> themes = {{"light", light}};
@@ -144,25 +144,26 @@ TEST_F(DarkThemeTest, DesignColoursAreExactOnLightThemesAndReadableOnDarkOnes) {
       const QPalette& p = link->palette();
       expect(p.color(QPalette::WindowText), kBlue, p.color(QPalette::Window), "link");
     }
-    for (QToolButton* button : form().ButtonGroup1Buttons) {
+    for (QToolButton* button : form().commandButtons) {
       const QPalette& p = button->palette();
       expect(p.color(QPalette::ButtonText), kBlue, p.color(QPalette::Button), "command text");
     }
-    const QColor base = form().ListView1->palette().color(QPalette::Base);
+    const QColor base = form().fileList->palette().color(QPalette::Base);
     const std::array<QColor, 3> statuses = StatusColours();
     expect(statuses[0], kGreen, base, "row ready");
     expect(statuses[1], kRed, base, "row failed");
     expect(statuses[2], kBlue, base, "row renamed");
 
     // What the blue groups hold keeps the theme's own text colours.
-    EXPECT_EQ(form().Label2->palette().color(QPalette::WindowText),
+    EXPECT_EQ(form().fileCountLabel->palette().color(QPalette::WindowText),
               palette.color(QPalette::WindowText));
-    EXPECT_EQ(form().ListView1->palette().color(QPalette::Text), palette.color(QPalette::Text));
-    EXPECT_EQ(form().ListView1->horizontalHeader()->palette().color(QPalette::ButtonText),
+    EXPECT_EQ(form().fileList->palette().color(QPalette::Text), palette.color(QPalette::Text));
+    EXPECT_EQ(form().fileList->horizontalHeader()->palette().color(QPalette::ButtonText),
               palette.color(QPalette::ButtonText));
     // So does what the manual dialog's blue group holds: the name's label and the counter.
     for (QWidget* plain :
-         std::initializer_list<QWidget*>{ManualForm->Label2, ManualForm->StatusPanel}) {
+         std::initializer_list<QWidget*>{form().manualRenameDialog()->currentNameLabel,
+                                         form().manualRenameDialog()->counterLabel}) {
       EXPECT_EQ(plain->palette().color(QPalette::WindowText), palette.color(QPalette::WindowText))
           << plain->metaObject()->className();
     }

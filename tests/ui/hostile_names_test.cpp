@@ -7,8 +7,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/add_name_form.h"
-#include "ui/forms.h"
+#include "ui/add_text_dialog.h"
+#include "ui/main_window.h"
 
 namespace tamsor::test {
 namespace {
@@ -17,16 +17,16 @@ class HostileNamesTest : public WindowFixture {
  protected:
   // Opens the tail dialog through its button, types `text` and presses OK.
   void AddTail(const QString& text) {
-    ActInModal(*AddNameForm, [this] { form().ButtonGroup1Items5Click(); },
-               {[&text](TAddNameForm& d) {
-                 d.Edit1->setText(text);
-                 d.OKBtn->click();
+    ActInModal(*form().addTextDialog(), [this] { form().OpenAddText(operation::kPreviewAddTail); },
+               {[&text](ui::AddTextDialog& d) {
+                 d.addedTextEdit->setText(text);
+                 d.okButton->click();
                }});
     WaitIdle();
   }
   void Apply() {
     answerYes = true;
-    form().ButtonGroup1Items6Click();
+    form().ConfirmApply();
     WaitIdle();
   }
 
@@ -53,7 +53,7 @@ TEST_F(HostileNamesTest, EveryNameIsDroppedPreviewedAndRenamedByteForByte) {
   }
 
   answerYes = true;
-  form().ButtonGroup1Items9Click();  // numbering: "1_" ... in front of every name
+  form().ConfirmNumbering();  // numbering: "1_" ... in front of every name
   WaitIdle();
   AddTail(QStringLiteral(" (사본)"));
   Apply();

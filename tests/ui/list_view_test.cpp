@@ -19,7 +19,6 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::test {
@@ -55,10 +54,10 @@ class ListViewTest : public WindowFixture {
     ASSERT_TRUE(PumpUntil([this] { return list()->hasFocus(); }));
   }
 
-  QTableView* list() { return form().ListView1; }
+  QTableView* list() { return form().fileList; }
   QItemSelectionModel* selection() { return list()->selectionModel(); }
 
-  // Puts rows straight into the list, each with a picture of its own in ImageList1 (a
+  // Puts rows straight into the list, each with a picture of its own among the list's images (a
   // drop would share one picture among files of a kind), so that a row that lost or
   // swapped its icon shows.
   void SetRows(const std::vector<RowText>& texts) {
@@ -113,7 +112,7 @@ class ListViewTest : public WindowFixture {
   }
   int CurrentRow() { return selection()->currentIndex().row(); }
 
-  // Every row still shows the picture it was given, and ImageList1 is as it was.
+  // Every row still shows the picture it was given, and the list's images are as they were.
   void ExpectIconsKept() {
     EXPECT_EQ(workspace().icons, imagesBefore_);
     for (int row = 0; row < RowCount(); ++row) {
@@ -169,7 +168,7 @@ TEST_F(ListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
     SCOPED_TRACE(click.what);
     if (click.clearFirst) {
       answerYes = true;
-      form().Clearlist1->trigger();
+      form().clearListAction->trigger();
       ASSERT_EQ(RowCount(), 0);
     }
     QHeaderView* header = list()->horizontalHeader();
@@ -295,22 +294,22 @@ TEST_F(ListViewTest, MovesTradeTheFirstSelectedRowWithItsNeighbour) {
     SCOPED_TRACE(move.what);
     SetTitles(start);
     Select(move.selected, move.current);
-    const QString label = form().Label2->text();
+    const QString label = form().fileCountLabel->text();
     switch (move.by) {
       case kKey:
         QTest::keyClick(list(), move.key, move.modifiers);
         break;
       case kMenuUp:
-        form().Itemup1->trigger();
+        form().moveUpAction->trigger();
         break;
       case kMenuDown:
-        form().Itemdown1->trigger();
+        form().moveDownAction->trigger();
         break;
     }
     EXPECT_EQ(Titles(), move.titles.empty() ? start : move.titles);
     EXPECT_EQ(SelectedRows(), move.selectedAfter);
     EXPECT_EQ(CurrentRow(), move.currentAfter);
-    EXPECT_EQ(form().Label2->text(), label);  // the count does not change
+    EXPECT_EQ(form().fileCountLabel->text(), label);  // the count does not change
     ExpectIconsKept();
   }
 }
@@ -398,23 +397,24 @@ TEST_F(ListViewTest, DeleteRemovesTheSelectedRowsAndRewritesTheCount) {
     SetTitles(d.rows);
     Select(d.selected, d.current);
     questions.clear();
-    form().StatusPanel->setText(QStringLiteral("before"));
+    form().statusLabel->setText(QStringLiteral("before"));
     switch (d.by) {
       case kListKey:
         QTest::keyClick(list(), Qt::Key_Delete);
         break;
       case kButtonKey:
-        QTest::keyClick(form().ButtonGroup1Buttons[3], Qt::Key_Delete);
+        QTest::keyClick(form().commandButtons[3], Qt::Key_Delete);
         break;
       case kMenu:
-        form().Itemdelete1->trigger();
+        form().removeRowsAction->trigger();
         break;
     }
     EXPECT_EQ(Titles(), d.remaining);
     EXPECT_EQ(workspace().fileList.size(), d.remaining.size());
-    EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : %1").arg(d.remaining.size()));
+    EXPECT_EQ(form().fileCountLabel->text(),
+              QStringLiteral("File Count : %1").arg(d.remaining.size()));
     EXPECT_TRUE(questions.isEmpty());  // no question is asked
-    EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("before"));
+    EXPECT_EQ(form().statusLabel->text(), QStringLiteral("before"));
     EXPECT_TRUE(SelectedRows().empty());
     if (d.currentAfter >= -1) {
       EXPECT_EQ(CurrentRow(), d.currentAfter);

@@ -19,7 +19,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::test {
@@ -47,14 +46,14 @@ class MainWindowTest : public WindowFixture {};
 TEST_F(MainWindowTest, StartsEmptyUnderItsCaption) {
   EXPECT_EQ(form().windowTitle(), QStringLiteral("Tamsor Renamer - 1.00 KOR"));
   EXPECT_EQ(RowCount(), 0);
-  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : "));
-  EXPECT_EQ(form().StatusPanel->text(), QString());
-  // The two header sort arrows are ImageList1's first entries.
+  EXPECT_EQ(form().fileCountLabel->text(), QStringLiteral("File Count : "));
+  EXPECT_EQ(form().statusLabel->text(), QString());
+  // The two header sort arrows are the first of the list's images.
   EXPECT_EQ(workspace().icons.size(), 2u);
 
   const QStringList captions = {QStringLiteral("실제 파일명"), QStringLiteral("변경될 파일명"),
                                 QStringLiteral("상태"), QStringLiteral("파일위치")};
-  const QHeaderView* header = form().ListView1->horizontalHeader();
+  const QHeaderView* header = form().fileList->horizontalHeader();
   ASSERT_EQ(form().model().columnCount(), 4);
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(form().model().headerData(column, Qt::Horizontal).toString(), captions[column]);
@@ -62,10 +61,10 @@ TEST_F(MainWindowTest, StartsEmptyUnderItsCaption) {
               FileListModel::kColumnWidths[static_cast<std::size_t>(column)]);
   }
   // All five windows exist, the dialogs hidden until a command shows them.
-  EXPECT_NE(AboutBox, nullptr);
-  EXPECT_NE(ReplaceForm, nullptr);
-  EXPECT_NE(AddNameForm, nullptr);
-  EXPECT_NE(ManualForm, nullptr);
+  EXPECT_NE(form().aboutDialog(), nullptr);
+  EXPECT_NE(form().findReplaceDialog(), nullptr);
+  EXPECT_NE(form().addTextDialog(), nullptr);
+  EXPECT_NE(form().manualRenameDialog(), nullptr);
 }
 
 TEST_F(MainWindowTest, DropOfFilesAndAFolderAddsOneRowEachInDropOrder) {
@@ -116,22 +115,22 @@ TEST_F(MainWindowTest, DropOfFilesAndAFolderAddsOneRowEachInDropOrder) {
   ASSERT_EQ(inserted.count(), 1);
   EXPECT_EQ(inserted[0][1].toInt(), 0);
   EXPECT_EQ(inserted[0][2].toInt(), 3);
-  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : 4"));
-  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Add complete"));
-  EXPECT_EQ(form().ProgressBar1->maximum(), 4);
-  EXPECT_EQ(form().ProgressBar1->value(), 4);
+  EXPECT_EQ(form().fileCountLabel->text(), QStringLiteral("File Count : 4"));
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Add complete"));
+  EXPECT_EQ(form().progressBar->maximum(), 4);
+  EXPECT_EQ(form().progressBar->value(), 4);
 
   // The same drop again adds nothing, and still completes.
   const std::size_t imagesBefore = images.size();
-  form().StatusPanel->clear();
+  form().statusLabel->clear();
   ASSERT_TRUE(DropUris(list));
   WaitIdle();
   EXPECT_EQ(RowCount(), 4);
   EXPECT_EQ(workspace().fileList.size(), 4u);
   EXPECT_EQ(images.size(), imagesBefore);
   EXPECT_EQ(inserted.count(), 1);
-  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : 4"));
-  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Add complete"));
+  EXPECT_EQ(form().fileCountLabel->text(), QStringLiteral("File Count : 4"));
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Add complete"));
 }
 
 TEST_F(MainWindowTest, DropsWithoutLocalFilesAddNothingAndStartNothing) {
@@ -160,7 +159,7 @@ TEST_F(MainWindowTest, DropsWithoutLocalFilesAddNothingAndStartNothing) {
     EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(workspace().fileList.empty());
     EXPECT_EQ(workspace().icons.size(), 2u);
-    EXPECT_EQ(form().StatusPanel->text(), QString());
+    EXPECT_EQ(form().statusLabel->text(), QString());
   }
   // Nothing was broken: a proper drop afterwards works.
   AddFiles({real});
@@ -176,9 +175,9 @@ TEST_F(MainWindowTest, DropAndPromptCommandsWhileBusyAreRefused) {
 
   ASSERT_TRUE(DropUris(UriList({FileUrl(first)})));
   ASSERT_TRUE(workspace().runner.busy());  // its worker waits for this thread
-  DropUris(UriList({FileUrl(second)}), form().StatusBar1);
-  form().ButtonGroup1Buttons[7]->click();  // numbering
-  form().Apply1->trigger();
+  DropUris(UriList({FileUrl(second)}), form().mainStatusBar);
+  form().commandButtons[7]->click();  // numbering
+  form().applyAction->trigger();
   EXPECT_TRUE(questions.isEmpty());
 
   WaitIdle();
@@ -187,7 +186,7 @@ TEST_F(MainWindowTest, DropAndPromptCommandsWhileBusyAreRefused) {
   EXPECT_EQ(workspace().fileList[0].status, "");  // neither numbering nor apply ran
 
   // Once the operation has ended, the same drop is taken, wherever on the window.
-  ASSERT_TRUE(DropUris(UriList({FileUrl(second)}), form().ButtonGroup1Buttons[2]));
+  ASSERT_TRUE(DropUris(UriList({FileUrl(second)}), form().commandButtons[2]));
   WaitIdle();
   ASSERT_EQ(RowCount(), 2);
   EXPECT_EQ(workspace().fileList[1].path, second);
@@ -199,17 +198,17 @@ TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
   ASSERT_EQ(RowCount(), 3);
   answerYes = true;
 
-  form().ButtonGroup1Buttons[3]->click();  // "파일명 삭제"
+  form().commandButtons[3]->click();  // "파일명 삭제"
   WaitIdle();
   ASSERT_EQ(questions, QStringList{QStringLiteral("파일명을 삭제하시겠습니까?")});
-  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Delete FileName"));
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Delete FileName"));
   EXPECT_EQ(CellText(0, FileListModel::kNewName), QStringLiteral(".txt"));
   EXPECT_EQ(CellText(1, FileListModel::kNewName), QStringLiteral(".log"));
   EXPECT_EQ(CellText(2, FileListModel::kNewName), QString());
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(CellText(i, FileListModel::kStatus), "Ready");
 
-  form().Apply1->trigger();  // "적용(&A)"
+  form().applyAction->trigger();  // "적용(&A)"
   WaitIdle();
   ASSERT_EQ(questions.size(), 2);
   // "gamma" has no extension left to keep: an empty name renames nothing, and the
@@ -219,7 +218,7 @@ TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{".log", ".txt", "gamma"}));
   EXPECT_EQ(ReadFile(dir / ".txt"), "alpha.txt");
   EXPECT_EQ(ReadFile(dir / ".log"), "beta.log");
-  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Result - Success : 2, Fail : 1, Skip : 0"));
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Result - Success : 2, Fail : 1, Skip : 0"));
   const QStringList statuses = {CellText(0, FileListModel::kStatus),
                                 CellText(1, FileListModel::kStatus),
                                 CellText(2, FileListModel::kStatus)};
@@ -227,14 +226,14 @@ TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
   EXPECT_EQ(CellText(0, FileListModel::kTitle), QStringLiteral(".txt"));
   EXPECT_EQ(workspace().fileList[0].path, dir / ".txt");
   EXPECT_EQ(CellText(0, FileListModel::kPath), DisplayText(dir / ".txt"));
-  EXPECT_EQ(form().ProgressBar1->value(), 3);
+  EXPECT_EQ(form().progressBar->value(), 3);
 }
 
 TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
   TempDir dir;
   AddFiles({dir.WriteFile("one.txt"), dir.WriteFile("two.txt")});
   answerYes = true;
-  form().DeleteFileName1->trigger();
+  form().deleteNamesAction->trigger();
   WaitIdle();
   questions.clear();
   answerYes = false;
@@ -245,23 +244,23 @@ TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
     QString question;
   };
   const std::vector<Command> commands = {
-      {0, form().Clearlist1, QStringLiteral("리스트 목록을 지우시겠습니까?")},
-      {3, form().DeleteFileName1, QStringLiteral("파일명을 삭제하시겠습니까?")},
-      {7, form().AddNumbering1, QStringLiteral("넘버링을 추가하시겠습니까?")},
+      {0, form().clearListAction, QStringLiteral("리스트 목록을 지우시겠습니까?")},
+      {3, form().deleteNamesAction, QStringLiteral("파일명을 삭제하시겠습니까?")},
+      {7, form().numberingAction, QStringLiteral("넘버링을 추가하시겠습니까?")},
       // Both rows want ".txt": the second is counted as one Apply would fail.
-      {8, form().Apply1,
+      {8, form().applyAction,
        QStringLiteral(
            "변경된 내용을 적용하시겠습니까?\n1개 항목은 이름이 겹쳐 변경되지 않습니다.")},
-      {9, form().Cancel1, QStringLiteral("미리보기 내용을 취소하시겠습니까?")},
+      {9, form().cancelPreviewAction, QStringLiteral("미리보기 내용을 취소하시겠습니까?")},
   };
   const auto rowsBefore = Snapshot(workspace().fileList);
   const auto diskBefore = dir.List();
-  const QString statusBefore = form().StatusPanel->text();
+  const QString statusBefore = form().statusLabel->text();
   for (const Command& command : commands) {
     SCOPED_TRACE(command.question.toStdString());
     // The button and its menu entry ask the same question.
     questions.clear();
-    form().ButtonGroup1Buttons[static_cast<std::size_t>(command.button)]->click();
+    form().commandButtons[static_cast<std::size_t>(command.button)]->click();
     command.menuEntry->trigger();
     EXPECT_EQ(questions, (QStringList{command.question, command.question}));
     EXPECT_FALSE(workspace().runner.busy());
@@ -269,7 +268,7 @@ TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
     EXPECT_EQ(Snapshot(workspace().fileList), rowsBefore);
     EXPECT_EQ(RowCount(), 2);
     EXPECT_EQ(dir.List(), diskBefore);
-    EXPECT_EQ(form().StatusPanel->text(), statusBefore);
+    EXPECT_EQ(form().statusLabel->text(), statusBefore);
   }
 }
 
@@ -278,12 +277,12 @@ TEST_F(MainWindowTest, ClearListEmptiesTheListAndIconsKeepGrowing) {
   AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt")});
   const std::int32_t highestBefore = workspace().fileList[1].iconIndex;
   answerYes = true;
-  form().ButtonGroup1Buttons[0]->click();
+  form().commandButtons[0]->click();
   EXPECT_EQ(questions, QStringList{QStringLiteral("리스트 목록을 지우시겠습니까?")});
   EXPECT_EQ(RowCount(), 0);
   EXPECT_TRUE(workspace().fileList.empty());
-  EXPECT_EQ(form().Label2->text(), QStringLiteral("File Count : 0"));
-  EXPECT_EQ(form().StatusPanel->text(), QStringLiteral("Clear Complete"));
+  EXPECT_EQ(form().fileCountLabel->text(), QStringLiteral("File Count : 0"));
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Clear Complete"));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.txt", "b.txt"}));
 
   // The same files come back as new rows with new, higher icon entries.
@@ -297,7 +296,7 @@ TEST_F(MainWindowTest, CtrlKeysInTheListReachTheWindowsCommands) {
   AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt"), dir.WriteFile("c.txt")});
   QApplication::setActiveWindow(&form());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-  QTableView* list = form().ListView1;
+  QTableView* list = form().fileList;
   list->setFocus();
   list->selectRow(1);
   ASSERT_TRUE(PumpUntil([list] { return list->hasFocus(); }));
@@ -323,12 +322,12 @@ TEST_F(MainWindowTest, TabLeadsFromTheListThroughTheTenCommandButtonsAndBack) {
   AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt")});
   QApplication::setActiveWindow(&form());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-  QTableView* list = form().ListView1;
+  QTableView* list = form().fileList;
   list->setFocus();
   list->selectRow(1);
   ASSERT_TRUE(PumpUntil([list] { return list->hasFocus(); }));
   const QModelIndex current = list->currentIndex();
-  const auto& buttons = form().ButtonGroup1Buttons;
+  const auto& buttons = form().commandButtons;
 
   // Keys go where the keyboard focus is, as a person's do.
   const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -380,8 +379,8 @@ TEST_F(MainWindowTest, TabLeadsFromTheListThroughTheTenCommandButtonsAndBack) {
 
 TEST_F(MainWindowTest, CommandCaptionsAreNeverCutWhateverTheFontSize) {
   const QFont before = QApplication::font();
-  const auto expectWhole = [](const char* when) {
-    for (QToolButton* button : MainForm->ButtonGroup1Buttons) {
+  const auto expectWhole = [this](const char* when) {
+    for (QToolButton* button : form().commandButtons) {
       // The style's own measure of icon, caption and margins.
       EXPECT_GE(button->width(), button->sizeHint().width())
           << when << ": " << button->text().toStdString();
@@ -397,10 +396,8 @@ TEST_F(MainWindowTest, CommandCaptionsAreNeverCutWhateverTheFontSize) {
     QApplication::setFont(font);
     PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     expectWhole("after the change");
-    DestroyForms();
-    CreateForms();
-    MainForm->askQuestion = [](const QString&) { return false; };
-    MainForm->show();
+    CloseWindows();
+    OpenWindows();
     PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     expectWhole("opened in it");
   }
@@ -411,13 +408,13 @@ TEST_F(MainWindowTest, ClosingWithAWorkerStillWaitingEndsWithoutRunningIt) {
   TempDir dir;
   AddFiles({dir.WriteFile("keep.txt")});
   answerYes = true;
-  form().DeleteFileName1->trigger();
+  form().deleteNamesAction->trigger();
   WaitIdle();
-  form().Apply1->trigger();
+  form().applyAction->trigger();
   ASSERT_TRUE(workspace().runner.busy());  // the apply waits for this thread
 
-  DestroyForms();  // returns only once the worker has ended
-  EXPECT_EQ(MainForm, nullptr);
+  CloseWindows();  // returns only once the worker has ended
+  EXPECT_FALSE(WindowsOpen());
   EXPECT_EQ(dir.List(), std::vector<std::string>{"keep.txt"});
 }
 

@@ -1,7 +1,8 @@
 // Manual renaming: the walk over the selected rows, driven from inside each showing
 // of the modal dialog.
-#include "ui/manual_form.h"
+#include "ui/manual_rename_dialog.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -16,43 +17,50 @@
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
+#include "ui/main_window.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::test {
 namespace {
 
-using Action = std::function<void(TManualForm&)>;
+using Action = std::function<void(ui::ManualRenameDialog&)>;
+
+// The two menu entries that start the walk: the list's right-click menu and the Edit menu.
+using Command = std::function<void(ui::MainWindow&)>;
+const Command kFromListMenu = [](ui::MainWindow& w) { w.listManualRenameAction->trigger(); };
+const Command kFromEditMenu = [](ui::MainWindow& w) { w.manualRenameAction->trigger(); };
 
 // What one showing of the dialog displayed.
 struct Shown {
-  std::string row;  // title of ManualRenameRow, as bytes
+  std::string row;  // title of the row shown, as bytes
   QString currentName, newName, counter;
 };
 
 // What the dialog shows when a step runs in it.
-Shown Showing(const TManualForm& dialog) {
-  return {ManualRenameRow ? MainForm->workspace().fileList.at(*ManualRenameRow).title
-                          : std::string("(none)"),
-          dialog.Edit2->text(), dialog.Edit1->text(), dialog.StatusPanel->text()};
+Shown Showing(const ui::ManualRenameDialog& dialog, const Workspace& workspace) {
+  return {
+      dialog.ShownRow() ? workspace.fileList.at(*dialog.ShownRow()).title : std::string("(none)"),
+      dialog.currentNameEdit->text(), dialog.newNameEdit->text(), dialog.counterLabel->text()};
 }
 
 Action Type(const QString& text) {
-  return [text](TManualForm& d) {
-    d.Edit1->setText(text);
-    d.OKBtn->click();
+  return [text](ui::ManualRenameDialog& d) {
+    d.newNameEdit->setText(text);
+    d.okButton->click();
   };
 }
-const Action kConfirm = [](TManualForm& d) { d.OKBtn->click(); };
-const Action kSkip = [](TManualForm& d) { d.Button1->click(); };
-const Action kStop = [](TManualForm& d) { d.CancelBtn->click(); };
+const Action kConfirm = [](ui::ManualRenameDialog& d) { d.okButton->click(); };
+const Action kSkip = [](ui::ManualRenameDialog& d) { d.skipButton->click(); };
+const Action kStop = [](ui::ManualRenameDialog& d) { d.stopButton->click(); };
 
-class ManualFormTest : public WindowFixture {
+class ManualRenameDialogTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
     ui::SetDisplayCodePage(CodePage::kUtf8);
   }
+
+  ui::ManualRenameDialog& dialog() { return *form().manualRenameDialog(); }
 
   // Rows a0.txt .. a<n-1>.txt.
   void AddRows(int n) {
@@ -63,7 +71,7 @@ class ManualFormTest : public WindowFixture {
   }
 
   void Select(std::initializer_list<int> rows) {
-    QItemSelectionModel* selection = form().ListView1->selectionModel();
+    QItemSelectionModel* selection = form().fileList->selectionModel();
     selection->clearSelection();
     for (int row : rows) {
       selection->select(form().model().index(row, 0),
@@ -74,34 +82,33 @@ class ManualFormTest : public WindowFixture {
   // Runs the walk from the given menu command with `actions`, one per showing, and
   // says what each showing displayed. A showing with no action left is closed by the
   // skip button and counted, so a faulty walk ends and fails instead of hanging.
-  std::vector<Shown> Walk(std::deque<Action> actions,
-                          void (TMainForm::*command)() = &TMainForm::ManualRename1Click) {
+  std::vector<Shown> Walk(std::deque<Action> actions, const Command& command = kFromListMenu) {
     std::vector<Shown> shown;
     std::deque<Action> steps;
     for (Action& action : actions) {
-      steps.push_back([&shown, action = std::move(action)](TManualForm& d) {
-        shown.push_back(Showing(d));
+      steps.push_back([this, &shown, action = std::move(action)](ui::ManualRenameDialog& d) {
+        shown.push_back(Showing(d, workspace()));
         action(d);
       });
     }
     const ModalOutcome outcome = ActInModal(
-        *ManualForm, [&] { (form().*command)(); }, std::move(steps),
-        [&shown](TManualForm& d) {
-          shown.push_back(Showing(d));
+        dialog(), [&] { command(form()); }, std::move(steps),
+        [this, &shown](ui::ManualRenameDialog& d) {
+          shown.push_back(Showing(d, workspace()));
           kSkip(d);
         });
     EXPECT_EQ(outcome.unscripted, 0) << "the dialog was shown more often than expected";
-    EXPECT_FALSE(ManualForm->isVisible());
+    EXPECT_FALSE(dialog().isVisible());
     // Between walks: not stopped, counter at 0.
-    EXPECT_FALSE(ManualRenameStopped);
-    EXPECT_EQ(ManualForm->ProgressBar1->value(), 0);
+    EXPECT_FALSE(dialog().WalkStopped());
+    EXPECT_EQ(dialog().counterProgress->value(), 0);
     return shown;
   }
 
   FileEntry& Row(std::size_t i) { return workspace().fileList.at(i); }
 };
 
-TEST_F(ManualFormTest, WalksSelectedRowsInListOrderWithCounter) {
+TEST_F(ManualRenameDialogTest, WalksSelectedRowsInListOrderWithCounter) {
   AddRows(9);
   Row(4).newName = "previewed.txt";
   Row(4).status = "Ready";
@@ -126,18 +133,18 @@ TEST_F(ManualFormTest, WalksSelectedRowsInListOrderWithCounter) {
   EXPECT_EQ(Row(7).status, "");
   for (int i : {0, 2, 3, 5, 6, 8})
     EXPECT_EQ(Row(i).newName, Row(i).title);
-  EXPECT_EQ(ManualRenameRow, std::nullopt);
+  EXPECT_EQ(dialog().ShownRow(), std::nullopt);
 }
 
-TEST_F(ManualFormTest, StopOnSecondRowKeepsFirstChangeAndNextWalkStartsOver) {
+TEST_F(ManualRenameDialogTest, StopOnSecondRowKeepsFirstChangeAndNextWalkStartsOver) {
   AddRows(9);
   Select({1, 4, 7});
   auto shown = Walk({Type(QStringLiteral("first.txt")),
-                     [](TManualForm& d) {
-                       d.Edit1->setText(QStringLiteral("never.txt"));
-                       d.CancelBtn->click();
+                     [](ui::ManualRenameDialog& d) {
+                       d.newNameEdit->setText(QStringLiteral("never.txt"));
+                       d.stopButton->click();
                      }},
-                    &TMainForm::N3Click);
+                    kFromEditMenu);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(Row(1).newName, "first.txt");
   EXPECT_EQ(Row(4).newName, "a4.txt");
@@ -151,7 +158,7 @@ TEST_F(ManualFormTest, StopOnSecondRowKeepsFirstChangeAndNextWalkStartsOver) {
   EXPECT_EQ(shown[0].counter, QStringLiteral("File count : 0 / 3"));
 }
 
-TEST_F(ManualFormTest, EscapeStopsWhileCloseBoxAndSkipMoveOn) {
+TEST_F(ManualRenameDialogTest, EscapeStopsWhileCloseBoxAndSkipMoveOn) {
   struct Case {
     const char* name;
     Action leave;
@@ -159,9 +166,9 @@ TEST_F(ManualFormTest, EscapeStopsWhileCloseBoxAndSkipMoveOn) {
   };
   const Case cases[] = {
       {"skip button", kSkip, 2},
-      {"close box", [](TManualForm& d) { d.close(); }, 2},
+      {"close box", [](ui::ManualRenameDialog& d) { d.close(); }, 2},
       {"escape",
-       [](TManualForm& d) {
+       [](ui::ManualRenameDialog& d) {
          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
          QCoreApplication::sendEvent(&d, &escape);
        },
@@ -172,8 +179,8 @@ TEST_F(ManualFormTest, EscapeStopsWhileCloseBoxAndSkipMoveOn) {
   Select({0, 1});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto shown = Walk({[&c](TManualForm& d) {
-                               d.Edit1->setText(QStringLiteral("typed.txt"));
+    const auto shown = Walk({[&c](ui::ManualRenameDialog& d) {
+                               d.newNameEdit->setText(QStringLiteral("typed.txt"));
                                c.leave(d);
                              },
                              kSkip});
@@ -183,7 +190,7 @@ TEST_F(ManualFormTest, EscapeStopsWhileCloseBoxAndSkipMoveOn) {
   }
 }
 
-TEST_F(ManualFormTest, ConfirmComparesWithTitleByteForByte) {
+TEST_F(ManualRenameDialogTest, ConfirmComparesWithTitleByteForByte) {
   struct Case {
     const char* name;
     std::string newName, status;   // before
@@ -214,7 +221,7 @@ TEST_F(ManualFormTest, ConfirmComparesWithTitleByteForByte) {
   }
 }
 
-TEST_F(ManualFormTest, NameConfirmedUnchangedKeepsItsInvalidBytes) {
+TEST_F(ManualRenameDialogTest, NameConfirmedUnchangedKeepsItsInvalidBytes) {
   const std::string title = "\xB0\xA1.txt";  // CP949 bytes, not UTF-8
   AddFiles({"/manual/" + title, "/manual/b.txt"});
   ASSERT_EQ(Row(0).title, title);
@@ -233,7 +240,7 @@ TEST_F(ManualFormTest, NameConfirmedUnchangedKeepsItsInvalidBytes) {
 
 // Typing into part of a name keeps every byte of the rest, also the bytes that are not
 // text in the code page the names are shown in; what was typed is encoded in it.
-TEST_F(ManualFormTest, AnEditKeepsEveryByteItDoesNotTouch) {
+TEST_F(ManualRenameDialogTest, AnEditKeepsEveryByteItDoesNotTouch) {
   enum class Where { kStart, kBeforeExtension, kEnd };
   struct Case {
     const char* what;
@@ -279,48 +286,48 @@ TEST_F(ManualFormTest, AnEditKeepsEveryByteItDoesNotTouch) {
     EXPECT_EQ(row.newName, c.name);
     EXPECT_EQ(row.status, "");
 
-    Walk({[&c](TManualForm& d) {
-      const QString shown = d.Edit1->text();
-      d.Edit1->setCursorPosition(c.where == Where::kStart ? 0
-                                 : c.where == Where::kEnd ? shown.size()
-                                                          : shown.lastIndexOf(u'.'));
-      d.Edit1->insert(c.typed);
-      d.OKBtn->click();
+    Walk({[&c](ui::ManualRenameDialog& d) {
+      const QString shown = d.newNameEdit->text();
+      d.newNameEdit->setCursorPosition(c.where == Where::kStart ? 0
+                                       : c.where == Where::kEnd ? shown.size()
+                                                                : shown.lastIndexOf(u'.'));
+      d.newNameEdit->insert(c.typed);
+      d.okButton->click();
     }});
     EXPECT_EQ(row.newName, c.expected);
     EXPECT_EQ(row.status, "Ready");
   }
 }
 
-TEST_F(ManualFormTest, NothingSelectedShowsNothing) {
+TEST_F(ManualRenameDialogTest, NothingSelectedShowsNothing) {
   AddRows(3);
   Select({});
-  for (auto command : {&TMainForm::ManualRename1Click, &TMainForm::N3Click}) {
+  for (auto command : {kFromListMenu, kFromEditMenu}) {
     EXPECT_TRUE(Walk({}, command).empty());
   }
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_EQ(Row(i).newName, Row(i).title);
 }
 
-TEST_F(ManualFormTest, DialogLayout) {
+TEST_F(ManualRenameDialogTest, DialogLayout) {
   AddRows(1);
   Select({0});
-  Walk({[](TManualForm& d) {
+  Walk({[](ui::ManualRenameDialog& d) {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("수동 변경"));
-    EXPECT_EQ(d.OKBtn->text(), QStringLiteral("확인"));
-    EXPECT_EQ(d.Button1->text(), QStringLiteral("건너뛰기"));
-    EXPECT_EQ(d.CancelBtn->text(), QStringLiteral("취소"));
+    EXPECT_EQ(d.okButton->text(), QStringLiteral("확인"));
+    EXPECT_EQ(d.skipButton->text(), QStringLiteral("건너뛰기"));
+    EXPECT_EQ(d.stopButton->text(), QStringLiteral("취소"));
     const auto x = [&d](QWidget* w) { return w->mapTo(&d, QPoint(0, 0)).x(); };
-    EXPECT_LT(x(d.OKBtn), x(d.Button1));
-    EXPECT_LT(x(d.Button1), x(d.CancelBtn));
-    EXPECT_EQ(d.GroupBox1->title(), QStringLiteral("선택된 파일"));
-    EXPECT_EQ(d.Label2->text(), QStringLiteral("실제 파일명"));
-    EXPECT_EQ(d.Label1->text(), QStringLiteral("수동 변경 : "));
-    EXPECT_TRUE(d.Edit2->isReadOnly());
-    EXPECT_FALSE(d.Edit1->isReadOnly());
-    EXPECT_EQ(d.focusWidget(), d.Edit1);
+    EXPECT_LT(x(d.okButton), x(d.skipButton));
+    EXPECT_LT(x(d.skipButton), x(d.stopButton));
+    EXPECT_EQ(d.selectedFileGroup->title(), QStringLiteral("선택된 파일"));
+    EXPECT_EQ(d.currentNameLabel->text(), QStringLiteral("실제 파일명"));
+    EXPECT_EQ(d.newNameLabel->text(), QStringLiteral("수동 변경 : "));
+    EXPECT_TRUE(d.currentNameEdit->isReadOnly());
+    EXPECT_FALSE(d.newNameEdit->isReadOnly());
+    EXPECT_EQ(d.focusWidget(), d.newNameEdit);
     EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "a fixed-size dialog";
-    d.Button1->click();
+    d.skipButton->click();
   }});
 }
 

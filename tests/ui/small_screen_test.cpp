@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/about_box.h"
-#include "ui/add_name_form.h"
-#include "ui/forms.h"
-#include "ui/replace_form.h"
+#include "ui/about_dialog.h"
+#include "ui/add_text_dialog.h"
+#include "ui/find_replace_dialog.h"
+#include "ui/main_window.h"
 
 namespace tamsor::test {
 namespace {
@@ -40,7 +40,8 @@ TEST_F(SmallScreenTest, WindowsOpenWithTheirTitleBarAndMenuBarOnTheScreen) {
     EXPECT_TRUE(room.contains(menuRect)) << "menu bar at " << menuRect.x() << "," << menuRect.y();
   }
 
-  for (QDialog* dialog : std::initializer_list<QDialog*>{ReplaceForm, AddNameForm, AboutBox}) {
+  for (QDialog* dialog : std::initializer_list<QDialog*>{
+           form().findReplaceDialog(), form().addTextDialog(), form().aboutDialog()}) {
     SCOPED_TRACE(dialog->windowTitle().toStdString());
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));

@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <cstring>
 
+#include "app/startup.h"
 #include "ui/file_list_model.h"
-#include "ui/forms.h"
 
 namespace tamsor::test {
 namespace {
@@ -28,37 +28,41 @@ void FailOnModelTesterWarning(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 void WindowFixture::SetUp() {
-  CreateForms();
-  MainForm->askQuestion = [this](const QString& question) {
+  previousHandler = qInstallMessageHandler(FailOnModelTesterWarning);
+  OpenWindows();
+}
+
+void WindowFixture::OpenWindows() {
+  windows_ = app::MakeWindows();
+  windows_->askQuestion = [this](const QString& question) {
     questions << question;
     return answerYes;
   };
-  previousHandler = qInstallMessageHandler(FailOnModelTesterWarning);
   // Checks the model once now and again after every signal it sends, from the first row
   // to the last step of the test; it goes with the model when the windows close.
-  new QAbstractItemModelTester(&MainForm->model(),
+  new QAbstractItemModelTester(&windows_->model(),
                                QAbstractItemModelTester::FailureReportingMode::Warning,
-                               &MainForm->model());
-  MainForm->show();
+                               &windows_->model());
+  windows_->show();
 }
 
 void WindowFixture::TearDown() {
-  if (MainForm != nullptr) {
+  if (windows_ != nullptr) {
     // Nothing may be left running into the next test's windows.
-    EXPECT_TRUE(PumpUntilIdle(MainForm->workspace().runner));
+    EXPECT_TRUE(PumpUntilIdle(windows_->workspace().runner));
   }
-  DestroyForms();
+  CloseWindows();
   qInstallMessageHandler(previousHandler);
   previousHandler = nullptr;
 }
 
-TMainForm& WindowFixture::form() {
-  return *MainForm;
+ui::MainWindow& WindowFixture::form() {
+  return *windows_;
 }
 
 bool WindowFixture::DropData(const QString& format, const QByteArray& data, QWidget* onto) {
   if (onto == nullptr)
-    onto = form().ListView1->viewport();
+    onto = form().fileList->viewport();
   const RawMimeData mime(format, data);
   const DropOutcome outcome = DropOnto(*onto, mime);
   if (!outcome.dragAccepted)
@@ -78,12 +82,12 @@ void WindowFixture::AddFiles(const std::vector<std::string>& paths) {
 }
 
 QString WindowFixture::CellText(int row, int column) const {
-  const auto& model = MainForm->model();
+  const auto& model = windows_->model();
   return model.data(model.index(row, column), Qt::DisplayRole).toString();
 }
 
 int WindowFixture::RowCount() const {
-  return MainForm->model().rowCount();
+  return windows_->model().rowCount();
 }
 
 }  // namespace tamsor::test

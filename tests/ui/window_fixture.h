@@ -5,11 +5,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/window_driver.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 namespace tamsor::test {
 
@@ -21,8 +22,14 @@ class WindowFixture : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  TMainForm& form();
+  ui::MainWindow& form();
   Workspace& workspace() { return form().workspace(); }
+
+  // The windows as the program makes them, with the questions answered here, shown.
+  void OpenWindows();
+  // Closes them; returns once the worker of an operation still waiting has ended.
+  void CloseWindows() { windows_.reset(); }
+  bool WindowsOpen() const { return windows_ != nullptr; }
 
   // Drags data of `format` over `onto` (by default the list) and drops it there, as a
   // file manager would; the drag finds its way to the widget that takes drops. False
@@ -41,6 +48,9 @@ class WindowFixture : public testing::Test {
 
   QStringList questions;   // every question asked, in order
   bool answerYes = false;  // the answer to each of them
+
+ private:
+  std::unique_ptr<ui::MainWindow> windows_;
 };
 
 }  // namespace tamsor::test

@@ -5,11 +5,12 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <cstdio>
+#include <memory>
 
+#include "app/startup.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/forms.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -31,24 +32,24 @@ int main(int argc, char** argv) {
     paths.push_back(path);
   }
 
-  CreateForms();
-  MainForm->askQuestion = [](const QString&) { return true; };
-  MainForm->show();
-  MainForm->resize(1180, MainForm->height());  // wide enough for the path column
+  std::unique_ptr<tamsor::ui::MainWindow> window = tamsor::app::MakeWindows();
+  window->askQuestion = [](const QString&) { return true; };
+  window->show();
+  window->resize(1180, window->height());  // wide enough for the path column
   std::vector<QByteArray> urls;
   for (const std::string& path : paths)
     urls.push_back(tamsor::test::FileUrl(path));
   tamsor::test::RawMimeData mime("text/uri-list", tamsor::test::UriList(urls));
-  MainForm->WMDropFiles(&mime);
-  const auto idle = [] { return !MainForm->workspace().runner.busy(); };
+  window->AddDrop(&mime);
+  const auto idle = [&window] { return !window->workspace().runner.busy(); };
   if (!tamsor::test::PumpUntil(idle))
     return 1;
-  MainForm->ButtonGroup1Items9Click();  // numbering preview
+  window->ConfirmNumbering();
   if (!tamsor::test::PumpUntil(idle))
     return 1;
   tamsor::test::PumpUntil([] { return false; }, std::chrono::milliseconds(300));
 
-  const bool saved = MainForm->grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
-  DestroyForms();
+  const bool saved = window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
+  window.reset();
   return saved ? 0 : 1;
 }
