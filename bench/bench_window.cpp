@@ -12,6 +12,7 @@
 #include "operations/operation_table.h"
 #include "tests/support/window_driver.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/main_window.h"
 #include "ui/text_codec.h"
 

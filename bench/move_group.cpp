@@ -13,6 +13,7 @@
 #include "bench/bench_window.h"
 #include "bench/groups.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/main_window.h"
 
 namespace bench {
@@ -43,7 +44,7 @@ double Press(const std::string& what, int key, int from, int to) {
   const std::string moving = rows[static_cast<std::size_t>(from)].path;
   const FileEntry* before = rows.data();
   const auto start = Clock::now();
-  DrivenWindow().ActOnListKey(key, Qt::NoModifier);
+  DrivenWindow().fileList->ActOnKey(key, Qt::NoModifier);
   QCoreApplication::processEvents();
   DrivenWindow().fileList->viewport()->repaint();
   const double seconds = SecondsSince(start);
@@ -76,7 +77,7 @@ MoveTimes MoveThrough(std::size_t count, int runs) {
   // A header click sorts the rows under the view; the picked row stays picked.
   Pick(rows / 3);
   const std::string picked = Window().fileList[static_cast<std::size_t>(rows / 3)].path;
-  DrivenWindow().SortByColumn(3);
+  DrivenWindow().fileList->SortByColumn(3);
   QCoreApplication::processEvents();
   QItemSelectionModel* selection = DrivenWindow().fileList->selectionModel();
   const int now = selection->currentIndex().row();

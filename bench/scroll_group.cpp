@@ -9,6 +9,7 @@
 #include "bench/bench_window.h"
 #include "bench/groups.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/main_window.h"
 
 namespace bench {

@@ -11,6 +11,7 @@
 #include "bench/preview_cases.h"
 #include "core/list_order.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/main_window.h"
 
 namespace bench {
@@ -74,7 +75,7 @@ void SortGroup(const Options& options) {
         if ((step == 0) == (run % 2 == 0)) {
           ResetPeakResident();
           const auto start = Clock::now();
-          DrivenWindow().SortByColumn(column);
+          DrivenWindow().fileList->SortByColumn(column);
           QCoreApplication::processEvents();
           window.push_back(SecondsSince(start));
           peak = std::max(peak, PeakResidentKiB());

@@ -26,6 +26,12 @@ void PaintCaptionBlue(QWidget& widget) {
   KeepDesignColour(widget, kDesignBlue, {{QPalette::WindowText, QPalette::Window}});
 }
 
+void PaintCaptionAndCommandsBlue(QWidget& group) {
+  KeepDesignColour(
+      group, kDesignBlue,
+      {{QPalette::WindowText, QPalette::Window}, {QPalette::ButtonText, QPalette::Button}});
+}
+
 QPoint PlacedTopLeft(const QRect& available, const QSize& frame) {
   return {CentredStart(available.x(), available.width(), frame.width()),
           CentredStart(available.y(), available.height(), frame.height())};

@@ -22,6 +22,9 @@ class DesignPixels {
 // Captions that the design draws in blue (group boxes, links), in a lighter blue on a
 // dark theme.
 void PaintCaptionBlue(QWidget& widget);
+// A group of command buttons: its caption and the buttons' texts, which take the
+// group's colours, in the same blue.
+void PaintCaptionAndCommandsBlue(QWidget& group);
 
 // Where a window goes on a screen whose free area (the screen without its panels and
 // docks) is `available`; `frame` is the window's size with its title bar and borders.

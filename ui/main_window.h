@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "core/list_order.h"
-#include "core/window_host.h"
+#include "core/operation_runner.h"
 #include "core/workspace.h"
 #include "ui/handover.h"
 #include "ui/icons.h"
-#include "ui/status_line.h"
 
 class QAction;
 class QGroupBox;
@@ -22,7 +21,6 @@ class QMenuBar;
 class QMimeData;
 class QProgressBar;
 class QStatusBar;
-class QTableView;
 class QToolButton;
 
 namespace tamsor::ui {
@@ -30,14 +28,17 @@ namespace tamsor::ui {
 class AboutDialog;
 class AddTextDialog;
 class FileListModel;
+class FileListView;
 class FindReplaceDialog;
 class ManualRenameDialog;
+class OperationFeedback;
+class StatusLine;
 
-// The main window: the file list, the command column, the menus, the progress bar
-// and the status bar. It owns the rows (through its Workspace) and is the window the
-// operations report to. Commands stay thin: they pick an operation and hand it to
-// the runner, or open the dialog that does.
-class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusLine {
+// The main window: its layout, its menus and its commands. It owns the rows (through
+// its Workspace) and its dialogs. The list's own behaviour is FileListView's, and what
+// the operations show while they run is OperationFeedback's. Commands stay thin: they
+// pick an operation and hand it to the runner, or open the dialog that does.
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -62,23 +63,13 @@ class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusL
   tamsor::Workspace& workspace() { return *workspace_; }
   FileListModel& model() { return *model_; }
   IconTable& icons() { return icons_; }
+  // The status text, the progress bar and the count as the operations show them.
+  OperationFeedback& feedback() { return *feedback_; }
   // What the dialogs report to: the status bar.
-  StatusLine& statusLine() { return *this; }
-  // The column and direction of the header clicks; kept for the whole run.
-  const tamsor::SortState& listSort() const { return listSort_; }
+  StatusLine& statusLine();
 
-  // tamsor::WindowHost, and the StatusLine of the dialogs
-  void SetStatusText(std::string_view text, bool repaintNow) override;
-  void ResetProgress(std::size_t maximum) override;
-  void StepProgress() override;
-  void UpdateFileCount() override;
-  void BeginRowBatch() override;
-  void EndRowBatch() override;
-  void RepaintList() override;
-  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& path) override;
-
-  // Rows' fields were changed outside an operation (manual renaming): check them
-  // against the disk again and draw them again.
+  // Rows' fields were changed outside an operation (manual renaming, rows removed):
+  // check them against the disk again and draw them again.
   void RowsEdited();
   // Offers Undo for the last Apply of an earlier run, if its journal has one to take
   // back; one that was killed before it ended is reported in the status bar.
@@ -88,13 +79,14 @@ class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusL
   // the program's title, where Esc and the close box answer No. Tests answer here instead.
   std::function<bool(const QString& question)> askQuestion;
 
-  // The commands, each wired to its button, menu entry and shortcut in ConnectCommands.
+  // The commands, each wired to its button, menu entries and shortcut in ConnectCommands.
+  // The list's own commands (moving and removing rows, sorting) are fileList's.
   void ConfirmClearList();  // "리스트 삭제": empties the list after a question
   // "파일명 변경 (일반)" and "(정규식)": the find-and-replace dialog, its pattern box preset
   void OpenFindReplace(bool pattern);
   void ConfirmDeleteNames();  // "파일명 삭제"
   // "머리말 추가", "꼬리말 추가", "오늘 날짜 추가": the add-text dialog for the head,
-  // tail or date preview (its operation code)
+  // tail or date preview, given by its operation code
   void OpenAddText(tamsor::OperationCode code);
   void ConfirmNumbering();      // "넘버링 추가"
   void ConfirmApply();          // "적용"
@@ -103,18 +95,6 @@ class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusL
   void OpenManualRename();      // "수동 변경": the manual dialog for each selected row
   void OpenAbout();             // "정보"
   void Quit();                  // "끝내기"
-
-  // The list's own commands: its keys, its header and the Edit menu's row entries.
-  enum class Direction { kUp, kDown };
-  // The first selected row trades places with its neighbour above or below.
-  void MoveSelectedRow(Direction direction);
-  // The selected rows leave the list (not the disk).
-  void RemoveSelectedRows();
-  // A click on a column's header: sorts by it, the same column again reversing.
-  void SortByColumn(int column);
-  // What a key pressed in the list does: W and the keypad's minus move the selected
-  // row up, S and the keypad's plus down, Delete removes the selected rows.
-  void ActOnListKey(int key, Qt::KeyboardModifiers modifiers);
 
   // A drop of files and folders; refused while an operation is busy.
   void AddDrop(const QMimeData* data);
@@ -125,7 +105,7 @@ class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusL
   // Controls, named by what they are.
   QGroupBox* fileListGroup = nullptr;  // "파일 리스트"
   QGroupBox* commandGroup = nullptr;   // "기능"
-  QTableView* fileList = nullptr;
+  FileListView* fileList = nullptr;
   QLabel* fileCountLabel = nullptr;  // "File Count : "
   QWidget* commandColumn = nullptr;
   std::array<QToolButton*, 10> commandButtons{};  // top to bottom
@@ -163,7 +143,6 @@ class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusL
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -172,45 +151,25 @@ class MainWindow : public QMainWindow, public tamsor::WindowHost, public StatusL
   // The command column as wide as its widest caption and the rows as high as a line,
   // in the current font.
   void FitToFont();
-  // The rows' status colours, toned for the list's palette.
-  void ToneStatusColours();
   // Sizes the window to fit the screen's free area and centres it there.
   void PlaceOnScreen();
   void BuildMenus();
-  // The one table of the commands: which button, menu entry and shortcut runs which.
+  // The one table of the commands: which button and menu entries run which command.
   void ConnectCommands();
   // Pattern of the commands with a question: code, busy check, question, runner.
   void PromptAndRun(tamsor::OperationCode code, const QString& question);
-  int FirstSelectedRow() const;
-  void ScrollTowardsMiddle(int row);
-
-  // Runs a command and shows what it throws in the program's error box; the window goes on.
+  // Runs a command, showing what it throws in the program's error box.
   void Guarded(const std::function<void()>& command);
 
-  // An operation handed over by the runner's worker, run on the window's thread.
-  void RunHandedOver(const std::function<void()>& task);
-  // Progress and count repaint at most this often while an operation holds the thread.
-  void PaintProgressIfDue();
-  void FlushProgress(bool repaintNow);
-
   IconTable icons_;
-  // The up and down arrows of the sorted column's header, and the command buttons' glyph.
-  QIcon sortUpIcon_;
-  QIcon sortDownIcon_;
-  QIcon commandIcon_;
-  // Declared before the Workspace, so that it outlives the worker the Workspace joins.
+  // Declared before the Workspace, so that they outlive the worker the Workspace joins.
   std::unique_ptr<UiHandover> handover_;
+  std::unique_ptr<OperationFeedback> feedback_;
   std::unique_ptr<tamsor::Workspace> workspace_;
   FileListModel* model_ = nullptr;
   Dialogs dialogs_;
-  tamsor::SortState listSort_;
   // An Apply begun before this is from an earlier run of the program.
   std::time_t startedAt_ = std::time(nullptr);
-
-  QElapsedTimer paintClock_;
-  int progressPosition_ = 0;
-  bool progressPending_ = false;
-  bool countPending_ = false;
   bool shownOnce_ = false;
 };
 

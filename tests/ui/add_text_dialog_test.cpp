@@ -17,6 +17,7 @@
 #include "tests/ui/window_fixture.h"
 #include "transforms/add_text.h"
 #include "ui/main_window.h"
+#include "ui/status_line.h"
 
 namespace tamsor::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 
 namespace tamsor::test {
 namespace {

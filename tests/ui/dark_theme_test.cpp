@@ -18,6 +18,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/manual_rename_dialog.h"
 
 namespace tamsor::test {

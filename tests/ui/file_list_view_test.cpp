@@ -1,5 +1,7 @@
 // The file list's own behaviour in the main window: header clicks that sort with an
 // arrow, rows moved with W, S and the keypad keys, Delete, and the status colours.
+#include "ui/file_list_view.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -44,7 +46,7 @@ struct RowText {
   std::string title, newName, status;
 };
 
-class ListViewTest : public WindowFixture {
+class FileListViewTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
@@ -131,7 +133,7 @@ class ListViewTest : public WindowFixture {
   IconList imagesBefore_;
 };
 
-TEST_F(ListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
+TEST_F(FileListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
   SetRows({{"b10", "x", "Success"},
            {"B", "m", "Skip"},
            {"a", "m", ""},
@@ -176,8 +178,8 @@ TEST_F(ListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
         header->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(header->sectionViewportPosition(click.column) + 10, header->height() / 2));
 
-    EXPECT_EQ(form().listSort().column, click.column);
-    EXPECT_EQ(form().listSort().direction, click.direction);
+    EXPECT_EQ(form().fileList->listSort().column, click.column);
+    EXPECT_EQ(form().fileList->listSort().direction, click.direction);
     EXPECT_EQ(Titles(), click.titles);
     for (int column = 0; column < FileListModel::kColumnCount; ++column) {
       const QVariant arrow = model.headerData(column, Qt::Horizontal, Qt::DecorationRole);
@@ -197,7 +199,7 @@ TEST_F(ListViewTest, HeaderClicksSortByBytesWithTheArrowOnTheClickedColumn) {
   }
 }
 
-TEST_F(ListViewTest, MovesTradeTheFirstSelectedRowWithItsNeighbour) {
+TEST_F(FileListViewTest, MovesTradeTheFirstSelectedRowWithItsNeighbour) {
   // "sun" and "wind" begin with the move keys' letters: a move key that also reached
   // the view's type-to-find would carry the selection off to them.
   const std::vector<std::string> start = {"A", "B", "C", "sun", "wind"};
@@ -314,7 +316,7 @@ TEST_F(ListViewTest, MovesTradeTheFirstSelectedRowWithItsNeighbour) {
   }
 }
 
-TEST_F(ListViewTest, AMovedRowIsScrolledTowardsTheMiddleAndAMoveAtTheEndsScrollsNothing) {
+TEST_F(FileListViewTest, AMovedRowIsScrolledTowardsTheMiddleAndAMoveAtTheEndsScrollsNothing) {
   std::vector<std::string> titles;
   for (int i = 0; i < 300; ++i)
     titles.push_back("row" + std::to_string(1000 + i));
@@ -352,7 +354,7 @@ TEST_F(ListViewTest, AMovedRowIsScrolledTowardsTheMiddleAndAMoveAtTheEndsScrolls
   }
 }
 
-TEST_F(ListViewTest, DeleteRemovesTheSelectedRowsAndRewritesTheCount) {
+TEST_F(FileListViewTest, DeleteRemovesTheSelectedRowsAndRewritesTheCount) {
   std::vector<std::string> many;
   for (int i = 0; i < 40; ++i)
     many.push_back("n" + std::to_string(100 + i));
@@ -426,7 +428,7 @@ TEST_F(ListViewTest, DeleteRemovesTheSelectedRowsAndRewritesTheCount) {
   }
 }
 
-TEST_F(ListViewTest, EnormousNamesAreDrawnFromTheirStartOnlyAndKeptWhole) {
+TEST_F(FileListViewTest, EnormousNamesAreDrawnFromTheirStartOnlyAndKeptWhole) {
   // A cell is laid out whole on every paint: a few thousand characters at most are
   // shown, cut at a character's end and marked "…", while the row keeps every byte.
   static constexpr qsizetype kFewThousand = 10000;
@@ -492,7 +494,7 @@ TEST_F(ListViewTest, EnormousNamesAreDrawnFromTheirStartOnlyAndKeptWhole) {
   EXPECT_EQ(CellText(3, FileListModel::kTitle).count(QChar(QChar::ReplacementCharacter)), 1);
 }
 
-TEST_F(ListViewTest, RowsAreDrawnInTheColourOfTheirStatus) {
+TEST_F(FileListViewTest, RowsAreDrawnInTheColourOfTheirStatus) {
   const struct Colour {
     const char* status;
     QColor colour;  // invalid: the view's own text colour

@@ -19,6 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::test {

@@ -17,6 +17,7 @@
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/main_window.h"
 #include "ui/text_codec.h"
 

@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 
 namespace tamsor::test {
 namespace {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QTableView>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+#include "core/file_list.h"
+#include "core/list_order.h"
+
+class QAction;
+
+namespace tamsor::ui {
+
+class FileListModel;
+
+// The main window's file list and what it does by itself: W, S and the keypad's minus
+// and plus move the first selected row, Delete removes the selected rows, a header click
+// sorts with an arrow on the sorted column, a moved row is scrolled towards the middle,
+// and the rows' status colours follow the list's palette. It edits the rows it shows
+// and says when it removed some.
+class FileListView : public QTableView {
+  Q_OBJECT
+
+ public:
+  enum class Direction { kUp, kDown };
+
+  explicit FileListView(QWidget* parent = nullptr);
+
+  // Shows `model`, the view of `rows`, which the list's own commands edit.
+  void ShowRows(FileListModel& model, tamsor::FileList& rows);
+
+  // Keys that the window's own commands take, although the list has a use for them too
+  // (Ctrl+A, Ctrl+C and Ctrl+X: the window's apply, cancel and clear, not the list's
+  // select-all, copy and cut).
+  void LeaveShortcutsTo(std::initializer_list<const QAction*> windowActions);
+
+  // The first selected row trades places with its neighbour above or below.
+  void MoveSelectedRow(Direction direction);
+  // The selected rows leave the list (not the disk).
+  void RemoveSelectedRows();
+  // A click on a column's header: sorts by it, the same column again reversing.
+  void SortByColumn(int column);
+  // What a key pressed in the list does: W and the keypad's minus move the selected
+  // row up, S and the keypad's plus down, Delete removes the selected rows.
+  void ActOnKey(int key, Qt::KeyboardModifiers modifiers);
+
+  // The rows of which every cell is selected, ascending.
+  std::vector<std::size_t> SelectedRows() const;
+  // The column and direction of the header clicks; kept for the whole run.
+  const tamsor::SortState& listSort() const { return listSort_; }
+
+  // The rows as high as a line of the current font.
+  void FitRowsToFont();
+
+ signals:
+  // Rows left the list through RemoveSelectedRows.
+  void rowsRemoved();
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // The rows' status colours, toned for the list's palette.
+  void ToneStatusColours();
+  int FirstSelectedRow() const;
+  void ScrollTowardsMiddle(int row);
+
+  FileListModel* model_ = nullptr;
+  tamsor::FileList* rows_ = nullptr;
+  tamsor::SortState listSort_;
+  std::vector<const QAction*> windowActions_;
+};
+
+}  // namespace tamsor::ui

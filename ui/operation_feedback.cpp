@@ -1,0 +1,124 @@
+#include "ui/operation_feedback.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <limits>
+
+#include "ui/file_list_model.h"
+#include "ui/icons.h"
+
+namespace tamsor::ui {
+namespace {
+
+// While an operation holds the thread, the progress bar and the count label are
+// painted at most this often: a drop of many paths still shows both running up,
+// without spending its time on a repaint per path. Ten times a second, not sixty:
+// the style draws the bar afresh for every value (about half a millisecond), and the
+// memory that drawing runs through evicts what the rename calls were using, so at
+// sixty a second an apply in tmpfs took a third longer than the renames alone.
+constexpr qint64 kPaintIntervalMs = 100;
+
+int ClampToInt(std::size_t value) {
+  constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(value < kMax ? value : kMax);
+}
+
+QString StatusText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+OperationFeedback::OperationFeedback(QLabel& statusLabel, QProgressBar& progressBar,
+                                     QLabel& fileCountLabel, IconTable& icons)
+    : statusLabel_(statusLabel),
+      progressBar_(progressBar),
+      fileCountLabel_(fileCountLabel),
+      icons_(icons) {}
+
+void OperationFeedback::ShowRows(FileListModel& model, const tamsor::FileList& rows) {
+  model_ = &model;
+  rows_ = &rows;
+}
+
+void OperationFeedback::RunHandedOver(const std::function<void()>& task) {
+  paintClock_.invalidate();
+  task();
+  FlushProgress(false);
+  paintClock_.invalidate();
+}
+
+void OperationFeedback::ShowFileCount() {
+  if (rows_ != nullptr)
+    fileCountLabel_.setText(StatusText(tamsor::FileCountText(rows_->size())));
+}
+
+void OperationFeedback::SetStatusText(std::string_view text, bool repaintNow) {
+  statusLabel_.setText(StatusText(text));
+  if (repaintNow)
+    statusLabel_.repaint();
+}
+
+void OperationFeedback::ResetProgress(std::size_t maximum) {
+  progressPosition_ = 0;
+  progressPending_ = false;
+  // A range of 0..0 would make the bar run as "busy"; an empty run shows an empty bar.
+  progressBar_.setRange(0, maximum == 0 ? 1 : ClampToInt(maximum));
+  progressBar_.setValue(0);
+  progressBar_.repaint();
+}
+
+void OperationFeedback::StepProgress() {
+  if (progressPosition_ < std::numeric_limits<int>::max())
+    ++progressPosition_;
+  progressPending_ = true;
+  PaintProgressIfDue();
+}
+
+void OperationFeedback::UpdateFileCount() {
+  countPending_ = true;
+  PaintProgressIfDue();
+}
+
+void OperationFeedback::PaintProgressIfDue() {
+  if (paintClock_.isValid() && paintClock_.elapsed() < kPaintIntervalMs)
+    return;
+  FlushProgress(true);
+  paintClock_.start();
+}
+
+void OperationFeedback::FlushProgress(bool repaintNow) {
+  if (progressPending_) {
+    progressPending_ = false;
+    progressBar_.setValue(progressPosition_);
+    if (repaintNow)
+      progressBar_.repaint();
+  }
+  if (countPending_) {
+    countPending_ = false;
+    ShowFileCount();
+    if (repaintNow)
+      fileCountLabel_.repaint();
+  }
+}
+
+void OperationFeedback::BeginRowBatch() {
+  if (model_ != nullptr)
+    model_->BeginBatch();
+}
+
+void OperationFeedback::EndRowBatch() {
+  if (model_ != nullptr)
+    model_->EndBatch();
+}
+
+void OperationFeedback::RepaintList() {
+  if (model_ != nullptr)
+    model_->RefreshAll();
+}
+
+std::optional<tamsor::IconHandle> OperationFeedback::SmallIconFor(const std::string& path) {
+  return icons_.ForPath(path);
+}
+
+}  // namespace tamsor::ui
