@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <set>
 
 #include "tests/support/temp_dir.h"
@@ -380,14 +381,24 @@ TEST_F(MainWindowTest, TabLeadsFromTheListThroughTheTenCommandButtonsAndBack) {
 
 TEST_F(MainWindowTest, CommandCaptionsAreNeverCutWhateverTheFontSize) {
   const QFont before = QApplication::font();
-  const auto expectWhole = [this](const char* when) {
+  const auto whole = [this] {
+    return std::all_of(form().commandButtons.begin(), form().commandButtons.end(),
+                       [](const QToolButton* button) {
+                         // The style's own measure of icon, caption and margins.
+                         return button->width() >= button->sizeHint().width();
+                       });
+  };
+  const auto expectWhole = [this, &whole](const char* when) {
+    // The window fits itself to a new font once the event loop has passed it on to every
+    // widget, which can take longer than the first rounds on a loaded machine: after
+    // those, wait for it up to a limit, then say which caption is cut.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    PumpUntil(whole, std::chrono::seconds(5));
     for (QToolButton* button : form().commandButtons) {
-      // The style's own measure of icon, caption and margins.
       EXPECT_GE(button->width(), button->sizeHint().width())
           << when << ": " << button->text().toStdString();
     }
   };
-  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   expectWhole("as opened");
   // The desktop's font changed while the window is open, and a window opened in it.
   for (const int points : {9, 11, 14, 20}) {
@@ -395,11 +406,9 @@ TEST_F(MainWindowTest, CommandCaptionsAreNeverCutWhateverTheFontSize) {
     QFont font = before;
     font.setPointSize(points);
     QApplication::setFont(font);
-    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     expectWhole("after the change");
     CloseWindows();
     OpenWindows();
-    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     expectWhole("opened in it");
   }
   QApplication::setFont(before);
