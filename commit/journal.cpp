@@ -206,7 +206,8 @@ std::optional<std::string> UnescapeJournalField(std::string_view field) {
 
 std::string DefaultJournalFolder() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  // The base directory specification asks for an absolute path; a relative one is ignored.
+  // Only an absolute state folder is taken; a relative one would depend on where the
+  // program was started.
   if (state != nullptr && state[0] == '/')
     return std::string(state) + "/tamsor-renamer";
   const char* home = std::getenv("HOME");

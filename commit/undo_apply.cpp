@@ -1,6 +1,5 @@
 #include "commit/undo_apply.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +25,18 @@ struct Found {
   bool alsoUnderOldName = false;  // a killed link-then-unlink left both names
 };
 
+// The names in the folder that the killed run's own process gave as temporary names.
+std::vector<std::string> TemporaryNamesOf(int folderFd, long long processId) {
+  const std::string prefix =
+      std::string(platform::kTemporaryPrefix) + std::to_string(processId) + ".";
+  std::vector<std::string> names;
+  platform::ListFolderAt(folderFd, [&](std::string_view name, std::uint64_t, platform::EntryKind) {
+    if (name.starts_with(prefix))
+      names.emplace_back(name);
+  });
+  return names;
+}
+
 std::optional<Found> FindKilledStep(int folderFd, const ApplyStep& step, long long processId) {
   const platform::ItemAt atNew = platform::LookAt(folderFd, step.to);
   const platform::ItemAt atOld = platform::LookAt(folderFd, step.from);
@@ -33,25 +44,11 @@ std::optional<Found> FindKilledStep(int folderFd, const ApplyStep& step, long lo
     return Found{step.to, atOld.identity == step.item};
   if (atOld.identity == step.item)
     return std::nullopt;  // never moved
-  const std::string prefix =
-      std::string(platform::kTemporaryPrefix) + std::to_string(processId) + ".";
-  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-  if (dir == nullptr) {
-    if (listFd >= 0)
-      ::close(listFd);
-    return std::nullopt;
+  for (const std::string& name : TemporaryNamesOf(folderFd, processId)) {
+    if (platform::LookAt(folderFd, name).identity == step.item)
+      return Found{name, false};
   }
-  std::optional<Found> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.starts_with(prefix) && platform::LookAt(folderFd, name).identity == step.item) {
-      found = Found{name, false};
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
+  return std::nullopt;
 }
 
 // An empty file or folder that the killed run made itself to claim a name (its journal
@@ -73,22 +70,7 @@ void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun)
 // placeholders it made for them.
 void RemoveStrayTemporaries(int folderFd, long long processId, std::time_t begun,
                             const std::vector<ApplyStep>& steps) {
-  const std::string prefix =
-      std::string(platform::kTemporaryPrefix) + std::to_string(processId) + ".";
-  std::vector<std::string> strays;
-  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-  if (dir == nullptr) {
-    if (listFd >= 0)
-      ::close(listFd);
-    return;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::string_view(entry->d_name).starts_with(prefix))
-      strays.emplace_back(entry->d_name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : strays) {
+  for (const std::string& name : TemporaryNamesOf(folderFd, processId)) {
     const platform::ItemIdentity here = platform::LookAt(folderFd, name).identity;
     bool listed = false;
     for (const ApplyStep& step : steps)

@@ -74,26 +74,9 @@ ChangeTime FolderChangeTime(const std::string& path, const ItemIdentity& expecte
 
 bool ReadFolderNames(const std::string& path, const ItemIdentity& expected,
                      const std::function<void(std::string_view name)>& take) {
-  const int fd = ::open(FolderArgument(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !(FromStat(st) == expected)) {
-    ::close(fd);
-    return false;
-  }
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return false;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..")
-      take(name);
-  }
-  ::closedir(dir);
-  return true;
+  const OpenFolder folder(path, expected);
+  return folder.isOpen() && ListFolderAt(folder.fd(), [&take](std::string_view name, std::uint64_t,
+                                                              EntryKind) { take(name); });
 }
 
 OpenFolder::OpenFolder(const std::string& path, const ItemIdentity& expected) {
