@@ -102,8 +102,10 @@ top_left_on_screen() {
 }
 
 # -displayfd picks a free display and writes its number once the server is ready, so
-# parallel runs never race for the same display.
-Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# parallel runs never race for the same display. -noreset: by default the server resets
+# when its last client leaves, and a program started during that reset cannot connect
+# (seen between the two runs below, after the first program was stopped).
+Xvfb -displayfd 3 -noreset -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
