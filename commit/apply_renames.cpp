@@ -25,6 +25,7 @@ class ApplyRun {
 
   ApplyCounts Run() {
     const ApplyPlan plan = PlanRenames(rows_);
+    record_.steps.reserve(plan.steps.size());
     done_.assign(rows_.size(), false);
     for (const Refusal& refusal : plan.refusals) {
       std::string detail;
@@ -136,7 +137,13 @@ class ApplyRun {
       return;  // the row ends with the last step of its cycle
     FileEntry& row = rows_[pending.row];
     row.title = row.newName;
-    row.path = step.folder + step.to;
+    // In place: the path's folder part is the step's folder (folders move only between
+    // batches), and its buffer is reused.
+    if (row.path.starts_with(step.folder)) {
+      row.path.replace(step.folder.size(), std::string::npos, step.to);
+    } else {
+      row.path = step.folder + step.to;
+    }
     Finish(pending.row, kStatusSuccess, nullptr);
   }
 

@@ -69,10 +69,42 @@ std::string JournalFileName() {
   return std::string(kPrefix) + name + std::string(kSuffix);
 }
 
+// Numbers and fields go straight into the journal's buffer: the Apply writes a line
+// per rename, and temporary strings for each would cost more than the writing.
+template <typename Number>
+void AppendNumber(std::string& line, Number value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  line.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 void AppendIdentity(std::string& line, const platform::ItemIdentity& identity) {
-  line += std::to_string(identity.device);
+  AppendNumber(line, identity.device);
   line += ':';
-  line += std::to_string(identity.inode);
+  AppendNumber(line, identity.inode);
+}
+
+void AppendEscaped(std::string& line, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (NeedsEscape(byte)) {
+      const char escaped[3] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+      line.append(escaped, 3);
+    } else {
+      line += c;
+    }
+  }
+}
+
+// "<word> <index> <number>", as the result and undo lines are.
+void AppendOutcome(std::string& line, std::string_view word, std::size_t index, int result) {
+  line += word;
+  line += ' ';
+  AppendNumber(line, index);
+  line += ' ';
+  AppendNumber(line, result);
+  line += '\n';
 }
 
 template <typename Number>
@@ -166,19 +198,9 @@ bool ReadLine(std::string_view line, ApplyRecord& record) {
 }  // namespace
 
 std::string EscapeJournalField(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (NeedsEscape(byte)) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
+  AppendEscaped(out, bytes);
   return out;
 }
 
@@ -249,13 +271,13 @@ void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
     return;
   std::string& b = buffer_;
   b += "step ";
-  b += std::to_string(index);
+  AppendNumber(b, index);
   b += " :";
-  b += EscapeJournalField(step.folder);
+  AppendEscaped(b, step.folder);
   b += " :";
-  b += EscapeJournalField(step.from);
+  AppendEscaped(b, step.from);
   b += " :";
-  b += EscapeJournalField(step.to);
+  AppendEscaped(b, step.to);
   b += ' ';
   AppendIdentity(b, step.item);
   b += ' ';
@@ -264,7 +286,8 @@ void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
 }
 
 void JournalWriter::Result(std::size_t index, int result) {
-  Line("result " + std::to_string(index) + " " + std::to_string(result));
+  if (fd_ >= 0)
+    AppendOutcome(buffer_, "result", index, result);
 }
 
 void JournalWriter::Claim(std::size_t index, const std::string& name) {
@@ -272,7 +295,8 @@ void JournalWriter::Claim(std::size_t index, const std::string& name) {
 }
 
 void JournalWriter::Undo(std::size_t index, int result) {
-  Line("undo " + std::to_string(index) + " " + std::to_string(result));
+  if (fd_ >= 0)
+    AppendOutcome(buffer_, "undo", index, result);
 }
 
 void JournalWriter::Line(std::string_view line) {

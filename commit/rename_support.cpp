@@ -36,7 +36,7 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
     error = folder.error();
     return nullptr;
   }
-  return &open_.emplace(identity, Entry{std::move(folder), false, {}}).first->second.folder;
+  return &open_.emplace(identity, Entry{std::move(folder), false, {}, {}}).first->second.folder;
 }
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
@@ -45,23 +45,24 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
   if (found == open_.end())
     return {{}, false, EBADF};
   Entry& entry = found->second;
-  if (!entry.listed) {
-    entry.listed = true;
+  if (!entry.read) {
+    entry.read = true;
     platform::ListFolderAt(entry.folder.fd(), [&entry](std::string_view name, std::uint64_t inode,
                                                        platform::EntryKind kind) {
-      entry.inodes.emplace(name, Entry::Listed{inode, kind});
+      if (entry.names.Add(name) == entry.found.size())
+        entry.found.push_back({inode, kind});
     });
   }
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
   if (expected.device == folder.device) {
-    const auto listed = entry.inodes.find(std::string_view(name));
-    if (listed != entry.inodes.end() && listed->second.inode == expected.inode &&
-        listed->second.kind != platform::EntryKind::kUnknown) {
-      const bool isFolder = listed->second.kind == platform::EntryKind::kFolder;
+    const std::uint32_t index = entry.names.Find(name);
+    if (index != NameTable::kNotFound && entry.found[index].inode == expected.inode &&
+        entry.found[index].kind != platform::EntryKind::kUnknown) {
+      const bool isFolder = entry.found[index].kind == platform::EntryKind::kFolder;
       // Confirmed once: the name is renamed away next, and what comes under it later is
       // not this item.
-      entry.inodes.erase(listed);
+      entry.found[index].kind = platform::EntryKind::kUnknown;
       return {expected, isFolder, 0};
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/name_table.h"
 #include "platform/item_identity.h"
 #include "platform/rename_noreplace.h"
 
@@ -43,20 +44,16 @@ class FolderCache {
 
  private:
   static constexpr std::size_t kMaxOpen = 256;
-  struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>()(text);
-    }
-  };
   struct Entry {
     platform::OpenFolder folder;
-    bool listed = false;
+    bool read = false;
+    // What the reading found under each name, by the name's index in `names`.
+    NameTable names;
     struct Listed {
       std::uint64_t inode;
-      platform::EntryKind kind;
+      platform::EntryKind kind;  // kUnknown once confirmed
     };
-    std::unordered_map<std::string, Listed, StringHash, std::equal_to<>> inodes;
+    std::vector<Listed> found;
   };
   std::unordered_map<platform::ItemIdentity, Entry, platform::ItemIdentityHash> open_;
 };

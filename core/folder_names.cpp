@@ -11,11 +11,11 @@ FolderNames::Folder& FolderNames::Current(const platform::ItemIdentity& identity
   const platform::ChangeTime changed = platform::FolderChangeTime(path, identity);
   if (changed.known() && changed == folder.changed)
     return folder;
-  folder.names.clear();
+  folder.names.Clear();
   folder.changed = changed;
   if (changed.known()) {
     platform::ReadFolderNames(path, identity,
-                              [&folder](std::string_view name) { folder.names.emplace(name); });
+                              [&folder](std::string_view name) { folder.names.Add(name); });
   }
   return folder;
 }
@@ -25,7 +25,7 @@ bool FolderNames::Contains(const platform::ItemIdentity& identity, const std::st
   if (!identity.known())
     return false;
   const Folder& folder = Current(identity, path);
-  return folder.names.find(name) != folder.names.end();
+  return folder.names.Find(name) != NameTable::kNotFound;
 }
 
 }  // namespace tamsor

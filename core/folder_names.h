@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "core/name_table.h"
 #include "platform/item_identity.h"
 
 namespace tamsor {
@@ -24,16 +24,10 @@ class FolderNames {
   void Forget() { folders_.clear(); }
 
  private:
-  struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>()(text);
-    }
-  };
   struct Folder {
     std::uint64_t round = 0;
     platform::ChangeTime changed;
-    std::unordered_set<std::string, StringHash, std::equal_to<>> names;
+    NameTable names;
   };
   Folder& Current(const platform::ItemIdentity& identity, const std::string& path);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamsor {
+
+// The names of one folder, for lookups by name: every name's bytes in one buffer and an
+// open-addressing index of 64-bit words, so that a folder of a hundred thousand
+// entries costs three allocations rather than one per name, and a lookup touches one
+// slot and one name in the common case.
+class NameTable {
+ public:
+  static constexpr std::uint32_t kNotFound = UINT32_MAX;
+
+  void Clear();
+  std::size_t size() const { return starts_.size() - 1; }
+
+  // The name's index: its place in the order of adding. A name added again keeps its
+  // first index.
+  std::uint32_t Add(std::string_view name);
+  std::uint32_t Find(std::string_view name) const;
+  std::string_view Name(std::uint32_t index) const {
+    return std::string_view(bytes_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+  }
+
+ private:
+  static std::uint64_t Hash(std::string_view name);
+  // A slot holds the upper half of the name's hash and its index + 1; 0 is empty.
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
+  void Grow();
+
+  std::string bytes_;
+  std::vector<std::size_t> starts_{0};  // name i is bytes_[starts_[i], starts_[i + 1])
+  std::vector<std::uint64_t> slots_;
+};
+
+}  // namespace tamsor
