@@ -75,9 +75,13 @@ class ApplyRun {
         break;
     }
     journal_.Flush();
-    for (const Pending& pending : batch) {
-      if (!done_[pending.row])
-        Take(pending);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (i + 2 < batch.size())
+        Prefetch(batch[i + 2], false);
+      if (i + 1 < batch.size())
+        Prefetch(batch[i + 1], true);
+      if (!done_[batch[i].row])
+        Take(batch[i]);
     }
     return next;
   }
@@ -100,6 +104,15 @@ class ApplyRun {
     journal_.Step(index, intent);
     record_.steps.push_back(std::move(intent));
     return index;
+  }
+
+  void Prefetch(const Pending& pending, bool name) {
+    const ApplyStep& step = record_.steps[pending.step];
+    if (name) {
+      folders_.PrefetchName(step.folderIdentity, step.item);
+    } else {
+      folders_.PrefetchSlot(step.folderIdentity, step.item);
+    }
   }
 
   void Take(const Pending& pending) {

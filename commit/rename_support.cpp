@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace tamsor {
 
@@ -21,52 +22,135 @@ std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
   return MakeNote(RowProblem::kSystemError, error);
 }
 
+std::size_t FolderReading::FirstSlot(std::uint64_t inode) const {
+  // Inode numbers are often consecutive; the multiplication spreads them.
+  return static_cast<std::size_t>((inode * 0x9E3779B97F4A7C15ULL) >> 20) & (slots_.size() - 1);
+}
+
+void FolderReading::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.used)
+      continue;
+    std::size_t at = FirstSlot(slot.inode);
+    while (slots_[at].used)
+      at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+void FolderReading::Add(std::string_view name, std::uint64_t inode, platform::EntryKind kind) {
+  // A name past what a slot can point at is left out; it is looked at itself instead.
+  if (names_.size() + name.size() > UINT32_MAX || name.size() > UINT16_MAX)
+    return;
+  if ((count_ + 1) * 2 > slots_.size())
+    Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = FirstSlot(inode);
+  while (slots_[at].used)
+    at = (at + 1) & mask;
+  slots_[at] = Slot{inode, static_cast<std::uint32_t>(names_.size()),
+                    static_cast<std::uint16_t>(name.size()), kind, true};
+  names_.append(name);
+  ++count_;
+}
+
+platform::EntryKind FolderReading::Confirm(std::string_view name, std::uint64_t inode) {
+  if (slots_.empty())
+    return platform::EntryKind::kUnknown;
+  const std::size_t mask = slots_.size() - 1;
+  // Hard links put one inode under several names: each is a slot of its own.
+  for (std::size_t at = FirstSlot(inode); slots_[at].used; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.inode == inode && slot.nameLength == name.size() &&
+        std::string_view(names_).substr(slot.nameStart, slot.nameLength) == name) {
+      return std::exchange(slot.kind, platform::EntryKind::kUnknown);
+    }
+  }
+  return platform::EntryKind::kUnknown;
+}
+
+void FolderReading::PrefetchSlot(std::uint64_t inode) const {
+  if (!slots_.empty())
+    __builtin_prefetch(&slots_[FirstSlot(inode)]);
+}
+
+void FolderReading::PrefetchName(std::uint64_t inode) const {
+  if (slots_.empty())
+    return;
+  const Slot& slot = slots_[FirstSlot(inode)];
+  if (slot.used && slot.inode == inode)
+    __builtin_prefetch(names_.data() + slot.nameStart);
+}
+
+void FolderCache::PrefetchSlot(const platform::ItemIdentity& folder,
+                               const platform::ItemIdentity& item) {
+  if (const Entry* entry = Find(folder))
+    entry->reading.PrefetchSlot(item.inode);
+}
+
+void FolderCache::PrefetchName(const platform::ItemIdentity& folder,
+                               const platform::ItemIdentity& item) {
+  if (const Entry* entry = Find(folder))
+    entry->reading.PrefetchName(item.inode);
+}
+
+FolderCache::Entry* FolderCache::Find(const platform::ItemIdentity& identity) {
+  if (last_ != nullptr && lastIdentity_ == identity)
+    return last_;
+  const auto found = open_.find(identity);
+  if (found == open_.end())
+    return nullptr;
+  lastIdentity_ = identity;
+  last_ = &found->second;
+  return last_;
+}
+
 const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& identity,
                                              const std::string& path, int& error) {
   if (!identity.known()) {
     error = ENOENT;
     return nullptr;
   }
-  if (auto found = open_.find(identity); found != open_.end())
-    return &found->second.folder;
-  if (open_.size() >= kMaxOpen)
+  if (Entry* entry = Find(identity))
+    return &entry->folder;
+  if (open_.size() >= kMaxOpen) {
     open_.clear();
+    last_ = nullptr;
+  }
   platform::OpenFolder folder(path, identity);
   if (!folder.isOpen()) {
     error = folder.error();
     return nullptr;
   }
-  return &open_.emplace(identity, Entry{std::move(folder), false, {}, {}}).first->second.folder;
+  return &open_.emplace(identity, Entry{std::move(folder), false, {}}).first->second.folder;
 }
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
                                     const platform::ItemIdentity& expected) {
-  const auto found = open_.find(folder);
-  if (found == open_.end())
+  Entry* entry = Find(folder);
+  if (entry == nullptr)
     return {{}, false, EBADF};
-  Entry& entry = found->second;
-  if (!entry.read) {
-    entry.read = true;
-    platform::ListFolderAt(entry.folder.fd(), [&entry](std::string_view name, std::uint64_t inode,
-                                                       platform::EntryKind kind) {
-      if (entry.names.Add(name) == entry.found.size())
-        entry.found.push_back({inode, kind});
-    });
+  if (!entry->read) {
+    entry->read = true;
+    platform::ListFolderAt(
+        entry->folder.fd(),
+        [entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
+          entry->reading.Add(entryName, inode, kind);
+        });
   }
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
   if (expected.device == folder.device) {
-    const std::uint32_t index = entry.names.Find(name);
-    if (index != NameTable::kNotFound && entry.found[index].inode == expected.inode &&
-        entry.found[index].kind != platform::EntryKind::kUnknown) {
-      const bool isFolder = entry.found[index].kind == platform::EntryKind::kFolder;
-      // Confirmed once: the name is renamed away next, and what comes under it later is
-      // not this item.
-      entry.found[index].kind = platform::EntryKind::kUnknown;
-      return {expected, isFolder, 0};
-    }
+    // Confirmed once: the name is renamed away next, and what comes under it later is
+    // not this item.
+    const platform::EntryKind kind = entry->reading.Confirm(name, expected.inode);
+    if (kind != platform::EntryKind::kUnknown)
+      return {expected, kind == platform::EntryKind::kFolder, 0};
   }
-  return platform::LookAt(entry.folder.fd(), name);
+  return platform::LookAt(entry->folder.fd(), name);
 }
 
 std::string ContentsIndex::PathAtStart(std::string path) const {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/file_list.h"
-#include "core/name_table.h"
 #include "platform/item_identity.h"
 #include "platform/rename_noreplace.h"
 
@@ -23,6 +22,38 @@ std::shared_ptr<const RowNote> MakeNote(RowProblem problem, int error = 0, std::
 std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
                                                  const std::string& folderPath,
                                                  const std::string& to);
+
+// What one reading of a folder found: each entry's name, inode number and kind, looked
+// up by inode. Renames look up the item they expect, whose inode they know before its
+// name is hashed or compared: one slot and one name touched per check.
+class FolderReading {
+ public:
+  void Add(std::string_view name, std::uint64_t inode, platform::EntryKind kind);
+  // The kind the reading gave `name` when it held the inode `inode`, and then forgets
+  // it (a name is renamed away once it is confirmed); kUnknown when the reading does
+  // not confirm it.
+  platform::EntryKind Confirm(std::string_view name, std::uint64_t inode);
+  // Asks the processor to fetch what a Confirm of `inode` will read first: its slot,
+  // and once that is here, the name it holds.
+  void PrefetchSlot(std::uint64_t inode) const;
+  void PrefetchName(std::uint64_t inode) const;
+
+ private:
+  // Sixteen bytes, so that a hundred thousand entries stay a small table.
+  struct Slot {
+    std::uint64_t inode = 0;
+    std::uint32_t nameStart = 0;
+    std::uint16_t nameLength = 0;
+    platform::EntryKind kind = platform::EntryKind::kUnknown;
+    bool used = false;
+  };
+  std::size_t FirstSlot(std::uint64_t inode) const;
+  void Grow();
+
+  std::string names_;
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
 
 // The folders renames go through, each opened once and only when it is the folder
 // that was recorded. Bounded, since a list may span more folders than a process may
@@ -42,20 +73,24 @@ class FolderCache {
   platform::ItemAt Check(const platform::ItemIdentity& folder, const std::string& name,
                          const platform::ItemIdentity& expected);
 
+  // Called a step or two ahead of Check: the lookups of a large folder's reading miss
+  // the caches, and the rename in between leaves time to fetch them.
+  void PrefetchSlot(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
+  void PrefetchName(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
+
  private:
   static constexpr std::size_t kMaxOpen = 256;
   struct Entry {
     platform::OpenFolder folder;
     bool read = false;
-    // What the reading found under each name, by the name's index in `names`.
-    NameTable names;
-    struct Listed {
-      std::uint64_t inode;
-      platform::EntryKind kind;  // kUnknown once confirmed
-    };
-    std::vector<Listed> found;
+    FolderReading reading;
   };
+  Entry* Find(const platform::ItemIdentity& identity);
+
   std::unordered_map<platform::ItemIdentity, Entry, platform::ItemIdentityHash> open_;
+  // The folder asked about last: a list's rows mostly come folder by folder.
+  platform::ItemIdentity lastIdentity_;
+  Entry* last_ = nullptr;
 };
 
 // Rows inside a renamed folder follow it: their paths are rewritten to the folder's new
