@@ -1,6 +1,8 @@
 #include "commit/apply_renames.h"
 
+#include <array>
 #include <cerrno>
+#include <optional>
 #include <unordered_map>
 
 #include "commit/apply_plan.h"
@@ -15,17 +17,34 @@ namespace {
 // steps, so that it costs little beside the renames themselves.
 constexpr std::size_t kJournalBatch = 256;
 
+// Copies a step into one whose strings keep their buffers.
+void AssignStep(ApplyStep& to, const ApplyStep& from) {
+  to.folder.assign(from.folder);
+  to.from.assign(from.from);
+  to.to.assign(from.to);
+  to.item = from.item;
+  to.folderIdentity = from.folderIdentity;
+  to.result = from.result;
+  to.undone = from.undone;
+  to.claimed = from.claimed;
+}
+
 class ApplyRun {
  public:
   explicit ApplyRun(Workspace& workspace)
       : rows_(workspace.fileList),
         host_(workspace.host),
         journal_(workspace.journalFolder, record_),
-        contents_(workspace.fileList) {}
+        keepSteps_(!journal_.isOpen()),
+        contents_(workspace.fileList) {
+    // A batch holds its written steps and the put-backs of its failed cycles, so its
+    // steps never move while it is taken.
+    for (Batch& batch : batches_)
+      batch.steps.resize(2 * kJournalBatch);
+  }
 
   ApplyCounts Run() {
     const ApplyPlan plan = PlanRenames(rows_);
-    record_.steps.reserve(plan.steps.size());
     done_.assign(rows_.size(), false);
     for (const Refusal& refusal : plan.refusals) {
       std::string detail;
@@ -41,73 +60,104 @@ class ApplyRun {
         Finish(i, kStatusSkip, nullptr);
     }
     journal_.Line("end");
-    journal_.Flush();
+    Flush(true);
     record_.ended = true;
     return counts_;
   }
 
   // What Undo needs: with a journal it reads the steps back from there; without one
-  // (no folder could be written) they stay in memory.
-  ApplyRecord TakeRecord() {
-    if (journal_.isOpen())
-      record_.steps.clear();
-    return std::move(record_);
-  }
+  // they are in the record.
+  ApplyRecord TakeRecord() { return std::move(record_); }
 
  private:
   struct Pending {
     std::uint32_t row;
     RenameStep::Kind kind;
-    std::size_t step;  // index in the record
+    std::size_t step;  // index in the current batch's steps
   };
+
+  // The steps of one batch, numbered on from `first`. Their strings keep their buffers
+  // from batch to batch, so that a step costs no allocation; with a journal the steps
+  // are not kept after their batch.
+  struct Batch {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::vector<ApplyStep> steps;
+  };
+
+  Batch& Current() { return batches_[current_]; }
 
   // Writes down the next steps, then takes them. A batch ends after a folder's step,
   // since the paths of the steps after it may follow that folder.
   std::size_t TakeBatch(const std::vector<RenameStep>& steps, std::size_t first) {
-    std::vector<Pending> batch;
+    current_ ^= 1;
+    Batch& batch = Current();
+    batch.first = stepCount_;
+    batch.count = 0;
+    pending_.clear();
     std::size_t next = first;
-    while (next < steps.size() && batch.size() < kJournalBatch) {
+    while (next < steps.size() && pending_.size() < kJournalBatch) {
       const RenameStep& step = steps[next++];
       if (done_[step.row])
         continue;
-      batch.push_back({step.row, step.kind, Intend(step)});
+      pending_.push_back({step.row, step.kind, Intend(step)});
       if (rows_[step.row].isFolder)
         break;
     }
-    journal_.Flush();
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (i + 2 < batch.size())
-        Prefetch(batch[i + 2], false);
-      if (i + 1 < batch.size())
-        Prefetch(batch[i + 1], true);
-      if (!done_[batch[i].row])
-        Take(batch[i]);
+    Flush();
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      if (i + 2 < pending_.size())
+        Prefetch(pending_[i + 2], false);
+      if (i + 1 < pending_.size())
+        Prefetch(pending_[i + 1], true);
+      if (!done_[pending_[i].row])
+        Take(pending_[i]);
     }
+    if (keepSteps_)
+      KeepBatch(batch);
     return next;
   }
 
-  std::size_t Intend(const RenameStep& step) {
-    const FileEntry& row = rows_[step.row];
-    ApplyStep intent;
-    intent.folder = std::string(FolderPart(row));
-    intent.item = row.item;
-    intent.folderIdentity = row.folder;
-    intent.from =
-        step.kind == RenameStep::Kind::kFromTemporary ? temporaries_[step.row] : row.title;
-    if (step.kind == RenameStep::Kind::kToTemporary) {
-      intent.to = platform::UniqueTemporaryName(row.title, row.newName);
-      temporaries_[step.row] = intent.to;
+  // A new step in the current batch, written to the journal's buffer; its index there.
+  std::size_t NewStep(const ApplyStep* copyOf = nullptr) {
+    Batch& batch = Current();
+    const std::size_t index = batch.count++;
+    ApplyStep& step = batch.steps[index];
+    if (copyOf != nullptr) {
+      AssignStep(step, *copyOf);
     } else {
-      intent.to = row.newName;
+      step.result = -1;
+      step.undone = false;
+      step.claimed.clear();
     }
-    const std::size_t index = record_.steps.size();
-    journal_.Step(index, intent);
-    record_.steps.push_back(std::move(intent));
+    ++stepCount_;
+    return index;
+  }
+
+  std::size_t Intend(const RenameStep& renameStep) {
+    const FileEntry& row = rows_[renameStep.row];
+    const std::size_t index = NewStep();
+    ApplyStep& step = Current().steps[index];
+    step.folder.assign(FolderPart(row));
+    step.item = row.item;
+    step.folderIdentity = row.folder;
+    if (renameStep.kind == RenameStep::Kind::kFromTemporary) {
+      step.from.assign(temporaries_[renameStep.row]);
+    } else {
+      step.from.assign(row.title);
+    }
+    if (renameStep.kind == RenameStep::Kind::kToTemporary) {
+      step.to = platform::UniqueTemporaryName(row.title, row.newName);
+      temporaries_[renameStep.row] = step.to;
+    } else {
+      step.to.assign(row.newName);
+    }
+    journal_.Step(Current().first + index, step);
     return index;
   }
 
   void Prefetch(const Pending& pending, bool name) {
-    const ApplyStep& step = record_.steps[pending.step];
+    const ApplyStep& step = Current().steps[pending.step];
     if (name) {
       folders_.PrefetchName(step.folderIdentity, step.item);
     } else {
@@ -116,7 +166,8 @@ class ApplyRun {
   }
 
   void Take(const Pending& pending) {
-    ApplyStep& step = record_.steps[pending.step];
+    const std::size_t journalIndex = Current().first + pending.step;
+    ApplyStep& step = Current().steps[pending.step];
     int error = 0;
     const platform::OpenFolder* folder = folders_.Get(step.folderIdentity, step.folder, error);
     if (folder == nullptr) {
@@ -133,15 +184,15 @@ class ApplyRun {
       Refuse(pending, ESTALE, MakeNote(RowProblem::kItemReplaced));
       return;
     }
-    ClaimRecorder claims(journal_, pending.step);
+    ClaimRecorder claims(*this, journalIndex);
     const platform::RenameError renameError =
         platform::RenameNoReplaceAt(folder->fd(), step.from, folder->fd(), step.to, &claims);
     step.result = renameError;
-    journal_.Result(pending.step, renameError);
+    journal_.Result(journalIndex, renameError);
     if (renameError != 0) {
+      Fail(pending, RenameFailureNote(renameError, step.folder, step.to));
       if (pending.kind == RenameStep::Kind::kFromTemporary)
         PutBack(pending, *folder);
-      Fail(pending, RenameFailureNote(renameError, step.folder, step.to));
       return;
     }
     if (item.isFolder || rows_[pending.row].isFolder)
@@ -164,15 +215,15 @@ class ApplyRun {
   // its old one, which the failed step left free.
   void PutBack(const Pending& pending, const platform::OpenFolder& folder) {
     FileEntry& row = rows_[pending.row];
-    ApplyStep back = record_.steps[pending.step];
-    back.from = record_.steps[pending.step].from;  // the temporary name
+    const std::size_t index = NewStep(&Current().steps[pending.step]);
+    ApplyStep& back = Current().steps[index];
+    // From the temporary name, which the failed step's `from` holds, to the old name.
     back.to = row.title;
     back.result = -1;
-    const std::size_t index = record_.steps.size();
-    journal_.Step(index, back);
-    journal_.Flush();
+    journal_.Step(Current().first + index, back);
+    Flush();
     back.result = platform::RenameNoReplaceAt(folder.fd(), back.from, folder.fd(), back.to);
-    journal_.Result(index, back.result);
+    journal_.Result(Current().first + index, back.result);
     if (back.result == 0) {
       if (row.isFolder)
         contents_.FolderMoved(back.folder + back.from, back.folder + back.to);
@@ -181,28 +232,62 @@ class ApplyRun {
       row.title = back.from;
       row.path = back.folder + back.from;
     }
-    record_.steps.push_back(std::move(back));
   }
 
   // Writes down, before the primitive makes a placeholder, that it is this run's own.
   class ClaimRecorder : public platform::ClaimObserver {
    public:
-    ClaimRecorder(JournalWriter& journal, std::size_t step) : journal_(journal), step_(step) {}
+    ClaimRecorder(ApplyRun& run, std::size_t step) : run_(run), step_(step) {}
     void BeforePlaceholder(const std::string& name) override {
-      journal_.Claim(step_, name);
-      journal_.Flush();
+      run_.journal_.Claim(step_, name);
+      run_.Flush();
     }
 
    private:
-    JournalWriter& journal_;
+    ApplyRun& run_;
     std::size_t step_;
   };
+
+  // `batchTaken`: the current batch's steps are all taken (the run's last write).
+  void Flush(bool batchTaken = false) {
+    const bool wasOpen = journal_.isOpen();
+    journal_.Flush();
+    if (wasOpen && !journal_.isOpen())
+      KeepFromNowOn(batchTaken);
+  }
+
+  // The journal could not be written any more: from now on the steps are kept in the
+  // record. Those before are read back from what was written, except the last batch
+  // and this one, whose results may not have reached it and which are still here.
+  void KeepFromNowOn(bool batchTaken) {
+    keepSteps_ = true;
+    const Batch& previous = batches_[current_ ^ 1];
+    std::optional<ApplyRecord> written = ReadJournal(record_.journalPath);
+    if (written && written->steps.size() >= previous.first) {
+      record_.steps = std::move(written->steps);
+      record_.steps.resize(previous.first);
+    } else {
+      // The written part cannot be read: Undo can take back only what is kept from
+      // here on, and must not number its lines against that journal.
+      record_.steps.clear();
+      record_.journalPath.clear();
+    }
+    KeepBatch(previous);
+    if (batchTaken)
+      KeepBatch(Current());
+  }
+
+  void KeepBatch(const Batch& batch) {
+    for (std::size_t i = 0; i < batch.count; ++i)
+      AssignStep(record_.steps.emplace_back(), batch.steps[i]);
+  }
 
   // A step not taken because its checks failed: the journal says so, so that nothing
   // is looked for after a kill.
   void Refuse(const Pending& pending, int error, std::shared_ptr<const RowNote> note) {
-    record_.steps[pending.step].result = error != 0 ? error : ESTALE;
-    journal_.Result(pending.step, record_.steps[pending.step].result);
+    ApplyStep& step = Current().steps[pending.step];
+    step.result = error != 0 ? error : ESTALE;
+    journal_.Result(Current().first + pending.step, step.result);
     Fail(pending, std::move(note));
   }
 
@@ -229,6 +314,11 @@ class ApplyRun {
   WindowHost& host_;
   ApplyRecord record_;
   JournalWriter journal_;
+  bool keepSteps_;  // the record holds the steps: there is no journal to hold them
+  std::array<Batch, 2> batches_;
+  std::size_t current_ = 0;
+  std::size_t stepCount_ = 0;  // steps numbered so far, in every batch
+  std::vector<Pending> pending_;
   FolderCache folders_;
   ContentsIndex contents_;
   std::vector<bool> done_;

@@ -80,14 +80,58 @@ void RemoveStrayTemporaries(int folderFd, long long processId, std::time_t begun
   }
 }
 
+// The first row of each item, found by the item's identity: a flat table, since Undo
+// looks up every item of an Apply that may have renamed a million.
+class RowsByItem {
+ public:
+  static constexpr std::uint32_t kNoRow = UINT32_MAX;
+
+  explicit RowsByItem(const FileList& rows) {
+    std::size_t size = 64;
+    while (size < rows.size() * 2)
+      size *= 2;
+    slots_.assign(size, Slot{});
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
+      if (!rows[i].item.known())
+        continue;
+      Slot& slot = SlotOf(rows[i].item);
+      if (slot.row == kNoRow)
+        slot = Slot{rows[i].item, i};
+    }
+  }
+
+  std::uint32_t RowOf(const platform::ItemIdentity& item) {
+    return item.known() ? SlotOf(item).row : kNoRow;
+  }
+
+ private:
+  struct Slot {
+    platform::ItemIdentity item;
+    std::uint32_t row = kNoRow;
+  };
+  Slot& SlotOf(const platform::ItemIdentity& item) {
+    const std::size_t mask = slots_.size() - 1;
+    // Inode numbers are often consecutive; the multiplication spreads them.
+    std::size_t at = static_cast<std::size_t>(
+                         (platform::ItemIdentityHash()(item) * 0x9E3779B97F4A7C15ULL) >> 20) &
+                     mask;
+    while (slots_[at].row != kNoRow && !(slots_[at].item == item))
+      at = (at + 1) & mask;
+    return slots_[at];
+  }
+  std::vector<Slot> slots_;
+};
+
 class UndoRun {
  public:
   UndoRun(Workspace& workspace, ApplyRecord& record)
-      : workspace_(workspace), record_(record), journal_(record), contents_(workspace.fileList) {
-    // Rows are found by their items, which keep their identity through every rename.
-    for (std::uint32_t i = 0; i < workspace.fileList.size(); ++i)
-      rowOf_.emplace(workspace.fileList[i].item, i);
-  }
+      : workspace_(workspace),
+        record_(record),
+        journal_(record),
+        contents_(workspace.fileList),
+        // Rows are found by their items, which keep their identity through every rename.
+        rowOf_(workspace.fileList),
+        rowOutcome_(workspace.fileList.size(), Outcome::kNone) {}
 
   ApplyCounts Run() {
     for (std::size_t k = record_.steps.size(); k-- > 0;) {
@@ -102,7 +146,11 @@ class UndoRun {
     record_.undone = true;
     // An item counts once, however many steps (a cycle's temporary name) it took.
     ApplyCounts counts;
-    for (const auto& [item, failed] : itemFailed_)
+    for (const Outcome outcome : rowOutcome_) {
+      if (outcome != Outcome::kNone)
+        ++(outcome == Outcome::kFailed ? counts.fail : counts.success);
+    }
+    for (const auto& [item, failed] : rowlessFailed_)
       ++(failed ? counts.fail : counts.success);
     return counts;
   }
@@ -177,13 +225,20 @@ class UndoRun {
 
   // The row of the item follows it back.
   void Moved(const ApplyStep& step) {
-    itemFailed_.try_emplace(step.item, false);
-    const auto row = rowOf_.find(step.item);
-    if (row == rowOf_.end())
+    const std::uint32_t row = rowOf_.RowOf(step.item);
+    if (row == RowsByItem::kNoRow) {
+      rowlessFailed_.try_emplace(step.item, false);
       return;
-    FileEntry& entry = workspace_.fileList[row->second];
+    }
+    if (rowOutcome_[row] == Outcome::kNone)
+      rowOutcome_[row] = Outcome::kMoved;
+    FileEntry& entry = workspace_.fileList[row];
     entry.title = step.from;
-    entry.path = step.folder + step.from;
+    if (entry.path.starts_with(step.folder)) {
+      entry.path.replace(step.folder.size(), std::string::npos, step.from);
+    } else {
+      entry.path = step.folder + step.from;
+    }
     if (entry.status != kStatusFail) {
       entry.status = entry.newName == entry.title ? kStatusNone : kStatusReady;
       entry.note = nullptr;
@@ -191,11 +246,13 @@ class UndoRun {
   }
 
   void Failed(const ApplyStep& step, std::shared_ptr<const RowNote> note) {
-    itemFailed_[step.item] = true;
-    const auto row = rowOf_.find(step.item);
-    if (row == rowOf_.end())
+    const std::uint32_t row = rowOf_.RowOf(step.item);
+    if (row == RowsByItem::kNoRow) {
+      rowlessFailed_[step.item] = true;
       return;
-    FileEntry& entry = workspace_.fileList[row->second];
+    }
+    rowOutcome_[row] = Outcome::kFailed;
+    FileEntry& entry = workspace_.fileList[row];
     entry.status = kStatusFail;
     entry.note = std::move(note);
   }
@@ -207,8 +264,11 @@ class UndoRun {
   ContentsIndex contents_;
   static constexpr std::size_t kJournalBatch = 256;
   std::size_t unwritten_ = 0;
-  std::unordered_map<platform::ItemIdentity, std::uint32_t, platform::ItemIdentityHash> rowOf_;
-  std::unordered_map<platform::ItemIdentity, bool, platform::ItemIdentityHash> itemFailed_;
+  RowsByItem rowOf_;
+  // What became of each row's item (by its first row); items without a row, below.
+  enum class Outcome : std::uint8_t { kNone, kMoved, kFailed };
+  std::vector<Outcome> rowOutcome_;
+  std::unordered_map<platform::ItemIdentity, bool, platform::ItemIdentityHash> rowlessFailed_;
 };
 
 }  // namespace
