@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace tamsor {
@@ -119,17 +123,29 @@ bool ParseIdentity(std::string_view text, platform::ItemIdentity& identity) {
          ParseNumber(text.substr(colon + 1), identity.inode);
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  while (!line.empty()) {
-    const auto space = line.find(' ');
-    fields.push_back(line.substr(0, space));
-    if (space == std::string_view::npos)
-      break;
-    line.remove_prefix(space + 1);
+// A line's fields, split at spaces; no line the journal writes has more than seven.
+struct Fields {
+  static constexpr std::size_t kMost = 7;
+  std::array<std::string_view, kMost> field;
+  std::size_t count = 0;  // kMost + 1: too many
+
+  explicit Fields(std::string_view line) {
+    while (!line.empty()) {
+      if (count == kMost) {
+        count = kMost + 1;
+        return;
+      }
+      const auto space = line.find(' ');
+      field[count++] = line.substr(0, space);
+      if (space == std::string_view::npos)
+        break;
+      line.remove_prefix(space + 1);
+    }
   }
-  return fields;
-}
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::string_view operator[](std::size_t i) const { return field[i]; }
+};
 
 std::optional<std::string> ByteField(std::string_view field) {
   if (field.empty() || field[0] != ':')
@@ -139,7 +155,7 @@ std::optional<std::string> ByteField(std::string_view field) {
 
 // One line into the record; false when the line is not one the journal writes.
 bool ReadLine(std::string_view line, ApplyRecord& record) {
-  const std::vector<std::string_view> f = Fields(line);
+  const Fields f(line);
   if (f.empty())
     return false;
   std::size_t index = 0;
@@ -205,9 +221,18 @@ std::string EscapeJournalField(std::string_view bytes) {
 }
 
 std::optional<std::string> UnescapeJournalField(std::string_view field) {
+  // Most fields have nothing escaped: they are taken as they are, in one copy.
+  std::size_t plain = 0;
+  while (plain < field.size() && field[plain] != '%' &&
+         !NeedsEscape(static_cast<unsigned char>(field[plain]))) {
+    ++plain;
+  }
+  if (plain == field.size())
+    return std::string(field);
   std::string out;
   out.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
+  out.append(field.substr(0, plain));
+  for (std::size_t i = plain; i < field.size(); ++i) {
     if (field[i] != '%') {
       if (NeedsEscape(static_cast<unsigned char>(field[i])))
         return std::nullopt;
@@ -319,21 +344,40 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  std::string text;
-  char chunk[1 << 16];
-  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
+  // Read whole, into a buffer of the file's size, uninitialised: a journal of a
+  // million renames is a hundred megabytes, and zeroing it or growing it as it comes
+  // would touch it twice or copy it many times.
+  struct stat st {};
+  std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0
+                             ? static_cast<std::size_t>(st.st_size) + 1
+                             : std::size_t{1} << 16;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == capacity) {  // it grew since: rare, so simply
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), buffer.get(), filled);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t got = ::read(fd, buffer.get() + filled, capacity - filled);
+    if (got == 0)
+      break;
     if (got < 0) {
       if (errno == EINTR)
         continue;
       ::close(fd);
       return std::nullopt;
     }
-    text.append(chunk, static_cast<std::size_t>(got));
+    filled += static_cast<std::size_t>(got);
   }
   ::close(fd);
+  const std::string_view text(buffer.get(), filled);
   ApplyRecord record;
   record.journalPath = path;
-  std::string_view rest(text);
+  // At most one step a line.
+  record.steps.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  std::string_view rest = text;
   bool first = true;
   while (!rest.empty()) {
     const auto end = rest.find('\n');
