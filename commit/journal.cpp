@@ -19,7 +19,10 @@
 namespace tamsor {
 namespace {
 
-constexpr std::string_view kHeader = "tamsor-renamer journal 1";
+constexpr std::string_view kHeader = "tamsor-renamer journal 2";
+// The first version wrote each step's folder in its step line; such journals are still
+// read.
+constexpr std::string_view kFirstHeader = "tamsor-renamer journal 1";
 constexpr std::string_view kPrefix = "apply-";
 constexpr std::string_view kSuffix = ".journal";
 
@@ -153,8 +156,11 @@ std::optional<std::string> ByteField(std::string_view field) {
   return UnescapeJournalField(field.substr(1));
 }
 
+// The folders a journal has named so far, by number.
+using JournalFolders = std::vector<std::pair<std::string, platform::ItemIdentity>>;
+
 // One line into the record; false when the line is not one the journal writes.
-bool ReadLine(std::string_view line, ApplyRecord& record) {
+bool ReadLine(std::string_view line, ApplyRecord& record, JournalFolders& folders) {
   const Fields f(line);
   if (f.empty())
     return false;
@@ -164,6 +170,30 @@ bool ReadLine(std::string_view line, ApplyRecord& record) {
     if (!ParseNumber(f[1], begun) || !ParseNumber(f[2], record.processId))
       return false;
     record.begun = static_cast<std::time_t>(begun);
+    return true;
+  }
+  if (f[0] == "folder" && f.size() == 4 && ParseNumber(f[1], index) && index == folders.size()) {
+    auto path = ByteField(f[2]);
+    platform::ItemIdentity identity;
+    if (!path || !ParseIdentity(f[3], identity))
+      return false;
+    folders.emplace_back(std::move(*path), identity);
+    return true;
+  }
+  if (f[0] == "step" && f.size() == 6 && ParseNumber(f[1], index) && index == record.steps.size()) {
+    std::size_t folder = 0;
+    if (!ParseNumber(f[2], folder) || folder >= folders.size())
+      return false;
+    auto from = ByteField(f[3]);
+    auto to = ByteField(f[4]);
+    ApplyStep step;
+    if (!from || !to || !ParseIdentity(f[5], step.item))
+      return false;
+    step.folder = folders[folder].first;
+    step.folderIdentity = folders[folder].second;
+    step.from = std::move(*from);
+    step.to = std::move(*to);
+    record.steps.push_back(std::move(step));
     return true;
   }
   if (f[0] == "step" && f.size() == 7 && ParseNumber(f[1], index) && index == record.steps.size()) {
@@ -295,19 +325,44 @@ void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
   if (fd_ < 0)
     return;
   std::string& b = buffer_;
+  const std::size_t folder = FolderNumber(step.folder, step.folderIdentity);
   b += "step ";
   AppendNumber(b, index);
-  b += " :";
-  AppendEscaped(b, step.folder);
+  b += ' ';
+  AppendNumber(b, folder);
   b += " :";
   AppendEscaped(b, step.from);
   b += " :";
   AppendEscaped(b, step.to);
   b += ' ';
   AppendIdentity(b, step.item);
-  b += ' ';
-  AppendIdentity(b, step.folderIdentity);
   b += '\n';
+}
+
+std::size_t JournalWriter::FolderNumber(const std::string& path,
+                                        const platform::ItemIdentity& identity) {
+  // Steps mostly come folder by folder: the last one is tried first.
+  if (lastFolder_ < folders_.size() && folders_[lastFolder_].first == path &&
+      folders_[lastFolder_].second == identity) {
+    return lastFolder_;
+  }
+  std::string key = path;
+  key += '\0';
+  key += std::to_string(identity.device) + ':' + std::to_string(identity.inode);
+  const auto [found, added] = folderNumbers_.try_emplace(std::move(key), folders_.size());
+  if (added) {
+    folders_.emplace_back(path, identity);
+    std::string& b = buffer_;
+    b += "folder ";
+    AppendNumber(b, found->second);
+    b += " :";
+    AppendEscaped(b, path);
+    b += ' ';
+    AppendIdentity(b, identity);
+    b += '\n';
+  }
+  lastFolder_ = found->second;
+  return lastFolder_;
 }
 
 void JournalWriter::Result(std::size_t index, int result) {
@@ -378,6 +433,7 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   // At most one step a line.
   record.steps.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   std::string_view rest = text;
+  JournalFolders folders;
   bool first = true;
   while (!rest.empty()) {
     const auto end = rest.find('\n');
@@ -387,12 +443,12 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 1);
     if (first) {
-      if (line != kHeader)
+      if (line != kHeader && line != kFirstHeader)
         return std::nullopt;
       first = false;
       continue;
     }
-    if (!ReadLine(line, record))
+    if (!ReadLine(line, record, folders))
       return std::nullopt;
   }
   if (first)
