@@ -170,17 +170,22 @@ bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
     ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
     const rlimit small{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &small);
-    EngineFixture f;
-    f.workspace.journalFolder = journals;
-    f.Drop(paths);
-    for (FileEntry& row : f.workspace.fileList)
-      row.newName = "renamed " + row.title;
-    f.Run(operation::kApplyRenames);
-    const bool applied = f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
-                         Tree(dir.path()) != before;
-    f.Run(operation::kUndoApply);
-    const bool undone = f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0";
-    ::_exit(applied && undone && Tree(dir.path()) == before ? 0 : 1);
+    bool done = false;
+    {
+      // Ended before the exit, so that its worker thread is joined.
+      EngineFixture f;
+      f.workspace.journalFolder = journals;
+      f.Drop(paths);
+      for (FileEntry& row : f.workspace.fileList)
+        row.newName = "renamed " + row.title;
+      f.Run(operation::kApplyRenames);
+      const bool applied = f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
+                           Tree(dir.path()) != before;
+      f.Run(operation::kUndoApply);
+      done = applied && f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
+             Tree(dir.path()) == before;
+    }
+    ::_exit(done ? 0 : 1);
   }
   int status = 0;
   return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
