@@ -97,6 +97,70 @@ void FolderCache::PrefetchName(const platform::ItemIdentity& folder,
     entry->reading.PrefetchName(item.inode);
 }
 
+namespace {
+
+std::string FoldAsciiCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+}  // namespace
+
+void FolderReading::IndexNames() const {
+  if (indexed_)
+    return;
+  indexed_ = true;
+  for (std::size_t at = 0; at < slots_.size(); ++at) {
+    if (!slots_[at].used)
+      continue;
+    if (byName_.Add(NameAt(slots_[at])) == slotOfName_.size())
+      slotOfName_.push_back(at);
+    const std::uint32_t folded = byFoldedName_.Add(FoldAsciiCase(NameAt(slots_[at])));
+    if (folded == slotOfFoldedName_.size()) {
+      slotOfFoldedName_.push_back(at);
+    } else {
+      slotOfFoldedName_[folded] = SIZE_MAX;
+    }
+  }
+}
+
+void FolderReading::Gone(std::string_view name) {
+  IndexNames();
+  std::size_t at = SIZE_MAX;
+  if (const std::uint32_t exact = byName_.Find(name); exact != NameTable::kNotFound) {
+    at = slotOfName_[exact];
+  } else if (const std::uint32_t folded = byFoldedName_.Find(FoldAsciiCase(name));
+             folded != NameTable::kNotFound) {
+    // Not in the folder as spelled, yet it named an item: the file system ignores case,
+    // and the entry is the one name that differs from it in case only. Its other
+    // spelling may still answer from the kernel's cache of names, for an item that has
+    // gone from it.
+    at = slotOfFoldedName_[folded];
+  }
+  if (at == SIZE_MAX)
+    return;
+  gone_.resize(slots_.size(), false);
+  gone_[at] = true;
+  slots_[at].kind = platform::EntryKind::kUnknown;
+}
+
+bool FolderReading::WasRenamedAway(std::string_view name) const {
+  if (gone_.empty())
+    return false;
+  IndexNames();
+  const std::uint32_t exact = byName_.Find(name);
+  return exact != NameTable::kNotFound && gone_[slotOfName_[exact]];
+}
+
+void FolderCache::RenamedAway(const platform::ItemIdentity& folder, const std::string& name) {
+  if (Entry* entry = Find(folder); entry != nullptr && entry->read)
+    entry->reading.Gone(name);
+}
+
 FolderCache::Entry* FolderCache::Find(const platform::ItemIdentity& identity) {
   if (last_ != nullptr && lastIdentity_ == identity)
     return last_;
@@ -129,7 +193,9 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
 }
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
-                                    const platform::ItemIdentity& expected) {
+                                    const platform::ItemIdentity& expected, bool* byReading) {
+  if (byReading != nullptr)
+    *byReading = false;
   Entry* entry = Find(folder);
   if (entry == nullptr)
     return {{}, false, EBADF};
@@ -147,9 +213,14 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
     // Confirmed once: the name is renamed away next, and what comes under it later is
     // not this item.
     const platform::EntryKind kind = entry->reading.Confirm(name, expected.inode);
-    if (kind != platform::EntryKind::kUnknown)
+    if (kind != platform::EntryKind::kUnknown) {
+      if (byReading != nullptr)
+        *byReading = true;
       return {expected, kind == platform::EntryKind::kFolder, 0};
+    }
   }
+  if (entry->reading.WasRenamedAway(name))
+    return {{}, false, ENOENT};
   return platform::LookAt(entry->folder.fd(), name);
 }
 

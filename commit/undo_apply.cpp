@@ -181,6 +181,7 @@ class UndoRun {
     }
     std::string current = step.to;
     bool isFolder = false;
+    bool byReading = false;
     if (step.result == -1) {
       const std::optional<Found> found = FindKilledStep(folder->fd(), step, record_.processId);
       for (const std::string& claimed : step.claimed) {
@@ -200,7 +201,8 @@ class UndoRun {
       current = found->name;
       isFolder = platform::LookAt(folder->fd(), current).isFolder;
     } else {
-      const platform::ItemAt item = folders_.Check(step.folderIdentity, current, step.item);
+      const platform::ItemAt item =
+          folders_.Check(step.folderIdentity, current, step.item, &byReading);
       if (!(item.identity == step.item)) {
         // An Undo killed before its record was written may have put it back already.
         const platform::ItemAt atOld = platform::LookAt(folder->fd(), step.from);
@@ -222,6 +224,8 @@ class UndoRun {
       Failed(step, RenameFailureNote(back, step.folder, step.from));
       return;
     }
+    if (!byReading)
+      folders_.RenamedAway(step.folderIdentity, current);
     if (isFolder)
       contents_.FolderMoved(step.folder + current, step.folder + step.from);
     Moved(step);

@@ -13,7 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,9 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::mkdir((root + "/" + folder).c_str(), 0755);
   const unsigned chosen =
       static_cast<unsigned char>(plan[0]) | (static_cast<unsigned char>(plan[1]) << 8);
+  bool ignoresCase = false;
   for (std::size_t i = 0; i < kFiles.size(); ++i) {
     if ((chosen >> i) & 1u) {
       const int fd = ::open((root + "/" + kFiles[i]).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      ignoresCase = ignoresCase || (fd < 0 && errno == EEXIST);
       if (fd >= 0) {  // a case-insensitive file system may refuse "A" beside "a"
         const std::string content = "content of " + kFiles[i];
         Check(::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()));
@@ -189,6 +194,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::lstat((root + "/" + entry).c_str(), &st) == 0)
       pathOf[{st.st_dev, st.st_ino}] = entry;
   }
+  // A FUSE file system that ignores case may number each spelling of a name as an
+  // item of its own: a row listed as "A" then names the entry "a" under another number.
+  for (const FileEntry& row : listedRows) {
+    if (pathOf.contains({row.item.device, row.item.inode}))
+      continue;
+    const std::string relative = row.path.substr(root.size() + 1);
+    for (const auto& [path, content] : before) {
+      const std::string entry = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+      if (entry.size() == relative.size() &&
+          std::equal(entry.begin(), entry.end(), relative.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+          })) {
+        pathOf[{row.item.device, row.item.inode}] = entry;
+      }
+    }
+  }
   RunThrough(workspace, operation::kApplyRenames);
   const std::map<std::string, std::string> after = Tree(root);
 
@@ -233,8 +255,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   RunThrough(workspace, operation::kUndoApply);
+  // Undo gives back the names as the rows listed them; where case is ignored, a row may
+  // have listed "A" for the entry "a", which then comes back as "A".
+  const auto spelled = [ignoresCase](const std::map<std::string, std::string>& tree) {
+    if (!ignoresCase)
+      return tree;
+    std::map<std::string, std::string> folded;
+    for (const auto& [path, content] : tree) {
+      std::string name = path;
+      for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      folded.emplace(name, content);
+    }
+    return folded;
+  };
   if (host.status.find("Fail : 0") != std::string::npos || host.status == "Nothing to undo")
-    Check(Tree(root) == before);
+    Check(spelled(Tree(root)) == spelled(before));
   ::nftw(root.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
   ::nftw(workspace.journalFolder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
   return 0;
