@@ -35,8 +35,7 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
   stepSpin = NumberSpin(this, -kLargestNumberingValue, kLargestNumberingValue);
   digitsSpin = NumberSpin(this, tamsor::NumberingOptions::kAutoDigits, kMostNumberDigits);
   digitsSpin->setSpecialValueText(QStringLiteral("auto"));
-  digitsSpin->setToolTip(
-      QStringLiteral("0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움"));
+  digitsSpin->setToolTip(QStringLiteral("0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움"));
   separatorEdit = new QLineEdit(this);
   positionCombo = new QComboBox(this);
   positionCombo->addItem(QStringLiteral("이름 앞"));

@@ -33,7 +33,7 @@ class NumberingDialog : public QDialog {
   QSpinBox* stepSpin = nullptr;
   QSpinBox* digitsSpin = nullptr;  // its lowest value reads "auto"
   QLineEdit* separatorEdit = nullptr;
-  QComboBox* positionCombo = nullptr;  // in front, or at the end before the extension
+  QComboBox* positionCombo = nullptr;     // in front, or at the end before the extension
   QCheckBox* skipFoldersCheck = nullptr;  // "폴더는 건너뛰기"
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;

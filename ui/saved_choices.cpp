@@ -30,11 +30,12 @@ tamsor::NumberingOptions LoadNumberingOptions() {
                              -kLargestNumberingValue, kLargestNumberingValue);
   options.step = ReadNumber(*settings, QStringLiteral("numbering/step"), options.step,
                             -kLargestNumberingValue, kLargestNumberingValue);
-  options.digits = static_cast<int>(ReadNumber(*settings, QStringLiteral("numbering/digits"),
-                                               options.digits, tamsor::NumberingOptions::kAutoDigits,
-                                               kMostNumberDigits));
+  options.digits =
+      static_cast<int>(ReadNumber(*settings, QStringLiteral("numbering/digits"), options.digits,
+                                  tamsor::NumberingOptions::kAutoDigits, kMostNumberDigits));
   if (settings->contains(QStringLiteral("numbering/separator")))
-    options.separator = LocalBytes(settings->value(QStringLiteral("numbering/separator")).toString());
+    options.separator =
+        LocalBytes(settings->value(QStringLiteral("numbering/separator")).toString());
   options.position = ReadNumber(*settings, QStringLiteral("numbering/position"), 0, 0, 1) == 1
                          ? tamsor::NumberPosition::kBeforeExtension
                          : tamsor::NumberPosition::kFront;
@@ -68,10 +69,10 @@ DateChoice LoadDateChoice() {
       choice.source = tamsor::DateSource::kToday;
       break;
   }
-  choice.format = settings
-                      ->value(QStringLiteral("date/format"),
-                              QString::fromLatin1(tamsor::kDefaultDateFormat))
-                      .toString();
+  choice.format =
+      settings
+          ->value(QStringLiteral("date/format"), QString::fromLatin1(tamsor::kDefaultDateFormat))
+          .toString();
   return choice;
 }
 

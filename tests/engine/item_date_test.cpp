@@ -105,16 +105,14 @@ TEST_F(ItemDateTest, PhotoDatesFallBackToTheModificationDateAndAreCounted) {
   });
   workspace.fileList[5].newName = "renamed.jpg";
   RunDate(DateSource::kPhoto, "_%Y%m%d_%H%M");
-  EXPECT_EQ(NewNames(), (std::vector<std::string>{
-                            "IMG_1_20190714_1020.jpg",
-                            "IMG_2_20190715_0800.JPG",
-                            "scan_20210305_0500.jpg",
-                            "notes_20210305_0500.txt",
-                            "Holiday_20210305_0500",
-                            "renamed.jpg",  // nothing to read: left as it was
-                        }));
-  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", "Ready", "Ready", "Ready", "Ready",
-                                                  "Ready"}));
+  EXPECT_EQ(NewNames(),
+            (std::vector<std::string>{
+                "IMG_1_20190714_1020.jpg", "IMG_2_20190715_0800.JPG", "scan_20210305_0500.jpg",
+                "notes_20210305_0500.txt", "Holiday_20210305_0500",
+                "renamed.jpg",  // nothing to read: left as it was
+            }));
+  EXPECT_EQ(Statuses(),
+            (std::vector<std::string>{"Ready", "Ready", "Ready", "Ready", "Ready", "Ready"}));
   EXPECT_EQ(host.status,
             "Add photo date - 3 of 6 had no photo date and took the date modified, 1 of 6 had no "
             "date and were left as they were");

@@ -20,7 +20,8 @@ constexpr int kAuto = NumberingOptions::kAutoDigits;
 constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 
 NumberingOptions With(std::int64_t start, std::int64_t step, int digits,
-                      std::string separator = "_", NumberPosition position = NumberPosition::kFront) {
+                      std::string separator = "_",
+                      NumberPosition position = NumberPosition::kFront) {
   NumberingOptions options;
   options.start = start;
   options.step = step;

@@ -80,11 +80,11 @@ std::string Segment(unsigned char marker, const std::string& body) {
 // "0": for the DC difference of size 0 and for the end of the block.
 std::string GreyImage() {
   std::string image;
-  image += Segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));  // DQT 0
+  image += Segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));          // DQT 0
   image += Segment(0xC0, std::string("\x08\x00\x08\x00\x08\x01\x01\x11\x00", 9));  // SOF0
   const std::string oneCode = std::string("\x01", 1) + std::string(15, '\0') + '\0';
-  image += Segment(0xC4, '\x00' + oneCode);  // DHT: DC table 0
-  image += Segment(0xC4, '\x10' + oneCode);  // DHT: AC table 0
+  image += Segment(0xC4, '\x00' + oneCode);                            // DHT: DC table 0
+  image += Segment(0xC4, '\x10' + oneCode);                            // DHT: AC table 0
   image += Segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));  // SOS
   // The bits 0 (DC size 0) and 0 (end of block), padded with ones; then EOI.
   image += std::string("\x3F\xFF\xD9", 3);
@@ -104,7 +104,8 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     return false;
-  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   return ::close(fd) == 0 && written;
 }
 

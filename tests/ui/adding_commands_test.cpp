@@ -77,7 +77,8 @@ TEST_F(AddingCommandsTest, ChosenFilesAreAddedAsOneDropOfThem) {
   const std::string b = dir.WriteFile("b.txt");
   const std::string korean = dir.WriteFile("\xED\x95\x9C\xEA\xB8\x80.txt");  // 한글.txt
   const std::string a = dir.WriteFile("a.txt");
-  answer = {QString::fromStdString(b), QStringLiteral("%1/한글.txt").arg(QString::fromStdString(dir.path())),
+  answer = {QString::fromStdString(b),
+            QStringLiteral("%1/한글.txt").arg(QString::fromStdString(dir.path())),
             QString::fromStdString(a)};
   Trigger(form().addFilesAction);
   // In the order chosen, each path the system's bytes, the row naming the file it found.
@@ -104,7 +105,7 @@ TEST_F(AddingCommandsTest, AFoldersContentsArriveAsTheirBytesInByteOrder) {
   const std::string folder = dir.MakeDir("Photos");
   // Names that are not valid UTF-8 (CP949 and stray bytes), a folder among them, a
   // hidden file, and something one level down that stays out.
-  const std::vector<std::string> names = {"b.jpg", "\xB0\xA1.jpg", "A.jpg",      ".hidden",
+  const std::vector<std::string> names = {"b.jpg", "\xB0\xA1.jpg", "A.jpg",           ".hidden",
                                           "a.jpg", "\xFF\xFE",     "\xEA\xB0\x80.jpg"};
   for (const std::string& name : names)
     dir.WriteFile("Photos/" + name);
@@ -113,10 +114,10 @@ TEST_F(AddingCommandsTest, AFoldersContentsArriveAsTheirBytesInByteOrder) {
   answer = {QString::fromStdString(folder)};
   Trigger(form().addFolderContentsAction);
   const std::string base = folder + "/";
-  EXPECT_EQ(Paths(), (std::vector<std::string>{
-                         base + ".hidden", base + "A.jpg", base + "a.jpg", base + "b.jpg",
-                         base + "sub\x80", base + "\xB0\xA1.jpg", base + "\xEA\xB0\x80.jpg",
-                         base + "\xFF\xFE"}));
+  EXPECT_EQ(Paths(),
+            (std::vector<std::string>{base + ".hidden", base + "A.jpg", base + "a.jpg",
+                                      base + "b.jpg", base + "sub\x80", base + "\xB0\xA1.jpg",
+                                      base + "\xEA\xB0\x80.jpg", base + "\xFF\xFE"}));
   for (const FileEntry& row : workspace().fileList)
     EXPECT_TRUE(row.item.known()) << row.path;  // each names the item on disk
   EXPECT_TRUE(workspace().fileList[4].isFolder);
