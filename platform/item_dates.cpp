@@ -100,26 +100,18 @@ std::optional<std::tm> PhotoTaken(int fd, off_t size, const std::string& path) {
 ItemDates ReadItemDates(const std::string& path, bool photo) {
   ItemDates dates;
   struct stat st {};
-  if (!photo) {
-    if (::stat(path.c_str(), &st) == 0)
-      dates.modified = LocalTime(st);
+  if (::stat(path.c_str(), &st) != 0)
     return dates;
-  }
-  // Opened without waiting, so that a named pipe in the list cannot hold the window; it
-  // is no regular file and so no photo.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    // Nothing there: no date at all. Otherwise (no right to read, say) the item may still
-    // be looked at.
-    if (errno != ENOENT && errno != ENOTDIR && ::stat(path.c_str(), &st) == 0)
-      dates.modified = LocalTime(st);
+  dates.modified = LocalTime(st);
+  // Only a regular file can be a photo: a device or a named pipe in the list is never
+  // opened, and one that takes a regular file's place meanwhile is not read.
+  if (!photo || !S_ISREG(st.st_mode))
     return dates;
-  }
-  if (::fstat(fd, &st) == 0) {
-    dates.modified = LocalTime(st);
-    if (S_ISREG(st.st_mode))
-      dates.taken = PhotoTaken(fd, st.st_size, path);
-  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return dates;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    dates.taken = PhotoTaken(fd, st.st_size, path);
   ::close(fd);
   return dates;
 }
