@@ -1,6 +1,7 @@
 #include "ui/add_text_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "core/workspace.h"
 #include "transforms/add_text.h"
 #include "ui/design_pixels.h"
+#include "ui/saved_choices.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 
@@ -30,6 +32,10 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   okButton->setDefault(true);
   cancelButton = new QPushButton(QStringLiteral("취소"), frame);
   recallCheck = new QCheckBox(QStringLiteral("이전 추가 내용 읽기"), frame);
+  dateSourceCombo = new QComboBox(frame);
+  dateSourceCombo->addItems(
+      {QStringLiteral("오늘 날짜"), QStringLiteral("수정한 날짜"), QStringLiteral("촬영 날짜")});
+  dateSourceCombo->hide();
   for (QPushButton* button : {okButton, cancelButton})
     button->setMinimumWidth(px(75));
 
@@ -39,6 +45,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   grid->addWidget(addedTextLabel, 0, 0);
   grid->addWidget(addedTextEdit, 0, 1, 1, 4);
   grid->addWidget(recallCheck, 1, 0, 1, 2, Qt::AlignBottom | Qt::AlignLeft);
+  grid->addWidget(dateSourceCombo, 1, 0, 1, 2, Qt::AlignBottom | Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->addWidget(okButton, 1, 3);
   grid->addWidget(cancelButton, 1, 4);
@@ -50,6 +57,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   setTabOrder(okButton, cancelButton);
   setTabOrder(cancelButton, addedTextEdit);
   setTabOrder(addedTextEdit, recallCheck);
+  setTabOrder(recallCheck, dateSourceCombo);
 
   // OK first runs its handler and then closes with OK, whatever the handler did.
   connect(okButton, &QPushButton::clicked, this, [this] {
@@ -58,6 +66,12 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(recallCheck, &QCheckBox::clicked, this, [this] { FillField(); });
+  connect(dateSourceCombo, &QComboBox::activated, this, [this] { DateSourceChosen(); });
+
+  // The date's source and format of the last run.
+  const DateChoice kept = LoadDateChoice();
+  dateSourceCombo->setCurrentIndex(static_cast<int>(kept.source));
+  itemDateFormat_ = kept.format;
 
   // From now on the previews read this dialog's field.
   workspace_.addedText = this;
@@ -72,6 +86,12 @@ std::string AddTextDialog::AddedTextNow() const {
   return LocalBytes(addedTextEdit->text());
 }
 
+tamsor::DateSource AddTextDialog::DateSourceNow() const {
+  if (shownOperation_ != tamsor::operation::kPreviewAddDate)
+    return tamsor::DateSource::kToday;
+  return static_cast<tamsor::DateSource>(dateSourceCombo->currentIndex());
+}
+
 void AddTextDialog::showEvent(QShowEvent* event) {
   PrepareShowing();
   QDialog::showEvent(event);
@@ -80,7 +100,6 @@ void AddTextDialog::showEvent(QShowEvent* event) {
 
 void AddTextDialog::PrepareShowing() {
   shownOperation_ = workspace_.currentOperation;
-  const std::string today = tamsor::TodayDateText();
   const bool isDate = shownOperation_ == tamsor::operation::kPreviewAddDate;
   if (recallCheck->isChecked() && !isDate) {
     addedTextEdit->setText(DisplayText(remembered_));
@@ -89,8 +108,10 @@ void AddTextDialog::PrepareShowing() {
   }
   if (isDate) {
     recallCheck->hide();
-    addedTextEdit->setText(DisplayText(today));
+    dateSourceCombo->show();
+    FillDateField();
   } else {
+    dateSourceCombo->hide();
     recallCheck->show();
   }
   // The dialog asks for one line: typing goes there, and Enter is OK.
@@ -104,6 +125,26 @@ void AddTextDialog::FillField() {
     addedTextEdit->setText(DisplayText(remembered_));
   } else {
     addedTextEdit->clear();
+  }
+}
+
+void AddTextDialog::FillDateField() {
+  fieldSource_ = DateSourceNow();
+  if (fieldSource_ == tamsor::DateSource::kToday) {
+    addedTextEdit->setText(DisplayText(tamsor::TodayDateText()));
+  } else {
+    addedTextEdit->setText(itemDateFormat_);
+  }
+}
+
+void AddTextDialog::DateSourceChosen() {
+  const bool wasToday = fieldSource_ == tamsor::DateSource::kToday;
+  if (!wasToday)
+    itemDateFormat_ = addedTextEdit->text();
+  if (wasToday != (DateSourceNow() == tamsor::DateSource::kToday)) {
+    FillDateField();
+  } else {
+    fieldSource_ = DateSourceNow();
   }
 }
 
@@ -122,7 +163,13 @@ void AddTextDialog::StartAddText() {
       statusLine_.SetStatusText("Add FileName [TAIL]", false);
       break;
     case tamsor::operation::kPreviewAddDate:
-      statusLine_.SetStatusText("Add date today", false);
+      // A date of each item's own says how it went once the dates are read.
+      if (DateSourceNow() == tamsor::DateSource::kToday) {
+        statusLine_.SetStatusText("Add date today", false);
+      } else {
+        itemDateFormat_ = addedTextEdit->text();
+      }
+      SaveDateChoice({DateSourceNow(), itemDateFormat_});
       break;
     default:
       break;

@@ -23,6 +23,7 @@
 
 #include "commit/clash_check.h"
 #include "commit/journal.h"
+#include "core/add_dropped_files.h"
 #include "operations/operation_table.h"
 #include "platform/uri_list.h"
 #include "ui/about_dialog.h"
@@ -35,6 +36,7 @@
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/numbering_dialog.h"
 #include "ui/operation_feedback.h"
 #include "ui/program_texts.h"
 #include "ui/text_codec.h"
@@ -91,6 +93,7 @@ MainWindow::MainWindow(QWidget* parent)
       handover_(std::make_unique<UiHandover>(
           [this](const std::function<void()>& task) { feedback_->RunHandedOver(task); })) {
   askQuestion = [this](const QString& question) { return AskYesNo(this, question); };
+  choosePaths = [this](FileChoice choice) { return ChooseWithFileDialog(this, choice); };
   setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + ProgramVersion());
   setWindowIcon(WindowIcon());
   BuildLayout();
@@ -126,6 +129,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() {
   // The dialogs work on the workspace: they go first, the last made first.
+  dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
   dialogs_.addText.reset();
   dialogs_.findReplace.reset();
@@ -282,6 +286,13 @@ void MainWindow::BuildMenus() {
   };
 
   fileMenu = mainMenu->addMenu(QStringLiteral("파일(&F)"));
+  addFilesAction = entry(fileMenu, "addFilesAction", QStringLiteral("파일 추가..."),
+                         QKeySequence(Qt::Key_Insert));
+  addFoldersAction = entry(fileMenu, "addFoldersAction", QStringLiteral("폴더 추가..."),
+                           QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  addFolderContentsAction =
+      entry(fileMenu, "addFolderContentsAction", QStringLiteral("폴더 내용 추가..."));
+  fileMenu->addSeparator();
   exitAction = entry(fileMenu, "exitAction", QStringLiteral("끝내기(&X)"));
 
   editMenu = mainMenu->addMenu(QStringLiteral("편집(&E)"));
@@ -289,8 +300,9 @@ void MainWindow::BuildMenus() {
       entry(editMenu, "moveUpAction", QStringLiteral("위로 이동(&U) [단축키 : W 또는 -]"));
   moveDownAction =
       entry(editMenu, "moveDownAction", QStringLiteral("아래로 이동(&O) [단축키 : S 또는 +]"));
-  manualRenameAction = entry(editMenu, "manualRenameAction",
-                             QStringLiteral("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"));
+  manualRenameAction =
+      entry(editMenu, "manualRenameAction",
+            QStringLiteral("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"), QKeySequence(Qt::Key_F2));
   removeRowsAction =
       entry(editMenu, "removeRowsAction", QStringLiteral("삭제(&D)"), QKeySequence(Qt::Key_Delete));
   undoApplyAction = entry(editMenu, "undoApplyAction", QStringLiteral("적용 되돌리기(&Z)"),
@@ -315,6 +327,8 @@ void MainWindow::BuildMenus() {
                         QKeySequence(Qt::CTRL | Qt::Key_O));
   numberingAction = entry(functionMenu, "numberingAction", QStringLiteral("넘버링 추가(&N)"),
                           QKeySequence(Qt::CTRL | Qt::Key_N));
+  numberingOptionsAction =
+      entry(functionMenu, "numberingOptionsAction", QStringLiteral("넘버링 설정(&G)..."));
   functionMenu->addSeparator();
   applyAction = entry(functionMenu, "applyAction", QStringLiteral("적용(&A)"),
                       QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -350,6 +364,12 @@ void MainWindow::ConnectCommands() {
       {commandButtons[7], {numberingAction}, [this] { ConfirmNumbering(); }},
       {commandButtons[8], {applyAction}, [this] { ConfirmApply(); }},
       {commandButtons[9], {cancelPreviewAction}, [this] { ConfirmCancelPreview(); }},
+      {nullptr, {numberingOptionsAction}, [this] { OpenNumberingOptions(); }},
+      {nullptr, {addFilesAction}, [this] { AddFromFileDialog(FileChoice::kFiles); }},
+      {nullptr, {addFoldersAction}, [this] { AddFromFileDialog(FileChoice::kFolders); }},
+      {nullptr,
+       {addFolderContentsAction},
+       [this] { AddFromFileDialog(FileChoice::kFolderContents); }},
       {nullptr, {undoApplyAction}, [this] { ConfirmUndoApply(); }},
       {nullptr, {manualRenameAction, listManualRenameAction}, [this] { OpenManualRename(); }},
       {nullptr, {moveUpAction}, [this] { fileList->MoveSelectedRow(Direction::kUp); }},
@@ -369,6 +389,8 @@ void MainWindow::ConnectCommands() {
   // The list's own keys are its own, but apply, cancel and clear keep their shortcuts
   // while it has the focus.
   fileList->LeaveShortcutsTo({applyAction, cancelPreviewAction, clearListAction});
+  // While it is empty, the list says how to fill it, with the key of "파일 추가...".
+  fileList->ShowHintWhileEmpty(addFilesAction);
   connect(fileList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { listMenu->popup(fileList->viewport()->mapToGlobal(at)); });
   connect(fileList, &FileListView::rowsRemoved, this, [this] {
@@ -428,6 +450,23 @@ void MainWindow::AddDroppedPaths(std::vector<std::string> paths) {
   workspace_->pendingDrop = std::move(paths);
   workspace_->currentOperation = operation::kAddDroppedFiles;
   workspace_->runner.Run();
+}
+
+void MainWindow::AddFromFileDialog(FileChoice choice) {
+  if (workspace_->runner.busy())
+    return;  // no dialog while an operation is on its way: its drop would be refused
+  std::vector<std::string> paths = FileDialogPaths(choosePaths(choice));
+  if (choice == FileChoice::kFolderContents) {
+    // The entries are read from the folder itself, so every name arrives as its bytes.
+    std::vector<std::string> entries;
+    for (const std::string& folder : paths) {
+      std::vector<std::string> inFolder = tamsor::FolderEntryPaths(folder);
+      entries.insert(entries.end(), std::make_move_iterator(inFolder.begin()),
+                     std::make_move_iterator(inFolder.end()));
+    }
+    paths = std::move(entries);
+  }
+  AddDroppedPaths(std::move(paths));
 }
 
 // ---- rows and the last Apply -------------------------------------------------------
@@ -504,6 +543,11 @@ void MainWindow::OpenAddText(OperationCode code) {
 
 void MainWindow::ConfirmNumbering() {
   PromptAndRun(operation::kPreviewNumbering, QStringLiteral("넘버링을 추가하시겠습니까?"));
+}
+
+void MainWindow::OpenNumberingOptions() {
+  if (NumberingDialog* dialog = dialogs_.numbering.get())
+    dialog->exec();
 }
 
 void MainWindow::ConfirmApply() {

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   // in a folder of their own.
   QTemporaryDir state;
   qputenv("XDG_STATE_HOME", state.path().toUtf8());
+  // The settings kept from run to run, too: the user's own are never read or written.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,12 +1,14 @@
 #include "tests/ui/window_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QSettings>
 #include <QTableView>
 #include <cstring>
 
 #include "app/startup.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
+#include "ui/saved_choices.h"
 
 namespace tamsor::test {
 namespace {
@@ -30,6 +32,8 @@ void FailOnModelTesterWarning(QtMsgType type, const QMessageLogContext& context,
 
 void WindowFixture::SetUp() {
   previousHandler = qInstallMessageHandler(FailOnModelTesterWarning);
+  // Every test starts from the defaults, whatever an earlier one kept.
+  ui::OpenSettings()->clear();
   OpenWindows();
 }
 
