@@ -66,6 +66,9 @@ platform::EntryKind FolderReading::Confirm(std::string_view name, std::uint64_t 
     Slot& slot = slots_[at];
     if (slot.inode == inode && slot.nameLength == name.size() &&
         std::string_view(names_).substr(slot.nameStart, slot.nameLength) == name) {
+      if (gone_.empty())
+        gone_.resize(slots_.size(), false);
+      gone_[at] = true;
       return std::exchange(slot.kind, platform::EntryKind::kUnknown);
     }
   }
@@ -152,8 +155,13 @@ bool FolderReading::WasRenamedAway(std::string_view name) const {
   if (gone_.empty())
     return false;
   IndexNames();
-  const std::uint32_t exact = byName_.Find(name);
-  return exact != NameTable::kNotFound && gone_[slotOfName_[exact]];
+  if (const std::uint32_t exact = byName_.Find(name); exact != NameTable::kNotFound)
+    return gone_[slotOfName_[exact]];
+  // Not in the folder as spelled: on a file system that ignores case it is another
+  // spelling of the one entry it matches without case, and goes with it.
+  const std::uint32_t folded = byFoldedName_.Find(FoldAsciiCase(name));
+  return folded != NameTable::kNotFound && slotOfFoldedName_[folded] != SIZE_MAX &&
+         gone_[slotOfFoldedName_[folded]];
 }
 
 void FolderCache::RenamedAway(const platform::ItemIdentity& folder, const std::string& name) {

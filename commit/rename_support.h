@@ -42,7 +42,9 @@ class FolderReading {
   // `name` was renamed away by this run. Its entry, or on a file system that ignores
   // case the one entry that `name` spells differently, is gone from the reading.
   void Gone(std::string_view name);
-  // Whether the reading holds an entry `name` that this run renamed away.
+  // Whether the reading holds an entry `name` that this run confirmed or renamed away,
+  // or, where `name` is not in the folder as spelled, the one entry that it spells
+  // differently in case only.
   bool WasRenamedAway(std::string_view name) const;
 
  private:
