@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,11 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::mkdir((root + "/" + folder).c_str(), 0755);
   const unsigned chosen =
       static_cast<unsigned char>(plan[0]) | (static_cast<unsigned char>(plan[1]) << 8);
+  // Whether the file system ignores case: a name found in the other case.
   bool ignoresCase = false;
+  if (const int probe = ::open((root + "/case-probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      probe >= 0) {
+    ::close(probe);
+    struct stat st {};
+    ignoresCase = ::lstat((root + "/CASE-PROBE").c_str(), &st) == 0;
+    ::unlink((root + "/case-probe").c_str());
+  }
   for (std::size_t i = 0; i < kFiles.size(); ++i) {
     if ((chosen >> i) & 1u) {
       const int fd = ::open((root + "/" + kFiles[i]).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      ignoresCase = ignoresCase || (fd < 0 && errno == EEXIST);
       if (fd >= 0) {  // a case-insensitive file system may refuse "A" beside "a"
         const std::string content = "content of " + kFiles[i];
         Check(::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()));
