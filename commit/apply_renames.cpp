@@ -212,6 +212,8 @@ class ApplyRun {
     } else {
       row.path = step.folder + step.to;
     }
+    if (step.to.find('/') != std::string::npos)
+      contents_.MovedAcross(pending.row);
     Finish(pending.row, kStatusSuccess, nullptr);
   }
 

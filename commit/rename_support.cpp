@@ -251,6 +251,11 @@ void ContentsIndex::FolderMoved(const std::string& oldPath, const std::string& n
   }
   const std::string startPrefix = PathAtStart(oldPath) + '/';
   const std::string oldPrefix = oldPath + '/';
+  for (const std::uint32_t row : movedAcross_) {
+    std::string& path = rows_[row].path;
+    if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
+      path.replace(0, oldPath.size(), newPath);
+  }
   auto it = std::lower_bound(startPaths_.begin(), startPaths_.end(),
                              std::pair<std::string, std::uint32_t>(startPrefix, 0));
   for (; it != startPaths_.end() && it->first.compare(0, startPrefix.size(), startPrefix) == 0;

@@ -127,6 +127,9 @@ class ContentsIndex {
  public:
   explicit ContentsIndex(FileList& rows) : rows_(rows) {}
   void FolderMoved(const std::string& oldPath, const std::string& newPath);
+  // The row moved itself into another folder (a new name with a '/'): its path at the
+  // start no longer says which folder it is in, so it is followed by its path now.
+  void MovedAcross(std::uint32_t row) { movedAcross_.push_back(row); }
 
  private:
   std::string PathAtStart(std::string path) const;
@@ -134,6 +137,7 @@ class ContentsIndex {
   FileList& rows_;
   std::vector<std::pair<std::string, std::uint32_t>> startPaths_;  // sorted
   std::vector<std::pair<std::string, std::string>> moves_;         // old, new; in order
+  std::vector<std::uint32_t> movedAcross_;
 };
 
 }  // namespace tamsor

@@ -249,20 +249,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(expected.emplace(folder ? now + "/" : now, content).second);  // nothing doubled
   }
-  Check(after == expected);  // nothing lost, nothing new, everything where the rows say
-
-  // Every success moved the very item that was listed.
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].status == kStatusSuccess) {
-      struct stat st {};
-      Check(::lstat(rows[i].path.c_str(), &st) == 0);
-      Check(st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device);
-    }
-  }
-
-  RunThrough(workspace, operation::kUndoApply);
-  // Undo gives back the names as the rows listed them; where case is ignored, a row may
-  // have listed "A" for the entry "a", which then comes back as "A".
+  // Where case is ignored, names are compared without it: a row may have listed "A" for
+  // the entry "a" (Undo gives it back as "A"), or moved an item into "f/" after the
+  // folder became "F".
   const auto spelled = [ignoresCase](const std::map<std::string, std::string>& tree) {
     if (!ignoresCase)
       return tree;
@@ -275,6 +264,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return folded;
   };
+  Check(spelled(after) ==
+        spelled(expected));  // nothing lost, nothing new, everything where the rows say
+
+  // Every success moved the very item that was listed.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].status == kStatusSuccess) {
+      struct stat st {};
+      Check(::lstat(rows[i].path.c_str(), &st) == 0);
+      Check(st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device);
+    }
+  }
+
+  RunThrough(workspace, operation::kUndoApply);
   if (host.status.find("Fail : 0") != std::string::npos || host.status == "Nothing to undo")
     Check(spelled(Tree(root)) == spelled(before));
   ::nftw(root.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
