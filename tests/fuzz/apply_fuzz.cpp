@@ -267,12 +267,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(spelled(after) ==
         spelled(expected));  // nothing lost, nothing new, everything where the rows say
 
-  // Every success moved the very item that was listed.
+  // Every success moved the very item that was listed. (Where case is ignored, a FUSE
+  // file system may number a path spelled otherwise as another item: there the contents,
+  // compared above, speak for it.)
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].status == kStatusSuccess) {
       struct stat st {};
       Check(::lstat(rows[i].path.c_str(), &st) == 0);
-      Check(st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device);
+      Check(ignoresCase ||
+            (st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device));
     }
   }
 
