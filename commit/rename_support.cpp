@@ -249,21 +249,37 @@ void ContentsIndex::FolderMoved(const std::string& oldPath, const std::string& n
       startPaths_.emplace_back(rows_[i].path, i);
     std::sort(startPaths_.begin(), startPaths_.end());
   }
-  const std::string startPrefix = PathAtStart(oldPath) + '/';
   const std::string oldPrefix = oldPath + '/';
+  // Where the folder's contents were at the start: under its own path then, and under
+  // the folders that were moved into it since.
+  std::vector<std::string> startPrefixes = {PathAtStart(oldPath) + '/'};
+  for (AcrossFolder& across : acrossFolders_) {
+    if (across.current == oldPath || across.current.starts_with(oldPrefix)) {
+      startPrefixes.insert(startPrefixes.end(), across.startPrefixes.begin(),
+                           across.startPrefixes.end());
+      across.current.replace(0, oldPath.size(), newPath);
+    }
+  }
   for (const std::uint32_t row : movedAcross_) {
     std::string& path = rows_[row].path;
     if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
       path.replace(0, oldPath.size(), newPath);
   }
-  auto it = std::lower_bound(startPaths_.begin(), startPaths_.end(),
-                             std::pair<std::string, std::uint32_t>(startPrefix, 0));
-  for (; it != startPaths_.end() && it->first.compare(0, startPrefix.size(), startPrefix) == 0;
-       ++it) {
-    std::string& path = rows_[it->second].path;
-    if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
-      path.replace(0, oldPath.size(), newPath);
+  for (const std::string& startPrefix : startPrefixes) {
+    auto it = std::lower_bound(startPaths_.begin(), startPaths_.end(),
+                               std::pair<std::string, std::uint32_t>(startPrefix, 0));
+    for (; it != startPaths_.end() && it->first.compare(0, startPrefix.size(), startPrefix) == 0;
+         ++it) {
+      std::string& path = rows_[it->second].path;
+      if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
+        path.replace(0, oldPath.size(), newPath);
+    }
   }
+  const auto parentOf = [](const std::string& path) {
+    return std::string_view(path).substr(0, path.rfind('/') + 1);
+  };
+  if (parentOf(oldPath) != parentOf(newPath))
+    acrossFolders_.push_back({std::move(startPrefixes), newPath});
   moves_.emplace_back(oldPath, newPath);
 }
 

@@ -138,6 +138,13 @@ class ContentsIndex {
   std::vector<std::pair<std::string, std::uint32_t>> startPaths_;  // sorted
   std::vector<std::pair<std::string, std::string>> moves_;         // old, new; in order
   std::vector<std::uint32_t> movedAcross_;
+  // Folders moved into another folder: where their contents were at the start, and
+  // where the folder is now. A folder they moved into, renamed later, takes them along.
+  struct AcrossFolder {
+    std::vector<std::string> startPrefixes;
+    std::string current;
+  };
+  std::vector<AcrossFolder> acrossFolders_;
 };
 
 }  // namespace tamsor

@@ -87,6 +87,11 @@ const std::vector<OrderCase> kOrderCases = {
      {{"d", "e"}, {"A", "f/a"}, {"f", "g"}},
      {"Success", "Success", "Success"},
      {{"e/", ""}, {"g/", ""}, {"g/a", "A"}}},
+    {"a folder moved into another, its subfolder renamed, then the other renamed",
+     {"d/", "d/e/", "f/"},
+     {{"d", "f/a"}, {"d/e", "E"}, {"f", "F"}},
+     {"Success", "Success", "Success"},
+     {{"F/", ""}, {"F/a/", ""}, {"F/a/E/", ""}}},
 };
 
 class ApplyOrder : public EngineTest, public testing::WithParamInterface<OrderCase> {};
