@@ -74,7 +74,8 @@ class QuietHost : public tamsor::WindowHost {
   void BeginRowBatch() override {}
   void EndRowBatch() override {}
   void RepaintList() override {}
-  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& /*path*/) override {
+  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& /*path*/,
+                                                 tamsor::platform::EntryKind /*kind*/) override {
     return tamsor::IconHandle{7};
   }
   std::string status;

@@ -13,22 +13,14 @@ constexpr std::size_t kNameMax = 255;
 // A name in one folder, as a 64-bit key. The folder is known by its identity where it
 // was recorded, so that two paths to one folder meet and a renamed folder stays the
 // same folder; by its path otherwise. Equal keys are confirmed by the bytes.
-std::uint64_t Mix(std::uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xbf58476d1ce4e5b9ULL;
-  x ^= x >> 27;
-  x *= 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
-}
-
 std::uint64_t FolderKey(const FileEntry& row) {
   if (row.folder.known())
-    return Mix(row.folder.device * 0x9e3779b97f4a7c15ULL ^ Mix(row.folder.inode));
-  return Mix(std::hash<std::string_view>()(FolderPart(row)) ^ 0x5555555555555555ULL);
+    return platform::ItemIdentityHash()(row.folder);
+  return platform::MixBits(std::hash<std::string_view>()(FolderPart(row)) ^ 0x5555555555555555ULL);
 }
 
 std::uint64_t PlaceKey(std::uint64_t folderKey, std::string_view name) {
-  return Mix(folderKey ^ std::hash<std::string_view>()(name));
+  return platform::MixBits(folderKey ^ std::hash<std::string_view>()(name));
 }
 
 bool SameFolder(const FileEntry& a, const FileEntry& b) {

@@ -17,18 +17,6 @@ namespace {
 // steps, so that it costs little beside the renames themselves.
 constexpr std::size_t kJournalBatch = 256;
 
-// Copies a step into one whose strings keep their buffers.
-void AssignStep(ApplyStep& to, const ApplyStep& from) {
-  to.folder.assign(from.folder);
-  to.from.assign(from.from);
-  to.to.assign(from.to);
-  to.item = from.item;
-  to.folderIdentity = from.folderIdentity;
-  to.result = from.result;
-  to.undone = from.undone;
-  to.claimed = from.claimed;
-}
-
 class ApplyRun {
  public:
   explicit ApplyRun(Workspace& workspace)
@@ -124,7 +112,7 @@ class ApplyRun {
     const std::size_t index = batch.count++;
     ApplyStep& step = batch.steps[index];
     if (copyOf != nullptr) {
-      AssignStep(step, *copyOf);
+      step = *copyOf;  // a copy assignment keeps the strings' buffers where they fit
     } else {
       step.result = -1;
       step.undone = false;
@@ -285,7 +273,7 @@ class ApplyRun {
 
   void KeepBatch(const Batch& batch) {
     for (std::size_t i = 0; i < batch.count; ++i)
-      AssignStep(record_.steps.emplace_back(), batch.steps[i]);
+      record_.steps.push_back(batch.steps[i]);
   }
 
   // A step not taken because its checks failed: the journal says so, so that nothing

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 
 namespace tamsor {
 
@@ -23,8 +22,7 @@ std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
 }
 
 std::size_t FolderReading::FirstSlot(std::uint64_t inode) const {
-  // Inode numbers are often consecutive; the multiplication spreads them.
-  return static_cast<std::size_t>((inode * 0x9E3779B97F4A7C15ULL) >> 20) & (slots_.size() - 1);
+  return static_cast<std::size_t>(platform::MixBits(inode)) & (slots_.size() - 1);
 }
 
 void FolderReading::Grow() {
@@ -32,10 +30,10 @@ void FolderReading::Grow() {
   slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (!slot.used)
+    if (slot.state == SlotState::kEmpty)
       continue;
     std::size_t at = FirstSlot(slot.inode);
-    while (slots_[at].used)
+    while (slots_[at].state != SlotState::kEmpty)
       at = (at + 1) & mask;
     slots_[at] = slot;
   }
@@ -49,10 +47,10 @@ void FolderReading::Add(std::string_view name, std::uint64_t inode, platform::En
     Grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = FirstSlot(inode);
-  while (slots_[at].used)
+  while (slots_[at].state != SlotState::kEmpty)
     at = (at + 1) & mask;
   slots_[at] = Slot{inode, static_cast<std::uint32_t>(names_.size()),
-                    static_cast<std::uint16_t>(name.size()), kind, true};
+                    static_cast<std::uint16_t>(name.size()), kind, SlotState::kListed};
   names_.append(name);
   ++count_;
 }
@@ -62,14 +60,14 @@ platform::EntryKind FolderReading::Confirm(std::string_view name, std::uint64_t 
     return platform::EntryKind::kUnknown;
   const std::size_t mask = slots_.size() - 1;
   // Hard links put one inode under several names: each is a slot of its own.
-  for (std::size_t at = FirstSlot(inode); slots_[at].used; at = (at + 1) & mask) {
+  for (std::size_t at = FirstSlot(inode); slots_[at].state != SlotState::kEmpty;
+       at = (at + 1) & mask) {
     Slot& slot = slots_[at];
-    if (slot.inode == inode && slot.nameLength == name.size() &&
-        std::string_view(names_).substr(slot.nameStart, slot.nameLength) == name) {
-      if (gone_.empty())
-        gone_.resize(slots_.size(), false);
-      gone_[at] = true;
-      return std::exchange(slot.kind, platform::EntryKind::kUnknown);
+    if (slot.state == SlotState::kListed && slot.inode == inode && slot.nameLength == name.size() &&
+        NameAt(slot) == name) {
+      slot.state = SlotState::kGone;
+      anyGone_ = true;
+      return slot.kind;
     }
   }
   return platform::EntryKind::kUnknown;
@@ -84,7 +82,7 @@ void FolderReading::PrefetchName(std::uint64_t inode) const {
   if (slots_.empty())
     return;
   const Slot& slot = slots_[FirstSlot(inode)];
-  if (slot.used && slot.inode == inode)
+  if (slot.state == SlotState::kListed && slot.inode == inode)
     __builtin_prefetch(names_.data() + slot.nameStart);
 }
 
@@ -118,7 +116,7 @@ void FolderReading::IndexNames() const {
     return;
   indexed_ = true;
   for (std::size_t at = 0; at < slots_.size(); ++at) {
-    if (!slots_[at].used)
+    if (slots_[at].state == SlotState::kEmpty)
       continue;
     if (byName_.Add(NameAt(slots_[at])) == slotOfName_.size())
       slotOfName_.push_back(at);
@@ -146,22 +144,21 @@ void FolderReading::Gone(std::string_view name) {
   }
   if (at == SIZE_MAX)
     return;
-  gone_.resize(slots_.size(), false);
-  gone_[at] = true;
-  slots_[at].kind = platform::EntryKind::kUnknown;
+  slots_[at].state = SlotState::kGone;
+  anyGone_ = true;
 }
 
 bool FolderReading::WasRenamedAway(std::string_view name) const {
-  if (gone_.empty())
+  if (!anyGone_)
     return false;
   IndexNames();
   if (const std::uint32_t exact = byName_.Find(name); exact != NameTable::kNotFound)
-    return gone_[slotOfName_[exact]];
+    return slots_[slotOfName_[exact]].state == SlotState::kGone;
   // Not in the folder as spelled: on a file system that ignores case it is another
   // spelling of the one entry it matches without case, and goes with it.
   const std::uint32_t folded = byFoldedName_.Find(FoldAsciiCase(name));
   return folded != NameTable::kNotFound && slotOfFoldedName_[folded] != SIZE_MAX &&
-         gone_[slotOfFoldedName_[folded]];
+         slots_[slotOfFoldedName_[folded]].state == SlotState::kGone;
 }
 
 void FolderCache::RenamedAway(const platform::ItemIdentity& folder, const std::string& name) {

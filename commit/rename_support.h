@@ -48,13 +48,15 @@ class FolderReading {
   bool WasRenamedAway(std::string_view name) const;
 
  private:
+  // kGone: confirmed or renamed away by this run, no longer the item it was.
+  enum class SlotState : std::uint8_t { kEmpty, kListed, kGone };
   // Sixteen bytes, so that a hundred thousand entries stay a small table.
   struct Slot {
     std::uint64_t inode = 0;
     std::uint32_t nameStart = 0;
     std::uint16_t nameLength = 0;
     platform::EntryKind kind = platform::EntryKind::kUnknown;
-    bool used = false;
+    SlotState state = SlotState::kEmpty;
   };
   std::size_t FirstSlot(std::uint64_t inode) const;
   void Grow();
@@ -74,7 +76,7 @@ class FolderReading {
   mutable NameTable byFoldedName_;  // name with ASCII letters in lower case
   mutable std::vector<std::size_t> slotOfName_;
   mutable std::vector<std::size_t> slotOfFoldedName_;  // SIZE_MAX: more than one
-  std::vector<bool> gone_;                             // by slot: renamed away by this run
+  bool anyGone_ = false;
 };
 
 // The folders renames go through, each opened once and only when it is the folder

@@ -115,9 +115,7 @@ class RowsByItem {
     std::uint32_t row = kNoRow;
   };
   std::size_t FirstSlot(const platform::ItemIdentity& item) const {
-    // Inode numbers are often consecutive; the multiplication spreads them.
-    const std::uint64_t mixed = platform::ItemIdentityHash()(item) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(mixed >> 20) & (slots_.size() - 1);
+    return platform::ItemIdentityHash()(item) & (slots_.size() - 1);
   }
   Slot& SlotOf(const platform::ItemIdentity& item) {
     const std::size_t mask = slots_.size() - 1;

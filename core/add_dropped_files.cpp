@@ -58,13 +58,16 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       std::string& path = drop[i];
       if (path.size() <= kLongestPath && !listed.contains(path)) {
-        if (const auto icon = host.SmallIconFor(path))
+        // What the path names now is what Apply will rename: it checks these again.
+        const platform::ItemAt item = platform::LookAt(path);
+        const platform::EntryKind kind = item.isFolder ? platform::EntryKind::kFolder
+                                         : item.isLink ? platform::EntryKind::kUnknown
+                                                       : platform::EntryKind::kOther;
+        if (const auto icon = host.SmallIconFor(path, kind))
           workspace.icons.push_back(*icon);
         FileEntry& row = rows.emplace_back();
         row.iconIndex = static_cast<std::int32_t>(workspace.icons.size()) - 1;
         row.title = DisplayTitle(path);
-        // What the path names now is what Apply will rename: it checks these again.
-        const platform::ItemAt item = platform::LookAt(path);
         row.item = item.identity;
         row.isFolder = item.isFolder;
         const std::string_view folder =

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/file_list.h"
+#include "platform/item_identity.h"
 
 namespace tamsor {
 
@@ -33,8 +34,11 @@ class WindowHost {
   // Fields of existing rows changed; draw them again.
   virtual void RepaintList() = 0;
 
-  // The small icon of a path, or nothing when none can be had.
-  virtual std::optional<IconHandle> SmallIconFor(const std::string& path) = 0;
+  // The small icon of a path, or nothing when none can be had. `kind` is what the path
+  // itself was found to be (kFolder or kOther), or kUnknown for a symbolic link, whose
+  // target decides: the caller has looked already, so a drop costs one look per path.
+  virtual std::optional<IconHandle> SmallIconFor(const std::string& path,
+                                                 platform::EntryKind kind) = 0;
 };
 
 }  // namespace tamsor

@@ -25,7 +25,7 @@ ItemAt LookAt(int folderFd, const std::string& name) {
   struct stat st {};
   if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return {{}, false, errno};
-  return {FromStat(st), S_ISDIR(st.st_mode), 0};
+  return {FromStat(st), S_ISDIR(st.st_mode), 0, S_ISLNK(st.st_mode)};
 }
 
 bool ListFolderAt(

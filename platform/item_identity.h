@@ -16,9 +16,20 @@ struct ItemIdentity {
   friend bool operator==(const ItemIdentity&, const ItemIdentity&) = default;
 };
 
+// Spreads the bits of a number over the whole word (the finaliser of splitmix64), so
+// that consecutive inode numbers land far apart in a hash table indexed by any of its
+// bits.
+constexpr std::uint64_t MixBits(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
 struct ItemIdentityHash {
   std::size_t operator()(const ItemIdentity& id) const {
-    return std::hash<std::uint64_t>()(id.inode ^ (id.device << 32) ^ (id.device >> 32));
+    return static_cast<std::size_t>(MixBits(id.inode ^ MixBits(id.device)));
   }
 };
 
@@ -27,6 +38,7 @@ struct ItemAt {
   ItemIdentity identity;  // not known when there is no item: `error` says why
   bool isFolder = false;
   int error = 0;
+  bool isLink = false;  // a symbolic link, which LookAt does not follow
 };
 ItemAt LookAt(int folderFd, const std::string& name);
 // The same for the item at `path` itself.

@@ -100,11 +100,15 @@ const QIcon& IconTable::Icon(IconHandle handle) const {
   return icons_[handle];
 }
 
-IconHandle IconTable::ForPath(const std::string& path) {
-  // The kind needs the item's type, not its contents: one stat, following a link to
-  // the folder or file it stands for.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+IconHandle IconTable::ForPath(const std::string& path, platform::EntryKind kind) {
+  if (kind == platform::EntryKind::kUnknown) {
+    // The kind needs the item's type, not its contents: one stat, following a link to
+    // the folder or file it stands for.
+    struct stat info {};
+    kind = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? platform::EntryKind::kFolder
+                                                                     : platform::EntryKind::kOther;
+  }
+  if (kind == platform::EntryKind::kFolder)
     return FolderIcon();
 
   const std::string name = DisplayTitle(path);

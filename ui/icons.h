@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "platform/item_identity.h"
 
 namespace tamsor::ui {
 
@@ -39,8 +40,11 @@ class IconTable {
   IconHandle Add(const QIcon& icon);
   // A null icon for a handle this table never gave out.
   const QIcon& Icon(IconHandle handle) const;
-  // The small icon for the item at `path`, by its kind.
-  IconHandle ForPath(const std::string& path);
+  // The small icon for the item at `path`, by its kind: a folder's, or a file's by the
+  // suffix of its name. kUnknown (a link, or not looked at yet) looks at what the path
+  // leads to.
+  IconHandle ForPath(const std::string& path,
+                     platform::EntryKind kind = platform::EntryKind::kUnknown);
   std::size_t size() const { return icons_.size(); }
 
  private:

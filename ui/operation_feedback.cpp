@@ -117,8 +117,9 @@ void OperationFeedback::RepaintList() {
     model_->RefreshAll();
 }
 
-std::optional<tamsor::IconHandle> OperationFeedback::SmallIconFor(const std::string& path) {
-  return icons_.ForPath(path);
+std::optional<tamsor::IconHandle> OperationFeedback::SmallIconFor(
+    const std::string& path, tamsor::platform::EntryKind kind) {
+  return icons_.ForPath(path, kind);
 }
 
 }  // namespace tamsor::ui

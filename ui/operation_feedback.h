@@ -50,7 +50,8 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   void BeginRowBatch() override;
   void EndRowBatch() override;
   void RepaintList() override;
-  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& path) override;
+  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& path,
+                                                 tamsor::platform::EntryKind kind) override;
 
  private:
   void PaintProgressIfDue();

@@ -34,10 +34,11 @@ TEST(SelectOperation, OneToTenNameTheirOperationsEverythingElseApplies) {
 // Throws from inside an operation once the given number of icons has been handed out.
 class FailingHost : public RecordingHost {
  public:
-  std::optional<IconHandle> SmallIconFor(const std::string& path) override {
+  std::optional<IconHandle> SmallIconFor(const std::string& path,
+                                         platform::EntryKind kind) override {
     if (path == failOn)
       throw std::runtime_error("icon service failed");
-    return RecordingHost::SmallIconFor(path);
+    return RecordingHost::SmallIconFor(path, kind);
   }
   std::string failOn;
 };

@@ -46,7 +46,9 @@ class QuietHost : public WindowHost {
   void BeginRowBatch() override {}
   void EndRowBatch() override {}
   void RepaintList() override {}
-  std::optional<IconHandle> SmallIconFor(const std::string&) override { return 1; }
+  std::optional<IconHandle> SmallIconFor(const std::string&, platform::EntryKind) override {
+    return 1;
+  }
   std::string status;
 };
 

@@ -13,7 +13,8 @@ void RecordingHost::ResetProgress(std::size_t maximum) {
   progressPosition = 0;
 }
 
-std::optional<IconHandle> RecordingHost::SmallIconFor(const std::string& path) {
+std::optional<IconHandle> RecordingHost::SmallIconFor(const std::string& path,
+                                                      platform::EntryKind /*kind*/) {
   if (pathsWithoutIcon.contains(path))
     return std::nullopt;
   return nextIcon++;

@@ -29,7 +29,8 @@ class RecordingHost : public WindowHost {
     ++batchesEnded;
   }
   void RepaintList() override { ++listRepaints; }
-  std::optional<IconHandle> SmallIconFor(const std::string& path) override;
+  std::optional<IconHandle> SmallIconFor(const std::string& path,
+                                         platform::EntryKind kind) override;
 
   std::string status;
   std::thread::id statusThread;  // where the last status text came from
