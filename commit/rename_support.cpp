@@ -65,6 +65,10 @@ platform::EntryKind FolderReading::Confirm(std::string_view name, std::uint64_t 
     Slot& slot = slots_[at];
     if (slot.state == SlotState::kListed && slot.inode == inode && slot.nameLength == name.size() &&
         NameAt(slot) == name) {
+      // A listing that did not say the kind confirms nothing: the caller looks at the
+      // entry itself, and the name must stay usable for that look.
+      if (slot.kind == platform::EntryKind::kUnknown)
+        return platform::EntryKind::kUnknown;
       slot.state = SlotState::kGone;
       anyGone_ = true;
       return slot.kind;
