@@ -13,11 +13,23 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; elif sudo -n true 2>/dev/null; then sudo -n "$@"; else return 1; fi
 }
 
+# mountpoint(1) fails on a FUSE mount whose daemon is gone ("transport endpoint is not
+# connected"), which is what a restarted machine leaves; the mount table still lists it.
+mounted() {
+  local dir
+  dir=$(realpath -m "$1")
+  awk -v d="$dir" '$2 == d { found = 1 } END { exit !found }' /proc/self/mounts
+}
+
 cleanup() {
+  # A run that was killed can leave a mount behind, and the next setup stacks another
+  # on top: take them all off.
   for m in exfat bindfs tmpfs; do
-    if mountpoint -q "$root/$m" 2>/dev/null; then
-      as_root umount "$root/$m" 2>/dev/null || as_root fusermount -u "$root/$m" 2>/dev/null || true
-    fi
+    for _ in 1 2 3 4; do
+      mounted "$root/$m" || break
+      as_root umount "$root/$m" 2>/dev/null || as_root fusermount -u "$root/$m" 2>/dev/null ||
+        as_root umount -l "$root/$m" 2>/dev/null || break
+    done
   done
   if [ -f "$root/exfat.loop" ]; then as_root losetup -d "$(cat "$root/exfat.loop")" 2>/dev/null || true; fi
   rm -rf "$root"
