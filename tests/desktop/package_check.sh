@@ -55,7 +55,12 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpcre2-8
 done
 # The Qt libraries at least as new as the ones built against.
 echo "$depends" | grep -qE 'libqt6core6 \(>= 6\.' || fail "libqt6core6 has no lower version"
-field Recommends | grep -q fonts-nanum || fail "a Hangul font is not recommended"
+recommends=$(field Recommends)
+echo "Recommends: $recommends"
+echo "$recommends" | grep -q fonts-nanum || fail "a Hangul font is not recommended"
+echo "$recommends" | grep -qE '(^|, )qt6-wayland(,|$)' || fail "Qt's Wayland plugin is not recommended"
+echo "$recommends" | grep -qE '(^|, )qt6-translations-l10n(,|$)' ||
+  fail "Qt's own translations are not recommended"
 
 # Unpacked into a scratch root, the program runs and its files are the source tree's.
 dpkg -x "$deb" "$work/root"
