@@ -33,7 +33,7 @@ has() {  # has <mode> <path>
 has -rwxr-xr-x usr/bin/tamsor-renamer
 has -rw-r--r-- usr/share/applications/tamsor-renamer.desktop
 has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg
-has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml
+has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
 files=$(grep -c '^-' "$work/contents")
 [ "$files" -eq 4 ] || fail "the package holds $files files, not 4:
 $(cat "$work/contents")"
@@ -70,8 +70,8 @@ cmp -s "$work/root/usr/share/applications/tamsor-renamer.desktop" "$data/tamsor-
   fail "the packaged desktop entry differs"
 cmp -s "$work/root/usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg" \
   "$data/tamsor-renamer.svg" || fail "the packaged icon differs"
-cmp -s "$work/root/usr/share/metainfo/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml" \
-  "$data/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml" || fail "the packaged metadata differs"
+cmp -s "$work/root/usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" \
+  "$data/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" || fail "the packaged metadata differs"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
