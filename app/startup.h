@@ -10,7 +10,8 @@ class MainWindow;
 
 namespace tamsor::app {
 
-// The program's windows, made in the order of the design: the main window, then the
+// The program's windows, made in the language the user chose last time and in the order
+// of the design: the main window, then the
 // About box, the find-and-replace, the add-text and the manual renaming dialog, which
 // work on the main window's workspace and report to its status bar. The main window is
 // given its dialogs and owns them; closing it closes them all.

@@ -1,6 +1,7 @@
 #include "ui/add_text_dialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "core/workspace.h"
 #include "transforms/add_text.h"
 #include "ui/design_pixels.h"
+#include "ui/field_names.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 
@@ -18,18 +20,17 @@ namespace tamsor::ui {
 
 AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLine, QWidget* parent)
     : QDialog(parent), workspace_(workspace), statusLine_(statusLine) {
-  setWindowTitle(QStringLiteral("Add FileName"));  // every command sets its own
   const DesignPixels px(*this);
 
   frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  addedTextLabel = new QLabel(QStringLiteral("추가할  내용 :"), frame);
+  addedTextLabel = new QLabel(frame);
   addedTextEdit = new QLineEdit(frame);
   addedTextEdit->setMinimumWidth(px(225));
-  okButton = new QPushButton(QStringLiteral("확인"), frame);
+  okButton = new QPushButton(frame);
   okButton->setDefault(true);
-  cancelButton = new QPushButton(QStringLiteral("취소"), frame);
-  recallCheck = new QCheckBox(QStringLiteral("이전 추가 내용 읽기"), frame);
+  cancelButton = new QPushButton(frame);
+  recallCheck = new QCheckBox(frame);
   for (QPushButton* button : {okButton, cancelButton})
     button->setMinimumWidth(px(75));
 
@@ -45,7 +46,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(8), px(8));
   layout->addWidget(frame);
-  setFixedSize(sizeHint().expandedTo(QSize(px(392), px(137))));
+  RetranslateUi();
 
   setTabOrder(okButton, cancelButton);
   setTabOrder(cancelButton, addedTextEdit);
@@ -70,6 +71,42 @@ AddTextDialog::~AddTextDialog() {
 
 std::string AddTextDialog::AddedTextNow() const {
   return LocalBytes(addedTextEdit->text());
+}
+
+void AddTextDialog::SetCaptionFor(tamsor::OperationCode code) {
+  captionOperation_ = code;
+  RetranslateUi();
+}
+
+void AddTextDialog::RetranslateUi() {
+  switch (captionOperation_.value_or(-1)) {
+    case tamsor::operation::kPreviewAddHead:
+      setWindowTitle(tr("말머리 추가"));
+      break;
+    case tamsor::operation::kPreviewAddTail:
+      setWindowTitle(tr("꼬리말 추가"));
+      break;
+    case tamsor::operation::kPreviewAddDate:
+      setWindowTitle(tr("오늘 날짜 추가"));
+      break;
+    default:
+      // The design's caption, until a command sets its own.
+      setWindowTitle(QStringLiteral("Add FileName"));
+      break;
+  }
+  addedTextLabel->setText(tr("추가할  내용 :"));
+  okButton->setText(tr("확인"));
+  cancelButton->setText(tr("취소"));
+  recallCheck->setText(tr("이전 추가 내용 읽기"));
+  NameAfterLabel(*addedTextEdit, *addedTextLabel);
+  const DesignPixels px(*this);
+  setFixedSize(sizeHint().expandedTo(QSize(px(392), px(137))));
+}
+
+void AddTextDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void AddTextDialog::showEvent(QShowEvent* event) {

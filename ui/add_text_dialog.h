@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,11 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   // tamsor::AddedTextSource: the field, as bytes.
   std::string AddedTextNow() const override;
 
+  // The caption for the head, tail or date command ("말머리 추가", "꼬리말 추가",
+  // "오늘 날짜 추가"), set by the main window before it shows the dialog and kept
+  // through a change of language.
+  void SetCaptionFor(tamsor::OperationCode code);
+
   // Takes the workspace's current operation as the one this showing is for and fills
   // the field for it. Runs on every showing, before the user sees the dialog.
   void PrepareShowing();
@@ -55,9 +61,12 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   QCheckBox* recallCheck = nullptr;  // "이전 추가 내용 읽기"
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Every text of the dialog in the language of the moment, and its size to fit them.
+  void RetranslateUi();
   // The field from the remembered text when the recall box is ticked, else empty.
   void FillField();
   // OK: starts the operation the dialog was shown for, unless one is busy.
@@ -66,6 +75,8 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   tamsor::Workspace& workspace_;
   StatusLine& statusLine_;
   tamsor::OperationCode shownOperation_ = tamsor::operation::kPreviewAddHead;
+  // The command whose caption the dialog has; none until the first.
+  std::optional<tamsor::OperationCode> captionOperation_;
   std::string remembered_;
 };
 

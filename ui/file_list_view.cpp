@@ -79,6 +79,18 @@ void FileListView::ShowRows(FileListModel& model, tamsor::FileList& rows) {
   ToneStatusColours();
 }
 
+std::array<int, 4> FileListView::ColumnWidths() const {
+  std::array<int, 4> widths{};
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    widths[column] = horizontalHeader()->sectionSize(static_cast<int>(column));
+  return widths;
+}
+
+void FileListView::SetColumnWidths(const std::array<int, 4>& widths) {
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    horizontalHeader()->resizeSection(static_cast<int>(column), widths[column]);
+}
+
 void FileListView::LeaveShortcutsTo(std::initializer_list<const QAction*> windowActions) {
   windowActions_.assign(windowActions);
 }

@@ -24,6 +24,9 @@ for tool in Xvfb xdotool xprop; do
 done
 
 work=$(mktemp -d)
+# The program's settings in a folder of the check's own: it starts as a first start does,
+# and the user's settings are left alone.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=
 app_pid=
 stop_app() {

@@ -1,0 +1,127 @@
+#include "ui/settings.h"
+
+#include <QVariant>
+
+namespace tamsor::ui {
+namespace {
+
+const QString kLanguageKey = QStringLiteral("language");
+const QString kKoreanValue = QStringLiteral("ko");
+const QString kEnglishValue = QStringLiteral("en");
+
+// Windows and columns narrower than this are damaged values, not choices; wider than
+// the largest screens the same.
+constexpr int kLeastColumnWidth = 8;
+constexpr int kMostLength = 32767;
+
+std::optional<int> ReadInt(const QSettings& settings, const QString& key, int least, int most) {
+  bool ok = false;
+  const int value = settings.value(key).toInt(&ok);
+  if (!ok || value < least || value > most)
+    return std::nullopt;
+  return value;
+}
+
+// Only what QSettings writes for a bool: "true" or "false". QVariant would take any
+// other text but "0" and "false" for true.
+bool ReadBool(const QSettings& settings, const QString& key, bool fallback) {
+  const QString text = settings.value(key).toString();
+  if (text == QStringLiteral("true"))
+    return true;
+  if (text == QStringLiteral("false"))
+    return false;
+  return fallback;
+}
+
+const std::array<QString, 4> kColumnKeys = {
+    QStringLiteral("list/currentNameWidth"), QStringLiteral("list/newNameWidth"),
+    QStringLiteral("list/statusWidth"), QStringLiteral("list/pathWidth")};
+
+}  // namespace
+
+std::unique_ptr<QSettings> OpenSettings() {
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("tamsor-renamer"),
+                                     QStringLiteral("tamsor-renamer"));
+}
+
+Language SavedLanguage() {
+  const auto settings = OpenSettings();
+  return settings->value(kLanguageKey).toString() == kEnglishValue ? Language::kEnglish
+                                                                   : Language::kKorean;
+}
+
+void SaveLanguage(Language language) {
+  const auto settings = OpenSettings();
+  settings->setValue(kLanguageKey,
+                     language == Language::kEnglish ? kEnglishValue : kKoreanValue);
+}
+
+std::optional<WindowPlacement> SavedPlacement() {
+  const auto settings = OpenSettings();
+  const auto x = ReadInt(*settings, QStringLiteral("window/x"), -kMostLength, kMostLength);
+  const auto y = ReadInt(*settings, QStringLiteral("window/y"), -kMostLength, kMostLength);
+  const auto width = ReadInt(*settings, QStringLiteral("window/width"), 1, kMostLength);
+  const auto height = ReadInt(*settings, QStringLiteral("window/height"), 1, kMostLength);
+  if (!x || !y || !width || !height)
+    return std::nullopt;
+  return WindowPlacement{QRect(*x, *y, *width, *height),
+                         ReadBool(*settings, QStringLiteral("window/maximized"), false)};
+}
+
+void SavePlacement(const WindowPlacement& placement) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("window/x"), placement.geometry.x());
+  settings->setValue(QStringLiteral("window/y"), placement.geometry.y());
+  settings->setValue(QStringLiteral("window/width"), placement.geometry.width());
+  settings->setValue(QStringLiteral("window/height"), placement.geometry.height());
+  settings->setValue(QStringLiteral("window/maximized"), placement.maximized);
+}
+
+bool FitsOnAScreen(const QRect& geometry, const QSize& frameExtra, const QList<QRect>& screens) {
+  // The frame's extra height is mostly the title bar above the area, its extra width
+  // the borders on both sides.
+  const QRect frame = geometry.adjusted(-frameExtra.width() / 2, -frameExtra.height(),
+                                        frameExtra.width() - frameExtra.width() / 2, 0);
+  for (const QRect& screen : screens) {
+    if (screen.contains(frame))
+      return true;
+  }
+  return false;
+}
+
+std::array<int, 4> SavedColumnWidths(const std::array<int, 4>& defaults) {
+  const auto settings = OpenSettings();
+  std::array<int, 4> widths = defaults;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (const auto saved = ReadInt(*settings, kColumnKeys[i], kLeastColumnWidth, kMostLength))
+      widths[i] = *saved;
+  }
+  return widths;
+}
+
+void SaveColumnWidths(const std::array<int, 4>& widths) {
+  const auto settings = OpenSettings();
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    settings->setValue(kColumnKeys[i], widths[i]);
+}
+
+DialogChecks SavedDialogChecks() {
+  const auto settings = OpenSettings();
+  DialogChecks checks;
+  checks.matchCase = ReadBool(*settings, QStringLiteral("dialogs/findReplace/matchCase"), false);
+  checks.recallFindTexts =
+      ReadBool(*settings, QStringLiteral("dialogs/findReplace/recallPrevious"), false);
+  checks.recallAddedText =
+      ReadBool(*settings, QStringLiteral("dialogs/addText/recallPrevious"), false);
+  return checks;
+}
+
+void SaveDialogChecks(const DialogChecks& checks) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("dialogs/findReplace/matchCase"), checks.matchCase);
+  settings->setValue(QStringLiteral("dialogs/findReplace/recallPrevious"), checks.recallFindTexts);
+  settings->setValue(QStringLiteral("dialogs/addText/recallPrevious"), checks.recallAddedText);
+}
+
+}  // namespace tamsor::ui
