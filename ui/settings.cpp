@@ -53,8 +53,7 @@ Language SavedLanguage() {
 
 void SaveLanguage(Language language) {
   const auto settings = OpenSettings();
-  settings->setValue(kLanguageKey,
-                     language == Language::kEnglish ? kEnglishValue : kKoreanValue);
+  settings->setValue(kLanguageKey, language == Language::kEnglish ? kEnglishValue : kKoreanValue);
 }
 
 std::optional<WindowPlacement> SavedPlacement() {

@@ -45,9 +45,9 @@ void SaveColumnWidths(const std::array<int, 4>& widths);
 // find-and-replace dialog's pattern box is not among them: the command that opens the
 // dialog always sets it.
 struct DialogChecks {
-  bool matchCase = false;          // find and replace: "대/소문자 구분"
-  bool recallFindTexts = false;    // find and replace: "이전 찾을 내용 읽기"
-  bool recallAddedText = false;    // add text: "이전 추가 내용 읽기"
+  bool matchCase = false;        // find and replace: "대/소문자 구분"
+  bool recallFindTexts = false;  // find and replace: "이전 찾을 내용 읽기"
+  bool recallAddedText = false;  // add text: "이전 추가 내용 읽기"
 };
 DialogChecks SavedDialogChecks();
 void SaveDialogChecks(const DialogChecks& checks);

@@ -85,8 +85,8 @@ TEST_F(AccessibilityTest, TheListTheBarsAndTheFieldsAreNamedAfterWhatTheUserSees
          "Status bar"},
         {"find", form().findReplaceDialog()->findEdit, QAccessible::EditableText, "찾을 내용",
          "Find"},
-        {"replace", form().findReplaceDialog()->replaceEdit, QAccessible::EditableText,
-         "바꿀 내용", "Replace with"},
+        {"replace", form().findReplaceDialog()->replaceEdit, QAccessible::EditableText, "바꿀 내용",
+         "Replace with"},
         {"added text", form().addTextDialog()->addedTextEdit, QAccessible::EditableText,
          "추가할 내용", "Text to add"},
         {"current name", form().manualRenameDialog()->currentNameEdit, QAccessible::EditableText,
@@ -128,9 +128,8 @@ TEST_F(AccessibilityTest, EveryControlTheKeyboardReachesHasAName) {
   const std::vector<QWidget*> reachable = Reachable();
   ASSERT_GE(reachable.size(), 20u);
   for (QWidget* widget : reachable) {
-    EXPECT_FALSE(Name(widget).empty())
-        << widget->window()->windowTitle().toStdString() << ": a "
-        << widget->metaObject()->className() << " without a name";
+    EXPECT_FALSE(Name(widget).empty()) << widget->window()->windowTitle().toStdString() << ": a "
+                                       << widget->metaObject()->className() << " without a name";
   }
 }
 

@@ -3,6 +3,8 @@
 // and descriptions screen readers read, the questions, the rows' notes and the buttons
 // of the question box) is gathered from the real widgets in each language and checked
 // against the one table below of every text in both languages.
+#include "ui/language.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
@@ -25,7 +27,6 @@
 #include "ui/add_text_dialog.h"
 #include "ui/file_list_model.h"
 #include "ui/find_replace_dialog.h"
-#include "ui/language.h"
 #include "ui/manual_rename_dialog.h"
 #include "ui/row_notes.h"
 #include "ui/settings.h"
@@ -59,8 +60,8 @@ class TextGatherer {
       const bool menu = qobject_cast<QMenu*>(widget) != nullptr;
       if (widget->window() != &window && !menu)
         continue;
-      Widget(*widget, name + "/" + widget->metaObject()->className() + "#" +
-                          std::to_string(index++));
+      Widget(*widget,
+             name + "/" + widget->metaObject()->className() + "#" + std::to_string(index++));
     }
   }
 
@@ -354,8 +355,8 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
     const std::pair<QString, QString> pair = {korean[i].text, english[i].text};
     seen.insert(pair);
     EXPECT_TRUE(table.count(pair) == 1)
-        << korean[i].where << ": not in the table: {\"" << pair.first.toStdString()
-        << "\", \"" << pair.second.toStdString() << "\"}";
+        << korean[i].where << ": not in the table: {\"" << pair.first.toStdString() << "\", \""
+        << pair.second.toStdString() << "\"}";
     // No Korean left in English, and in Korean no English but what is English in both
     // languages and the names of keys.
     if (!IsLanguageMenuText(pair.second)) {
@@ -370,9 +371,8 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
     }
   }
   for (const std::pair<QString, QString>& row : table) {
-    EXPECT_TRUE(seen.count(row) == 1)
-        << "no window shows {\"" << row.first.toStdString() << "\", \""
-        << row.second.toStdString() << "\"}";
+    EXPECT_TRUE(seen.count(row) == 1) << "no window shows {\"" << row.first.toStdString()
+                                      << "\", \"" << row.second.toStdString() << "\"}";
   }
 
   // Back to Korean: every text exactly as it was.

@@ -1,5 +1,7 @@
 // What the program remembers between runs, seen across a restart: the windows are
 // closed (which is when they save) and made again, as the next start makes them.
+#include "ui/settings.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
@@ -13,7 +15,6 @@
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/language.h"
-#include "ui/settings.h"
 
 namespace tamsor::test {
 namespace {
@@ -32,8 +33,8 @@ void PrintTo(const Remembered& r, std::ostream* out) {
   *out << r.geometry.x() << "," << r.geometry.y() << " " << r.geometry.width() << "x"
        << r.geometry.height() << (r.maximized ? " maximized" : "") << "; columns "
        << r.columnWidths[0] << " " << r.columnWidths[1] << " " << r.columnWidths[2] << " "
-       << r.columnWidths[3] << "; boxes " << r.matchCase << r.recallFindTexts
-       << r.recallAddedText << "; " << (r.language == ui::Language::kEnglish ? "en" : "ko");
+       << r.columnWidths[3] << "; boxes " << r.matchCase << r.recallFindTexts << r.recallAddedText
+       << "; " << (r.language == ui::Language::kEnglish ? "en" : "ko");
 }
 
 class SettingsTest : public WindowFixture {
@@ -172,22 +173,22 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
 
 TEST_F(SettingsTest, TheTextsTheDialogsCallBackAreNeverWritten) {
   AddFiles({"/srv/settings/a.txt"});
-  const ModalOutcome find = ActInModal(
-      *form().findReplaceDialog(), [this] { form().OpenFindReplace(false); },
-      {[](ui::FindReplaceDialog& d) {
-        d.recallCheck->setChecked(true);
-        d.findEdit->setText(QStringLiteral("secret-find"));
-        d.replaceEdit->setText(QStringLiteral("secret-replacement"));
-        d.okButton->click();
-      }});
+  const ModalOutcome find =
+      ActInModal(*form().findReplaceDialog(), [this] { form().OpenFindReplace(false); },
+                 {[](ui::FindReplaceDialog& d) {
+                   d.recallCheck->setChecked(true);
+                   d.findEdit->setText(QStringLiteral("secret-find"));
+                   d.replaceEdit->setText(QStringLiteral("secret-replacement"));
+                   d.okButton->click();
+                 }});
   ASSERT_EQ(find.stepsRun, 1);
   WaitIdle();
-  const ModalOutcome add = ActInModal(
-      *form().addTextDialog(), [this] { form().OpenAddText(operation::kPreviewAddHead); },
-      {[](ui::AddTextDialog& d) {
-        d.addedTextEdit->setText(QStringLiteral("secret-head"));
-        d.okButton->click();
-      }});
+  const ModalOutcome add = ActInModal(*form().addTextDialog(),
+                                      [this] { form().OpenAddText(operation::kPreviewAddHead); },
+                                      {[](ui::AddTextDialog& d) {
+                                        d.addedTextEdit->setText(QStringLiteral("secret-head"));
+                                        d.okButton->click();
+                                      }});
   ASSERT_EQ(add.stepsRun, 1);
   WaitIdle();
   ASSERT_EQ(form().findReplaceDialog()->RememberedFindText(), "secret-find");
