@@ -31,6 +31,10 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   okButton->setDefault(true);
   cancelButton = new QPushButton(frame);
   recallCheck = new QCheckBox(frame);
+  // The date hides the box; the dialog keeps its size, whichever language it is fitted in.
+  QSizePolicy keepPlace = recallCheck->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  recallCheck->setSizePolicy(keepPlace);
   for (QPushButton* button : {okButton, cancelButton})
     button->setMinimumWidth(px(75));
 
@@ -75,10 +79,10 @@ std::string AddTextDialog::AddedTextNow() const {
 
 void AddTextDialog::SetCaptionFor(tamsor::OperationCode code) {
   captionOperation_ = code;
-  RetranslateUi();
+  ShowCaption();
 }
 
-void AddTextDialog::RetranslateUi() {
+void AddTextDialog::ShowCaption() {
   switch (captionOperation_.value_or(-1)) {
     case tamsor::operation::kPreviewAddHead:
       setWindowTitle(tr("말머리 추가"));
@@ -94,6 +98,10 @@ void AddTextDialog::RetranslateUi() {
       setWindowTitle(QStringLiteral("Add FileName"));
       break;
   }
+}
+
+void AddTextDialog::RetranslateUi() {
+  ShowCaption();
   addedTextLabel->setText(tr("추가할  내용 :"));
   okButton->setText(tr("확인"));
   cancelButton->setText(tr("취소"));

@@ -67,6 +67,8 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
  private:
   // Every text of the dialog in the language of the moment, and its size to fit them.
   void RetranslateUi();
+  // The caption of the command the dialog was last opened for.
+  void ShowCaption();
   // The field from the remembered text when the recall box is ticked, else empty.
   void FillField();
   // OK: starts the operation the dialog was shown for, unless one is busy.
