@@ -30,7 +30,7 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" PATH="$work/bin
 for type in inode/directory application/octet-stream; do
   registered=$(gio mime "$type" | sed -n '/^Registered applications:/,/^[^[:space:]]/p')
   echo "$type: $(echo "$registered" | tr -d '\t' | tr '\n' ' ')"
-  echo "$registered" | grep -qxF "$(printf '\t')tamsor-renamer.desktop" ||
+  grep -qxF "$(printf '\t')tamsor-renamer.desktop" <<<"$registered" ||
     fail "not offered for $type"
 done
 

@@ -51,15 +51,15 @@ echo "Depends: $depends"
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | sort -u)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpcre2-8-0 \
   qt6-qpa-plugins libqt6svg6; do
-  echo "$names" | grep -qx "$package" || fail "Depends lacks $package"
+  grep -qx "$package" <<<"$names" || fail "Depends lacks $package"
 done
 # The Qt libraries at least as new as the ones built against.
-echo "$depends" | grep -qE 'libqt6core6 \(>= 6\.' || fail "libqt6core6 has no lower version"
+grep -qE 'libqt6core6 \(>= 6\.' <<<"$depends" || fail "libqt6core6 has no lower version"
 recommends=$(field Recommends)
 echo "Recommends: $recommends"
-echo "$recommends" | grep -q fonts-nanum || fail "a Hangul font is not recommended"
-echo "$recommends" | grep -qE '(^|, )qt6-wayland(,|$)' || fail "Qt's Wayland plugin is not recommended"
-echo "$recommends" | grep -qE '(^|, )qt6-translations-l10n(,|$)' ||
+grep -q fonts-nanum <<<"$recommends" || fail "a Hangul font is not recommended"
+grep -qE '(^|, )qt6-wayland(,|$)' <<<"$recommends" || fail "Qt's Wayland plugin is not recommended"
+grep -qE '(^|, )qt6-translations-l10n(,|$)' <<<"$recommends" ||
   fail "Qt's own translations are not recommended"
 
 # Unpacked into a scratch root, the program runs and its files are the source tree's.
