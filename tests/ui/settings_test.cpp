@@ -137,13 +137,16 @@ TEST_F(SettingsTest, OnlyAWholeWindowOnOneScreenFits) {
   EXPECT_FALSE(ui::FitsOnAScreen({0, 30, 10, 10}, frame, {})) << "no screen at all";
 }
 
+// NUL bytes and bytes that are no UTF-8 among the look of a section and a key.
+constexpr char kNotText[] = "\x00\xff\xfe[window\x00]\nx=\xff\x01";
+
 TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
   const Remembered fresh = Observe();
   const struct {
     const char* what;
     QByteArray contents;
   } cases[] = {
-      {"bytes that are no text", QByteArray("\x00\xff\xfe[window\x00]\nx=\xff\x01", 20)},
+      {"bytes that are no text", QByteArray::fromRawData(kNotText, sizeof kNotText - 1)},
       {"cut off in the middle", "[window]\nx=20\ny=3"},
       {"values of the wrong kind",
        "[window]\nx=left\ny=1e99\nwidth=-5\nheight=0\nmaximized=maybe\n"
