@@ -8,6 +8,7 @@
 #include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/numbering_dialog.h"
 #include "ui/settings.h"
 
 namespace tamsor::app {
@@ -26,6 +27,7 @@ std::unique_ptr<ui::MainWindow> MakeWindows() {
       std::make_unique<ui::AddTextDialog>(window->workspace(), window->statusLine(), window.get());
   dialogs.manualRename =
       std::make_unique<ui::ManualRenameDialog>(window->workspace(), window.get());
+  dialogs.numbering = std::make_unique<ui::NumberingDialog>(window->workspace(), window.get());
   window->TakeDialogs(std::move(dialogs));
   return window;
 }

@@ -119,9 +119,9 @@ void CheckAddedRows(const FileList& rows, const std::vector<std::uint32_t>& ids,
                                        " rows instead of " + std::to_string(ids.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const FileEntry& row = rows[i];
-    const std::string name = NameOf(ids[i]);
-    if (row.path != pathOf(ids[i]) || row.title != name || row.newName != name ||
-        !row.status.empty()) {
+    const std::string path = pathOf(ids[i]);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (row.path != path || row.title != name || row.newName != name || !row.status.empty()) {
       Fail(std::string(where) + ": row " + std::to_string(i) + " holds \"" + row.path + "\", \"" +
            row.title + "\", \"" + row.newName + "\", \"" + row.status + "\"");
     }
@@ -137,8 +137,9 @@ void CheckWindowAfterDrop(const std::vector<std::uint32_t>& ids, const PathOf& p
   Check(DrivenWindow().fileCountLabel->text() == QStringLiteral("File Count : %1").arg(count),
         "count label reads " + DrivenWindow().fileCountLabel->text().toStdString());
   for (const int row : {0, count / 2, count - 1}) {
-    const std::size_t i = static_cast<std::size_t>(row);
-    Check(CellText(row, 0) == Shown(NameOf(ids[i])) && CellText(row, 3) == Shown(pathOf(ids[i])),
+    const std::string path = pathOf(ids[static_cast<std::size_t>(row)]);
+    Check(CellText(row, 0) == Shown(path.substr(path.rfind('/') + 1)) &&
+              CellText(row, 3) == Shown(path),
           "the view shows another row at " + std::to_string(row));
   }
 }

@@ -17,6 +17,49 @@ namespace bench {
 
 namespace operation = tamsor::operation;
 
+namespace {
+
+// The same paths, each name with a suffix of its own: the type of every suffix is new.
+std::string DistinctSuffixPathOf(std::uint32_t id) {
+  std::string path = AbsentPathOf(id);
+  path.resize(path.rfind('.') + 1);
+  path += 'x';
+  for (std::uint32_t rest = id;; rest /= 36) {
+    path += "0123456789abcdefghijklmnopqrstuvwxyz"[rest % 36];
+    if (rest < 36)
+      break;
+  }
+  return path;
+}
+
+void DropOfDistinctSuffixes(const Options& options, const std::vector<std::uint32_t>& ids,
+                            double cameraMedian) {
+  const QByteArray uriList = UriListOf(ids, DistinctSuffixPathOf);
+  std::vector<double> window;
+  for (int run = 0; run < options.runs; ++run) {
+    OpenWindows();
+    auto mime = std::make_unique<tamsor::test::RawMimeData>("text/uri-list", uriList);
+    window.push_back(DropOnWindow(*mime));
+    mime.reset();
+    CheckWindowAfterDrop(ids, DistinctSuffixPathOf);
+    CloseWindows();
+  }
+  LogRuns("drop " + Grouped(ids.size()) + " of distinct suffixes, window", window);
+  const double median = Median(window);
+  TableRow row;
+  row.operation = "the same drop, every name with a suffix of its own";
+  row.rows = ids.size();
+  row.median = SecondsText(median);
+  row.peak = "-";
+  row.reference = "the drop of camera names";
+  row.referenceMedian = SecondsText(cameraMedian);
+  row.ratio = RatioText(median / cameraMedian);
+  row.target = Verdict("<= 1.5x", median <= 1.5 * cameraMedian);
+  Emit(row);
+}
+
+}  // namespace
+
 void DropGroup(const Options& options) {
   const std::vector<std::uint32_t> ids = ShuffledIds(options.rows);
   std::unique_ptr<ScratchDir> folder;
@@ -72,6 +115,8 @@ void DropGroup(const Options& options) {
   row.ratio = RatioText(median / Median(engine));
   row.target = ids.size() >= 1000000 ? Verdict("< 3 s", median < 3.0) : "-";
   Emit(row);
+  if (!options.realFiles)
+    DropOfDistinctSuffixes(options, ids, median);
 }
 
 }  // namespace bench

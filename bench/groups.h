@@ -37,6 +37,9 @@ void ApplyGroup(const Options& options);
 // Starts the helper process that runs mmv for ApplyGroup. It is forked before Qt starts
 // any thread, so that the peer's peak memory is not charged with the window's.
 void PrepareApplyGroup();
+// The date preview with the photo's date: over JPEG files with EXIF that it writes in
+// --dir (--real-files), or over paths that name nothing; beside the operation alone.
+void PhotoDateGroup(const Options& options);
 // Resident memory of the empty window and of the window with the rows.
 void MemoryGroup(const Options& options);
 

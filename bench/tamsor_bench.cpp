@@ -45,7 +45,7 @@ constexpr Group kGroups[] = {
     {"drop", DropGroup, nullptr},         {"scroll", ScrollGroup, nullptr},
     {"previews", PreviewsGroup, nullptr}, {"sort", SortGroup, nullptr},
     {"move", MoveGroup, nullptr},         {"apply", ApplyGroup, PrepareApplyGroup},
-    {"memory", MemoryGroup, nullptr},
+    {"memory", MemoryGroup, nullptr},     {"photo-date", PhotoDateGroup, nullptr},
 };
 
 const Group* FindGroup(const std::string& name) {
@@ -167,6 +167,8 @@ int RunSuite(const Options& options) {
       {"previews", million, false, "", "previews"},
       {"sort", million, false, "", "sorting"},
       {"move", million, false, "", "moving rows"},
+      {"photo-date", 10000, true, "/dev/shm", "photo date of 10,000 JPEG files"},
+      {"photo-date", million, false, "", "photo date of " + Grouped(million) + " paths"},
       {"apply", hundredThousand, false, "/dev/shm", "apply in /dev/shm"},
       {"apply", hundredThousand, false, options.diskDir, "apply in " + options.diskDir},
       {"memory", million, false, "", "memory"},

@@ -175,7 +175,9 @@ class ApplyRun {
       return;
     }
     // Only the very item that was listed is renamed.
-    const platform::ItemAt item = folders_.Check(step.folderIdentity, step.from, step.item);
+    bool byReading = false;
+    const platform::ItemAt item =
+        folders_.Check(step.folderIdentity, step.from, step.item, &byReading);
     if (!item.identity.known()) {
       Refuse(pending, item.error, MakeNote(RowProblem::kItemGone, item.error));
       return;
@@ -195,6 +197,8 @@ class ApplyRun {
         PutBack(pending, *folder);
       return;
     }
+    if (!byReading)
+      folders_.RenamedAway(step.folderIdentity, step.from);
     if (item.isFolder || rows_[pending.row].isFolder)
       contents_.FolderMoved(step.folder + step.from, step.folder + step.to);
     if (pending.kind == RenameStep::Kind::kToTemporary)
@@ -208,6 +212,8 @@ class ApplyRun {
     } else {
       row.path = step.folder + step.to;
     }
+    if (step.to.find('/') != std::string::npos)
+      contents_.MovedAcross(pending.row);
     Finish(pending.row, kStatusSuccess, nullptr);
   }
 

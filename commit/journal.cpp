@@ -5,17 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace tamsor {
 namespace {
 
-constexpr std::string_view kHeader = "tamsor-renamer journal 1";
+constexpr std::string_view kHeader = "tamsor-renamer journal 2";
+// The first version wrote each step's folder in its step line; such journals are still
+// read.
+constexpr std::string_view kFirstHeader = "tamsor-renamer journal 1";
 constexpr std::string_view kPrefix = "apply-";
 constexpr std::string_view kSuffix = ".journal";
 
@@ -119,17 +126,29 @@ bool ParseIdentity(std::string_view text, platform::ItemIdentity& identity) {
          ParseNumber(text.substr(colon + 1), identity.inode);
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  while (!line.empty()) {
-    const auto space = line.find(' ');
-    fields.push_back(line.substr(0, space));
-    if (space == std::string_view::npos)
-      break;
-    line.remove_prefix(space + 1);
+// A line's fields, split at spaces; no line the journal writes has more than seven.
+struct Fields {
+  static constexpr std::size_t kMost = 7;
+  std::array<std::string_view, kMost> field;
+  std::size_t count = 0;  // kMost + 1: too many
+
+  explicit Fields(std::string_view line) {
+    while (!line.empty()) {
+      if (count == kMost) {
+        count = kMost + 1;
+        return;
+      }
+      const auto space = line.find(' ');
+      field[count++] = line.substr(0, space);
+      if (space == std::string_view::npos)
+        break;
+      line.remove_prefix(space + 1);
+    }
   }
-  return fields;
-}
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::string_view operator[](std::size_t i) const { return field[i]; }
+};
 
 std::optional<std::string> ByteField(std::string_view field) {
   if (field.empty() || field[0] != ':')
@@ -137,9 +156,12 @@ std::optional<std::string> ByteField(std::string_view field) {
   return UnescapeJournalField(field.substr(1));
 }
 
+// The folders a journal has named so far, by number.
+using JournalFolders = std::vector<std::pair<std::string, platform::ItemIdentity>>;
+
 // One line into the record; false when the line is not one the journal writes.
-bool ReadLine(std::string_view line, ApplyRecord& record) {
-  const std::vector<std::string_view> f = Fields(line);
+bool ReadLine(std::string_view line, ApplyRecord& record, JournalFolders& folders) {
+  const Fields f(line);
   if (f.empty())
     return false;
   std::size_t index = 0;
@@ -148,6 +170,30 @@ bool ReadLine(std::string_view line, ApplyRecord& record) {
     if (!ParseNumber(f[1], begun) || !ParseNumber(f[2], record.processId))
       return false;
     record.begun = static_cast<std::time_t>(begun);
+    return true;
+  }
+  if (f[0] == "folder" && f.size() == 4 && ParseNumber(f[1], index) && index == folders.size()) {
+    auto path = ByteField(f[2]);
+    platform::ItemIdentity identity;
+    if (!path || !ParseIdentity(f[3], identity))
+      return false;
+    folders.emplace_back(std::move(*path), identity);
+    return true;
+  }
+  if (f[0] == "step" && f.size() == 6 && ParseNumber(f[1], index) && index == record.steps.size()) {
+    std::size_t folder = 0;
+    if (!ParseNumber(f[2], folder) || folder >= folders.size())
+      return false;
+    auto from = ByteField(f[3]);
+    auto to = ByteField(f[4]);
+    ApplyStep step;
+    if (!from || !to || !ParseIdentity(f[5], step.item))
+      return false;
+    step.folder = folders[folder].first;
+    step.folderIdentity = folders[folder].second;
+    step.from = std::move(*from);
+    step.to = std::move(*to);
+    record.steps.push_back(std::move(step));
     return true;
   }
   if (f[0] == "step" && f.size() == 7 && ParseNumber(f[1], index) && index == record.steps.size()) {
@@ -205,9 +251,18 @@ std::string EscapeJournalField(std::string_view bytes) {
 }
 
 std::optional<std::string> UnescapeJournalField(std::string_view field) {
+  // Most fields have nothing escaped: they are taken as they are, in one copy.
+  std::size_t plain = 0;
+  while (plain < field.size() && field[plain] != '%' &&
+         !NeedsEscape(static_cast<unsigned char>(field[plain]))) {
+    ++plain;
+  }
+  if (plain == field.size())
+    return std::string(field);
   std::string out;
   out.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
+  out.append(field.substr(0, plain));
+  for (std::size_t i = plain; i < field.size(); ++i) {
     if (field[i] != '%') {
       if (NeedsEscape(static_cast<unsigned char>(field[i])))
         return std::nullopt;
@@ -270,19 +325,44 @@ void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
   if (fd_ < 0)
     return;
   std::string& b = buffer_;
+  const std::size_t folder = FolderNumber(step.folder, step.folderIdentity);
   b += "step ";
   AppendNumber(b, index);
-  b += " :";
-  AppendEscaped(b, step.folder);
+  b += ' ';
+  AppendNumber(b, folder);
   b += " :";
   AppendEscaped(b, step.from);
   b += " :";
   AppendEscaped(b, step.to);
   b += ' ';
   AppendIdentity(b, step.item);
-  b += ' ';
-  AppendIdentity(b, step.folderIdentity);
   b += '\n';
+}
+
+std::size_t JournalWriter::FolderNumber(const std::string& path,
+                                        const platform::ItemIdentity& identity) {
+  // Steps mostly come folder by folder: the last one is tried first.
+  if (lastFolder_ < folders_.size() && folders_[lastFolder_].first == path &&
+      folders_[lastFolder_].second == identity) {
+    return lastFolder_;
+  }
+  std::string key = path;
+  key += '\0';
+  key += std::to_string(identity.device) + ':' + std::to_string(identity.inode);
+  const auto [found, added] = folderNumbers_.try_emplace(std::move(key), folders_.size());
+  if (added) {
+    folders_.emplace_back(path, identity);
+    std::string& b = buffer_;
+    b += "folder ";
+    AppendNumber(b, found->second);
+    b += " :";
+    AppendEscaped(b, path);
+    b += ' ';
+    AppendIdentity(b, identity);
+    b += '\n';
+  }
+  lastFolder_ = found->second;
+  return lastFolder_;
 }
 
 void JournalWriter::Result(std::size_t index, int result) {
@@ -319,21 +399,41 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  std::string text;
-  char chunk[1 << 16];
-  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
+  // Read whole, into a buffer of the file's size, uninitialised: a journal of a
+  // million renames is a hundred megabytes, and zeroing it or growing it as it comes
+  // would touch it twice or copy it many times.
+  struct stat st {};
+  std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0
+                             ? static_cast<std::size_t>(st.st_size) + 1
+                             : std::size_t{1} << 16;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == capacity) {  // it grew since: rare, so simply
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), buffer.get(), filled);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t got = ::read(fd, buffer.get() + filled, capacity - filled);
+    if (got == 0)
+      break;
     if (got < 0) {
       if (errno == EINTR)
         continue;
       ::close(fd);
       return std::nullopt;
     }
-    text.append(chunk, static_cast<std::size_t>(got));
+    filled += static_cast<std::size_t>(got);
   }
   ::close(fd);
+  const std::string_view text(buffer.get(), filled);
   ApplyRecord record;
   record.journalPath = path;
-  std::string_view rest(text);
+  // At most one step a line.
+  record.steps.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  std::string_view rest = text;
+  JournalFolders folders;
   bool first = true;
   while (!rest.empty()) {
     const auto end = rest.find('\n');
@@ -343,12 +443,12 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 1);
     if (first) {
-      if (line != kHeader)
+      if (line != kHeader && line != kFirstHeader)
         return std::nullopt;
       first = false;
       continue;
     }
-    if (!ReadLine(line, record))
+    if (!ReadLine(line, record, folders))
       return std::nullopt;
   }
   if (first)

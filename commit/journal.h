@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/apply_record.h"
 
@@ -13,14 +16,18 @@ namespace tamsor {
 // about to take. Names are bytes: in a field, every byte up to the space, '%' and
 // DEL is written as '%' and two hex digits, all others as they are.
 //
-//   tamsor-renamer journal 1
+//   tamsor-renamer journal 2
 //   begin <unix time> <process id>
-//   step <n> :<folder> :<from> :<to> <device>:<inode> <folder device>:<folder inode>
+//   folder <f> :<path> <device>:<inode>     (numbered from 0, before its first step)
+//   step <n> <f> :<from> :<to> <device>:<inode>
 //   claim <n> :<name>        (a placeholder is about to be made under the name)
 //   result <n> <0, or the error number>
 //   end
 //   undo <n> <0, or the error number>
 //   undone
+//
+// Version 1 had no folder lines; its step lines name the folder themselves:
+//   step <n> :<folder> :<from> :<to> <device>:<inode> <folder device>:<folder inode>
 std::string EscapeJournalField(std::string_view bytes);
 std::optional<std::string> UnescapeJournalField(std::string_view field);
 
@@ -49,8 +56,14 @@ class JournalWriter {
   void Flush();
 
  private:
+  // The folder's number, with its folder line written first when it is new.
+  std::size_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity);
+
   int fd_ = -1;
   std::string buffer_;
+  std::vector<std::pair<std::string, platform::ItemIdentity>> folders_;
+  std::unordered_map<std::string, std::size_t> folderNumbers_;  // path, NUL, identity
+  std::size_t lastFolder_ = SIZE_MAX;
 };
 
 // Reads one journal; nothing when it is not one.

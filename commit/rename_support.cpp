@@ -66,6 +66,9 @@ platform::EntryKind FolderReading::Confirm(std::string_view name, std::uint64_t 
     Slot& slot = slots_[at];
     if (slot.inode == inode && slot.nameLength == name.size() &&
         std::string_view(names_).substr(slot.nameStart, slot.nameLength) == name) {
+      if (gone_.empty())
+        gone_.resize(slots_.size(), false);
+      gone_[at] = true;
       return std::exchange(slot.kind, platform::EntryKind::kUnknown);
     }
   }
@@ -95,6 +98,75 @@ void FolderCache::PrefetchName(const platform::ItemIdentity& folder,
                                const platform::ItemIdentity& item) {
   if (const Entry* entry = Find(folder))
     entry->reading.PrefetchName(item.inode);
+}
+
+namespace {
+
+std::string FoldAsciiCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+}  // namespace
+
+void FolderReading::IndexNames() const {
+  if (indexed_)
+    return;
+  indexed_ = true;
+  for (std::size_t at = 0; at < slots_.size(); ++at) {
+    if (!slots_[at].used)
+      continue;
+    if (byName_.Add(NameAt(slots_[at])) == slotOfName_.size())
+      slotOfName_.push_back(at);
+    const std::uint32_t folded = byFoldedName_.Add(FoldAsciiCase(NameAt(slots_[at])));
+    if (folded == slotOfFoldedName_.size()) {
+      slotOfFoldedName_.push_back(at);
+    } else {
+      slotOfFoldedName_[folded] = SIZE_MAX;
+    }
+  }
+}
+
+void FolderReading::Gone(std::string_view name) {
+  IndexNames();
+  std::size_t at = SIZE_MAX;
+  if (const std::uint32_t exact = byName_.Find(name); exact != NameTable::kNotFound) {
+    at = slotOfName_[exact];
+  } else if (const std::uint32_t folded = byFoldedName_.Find(FoldAsciiCase(name));
+             folded != NameTable::kNotFound) {
+    // Not in the folder as spelled, yet it named an item: the file system ignores case,
+    // and the entry is the one name that differs from it in case only. Its other
+    // spelling may still answer from the kernel's cache of names, for an item that has
+    // gone from it.
+    at = slotOfFoldedName_[folded];
+  }
+  if (at == SIZE_MAX)
+    return;
+  gone_.resize(slots_.size(), false);
+  gone_[at] = true;
+  slots_[at].kind = platform::EntryKind::kUnknown;
+}
+
+bool FolderReading::WasRenamedAway(std::string_view name) const {
+  if (gone_.empty())
+    return false;
+  IndexNames();
+  if (const std::uint32_t exact = byName_.Find(name); exact != NameTable::kNotFound)
+    return gone_[slotOfName_[exact]];
+  // Not in the folder as spelled: on a file system that ignores case it is another
+  // spelling of the one entry it matches without case, and goes with it.
+  const std::uint32_t folded = byFoldedName_.Find(FoldAsciiCase(name));
+  return folded != NameTable::kNotFound && slotOfFoldedName_[folded] != SIZE_MAX &&
+         gone_[slotOfFoldedName_[folded]];
+}
+
+void FolderCache::RenamedAway(const platform::ItemIdentity& folder, const std::string& name) {
+  if (Entry* entry = Find(folder); entry != nullptr && entry->read)
+    entry->reading.Gone(name);
 }
 
 FolderCache::Entry* FolderCache::Find(const platform::ItemIdentity& identity) {
@@ -129,7 +201,9 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
 }
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
-                                    const platform::ItemIdentity& expected) {
+                                    const platform::ItemIdentity& expected, bool* byReading) {
+  if (byReading != nullptr)
+    *byReading = false;
   Entry* entry = Find(folder);
   if (entry == nullptr)
     return {{}, false, EBADF};
@@ -147,9 +221,14 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
     // Confirmed once: the name is renamed away next, and what comes under it later is
     // not this item.
     const platform::EntryKind kind = entry->reading.Confirm(name, expected.inode);
-    if (kind != platform::EntryKind::kUnknown)
+    if (kind != platform::EntryKind::kUnknown) {
+      if (byReading != nullptr)
+        *byReading = true;
       return {expected, kind == platform::EntryKind::kFolder, 0};
+    }
   }
+  if (entry->reading.WasRenamedAway(name))
+    return {{}, false, ENOENT};
   return platform::LookAt(entry->folder.fd(), name);
 }
 
@@ -172,6 +251,11 @@ void ContentsIndex::FolderMoved(const std::string& oldPath, const std::string& n
   }
   const std::string startPrefix = PathAtStart(oldPath) + '/';
   const std::string oldPrefix = oldPath + '/';
+  for (const std::uint32_t row : movedAcross_) {
+    std::string& path = rows_[row].path;
+    if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
+      path.replace(0, oldPath.size(), newPath);
+  }
   auto it = std::lower_bound(startPaths_.begin(), startPaths_.end(),
                              std::pair<std::string, std::uint32_t>(startPrefix, 0));
   for (; it != startPaths_.end() && it->first.compare(0, startPrefix.size(), startPrefix) == 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/name_table.h"
 #include "platform/item_identity.h"
 #include "platform/rename_noreplace.h"
 
@@ -38,6 +39,14 @@ class FolderReading {
   void PrefetchSlot(std::uint64_t inode) const;
   void PrefetchName(std::uint64_t inode) const;
 
+  // `name` was renamed away by this run. Its entry, or on a file system that ignores
+  // case the one entry that `name` spells differently, is gone from the reading.
+  void Gone(std::string_view name);
+  // Whether the reading holds an entry `name` that this run confirmed or renamed away,
+  // or, where `name` is not in the folder as spelled, the one entry that it spells
+  // differently in case only.
+  bool WasRenamedAway(std::string_view name) const;
+
  private:
   // Sixteen bytes, so that a hundred thousand entries stay a small table.
   struct Slot {
@@ -50,9 +59,22 @@ class FolderReading {
   std::size_t FirstSlot(std::uint64_t inode) const;
   void Grow();
 
+  std::string_view NameAt(const Slot& slot) const {
+    return std::string_view(names_).substr(slot.nameStart, slot.nameLength);
+  }
+  // The lookups by name, made the first time a name has to be found without its inode
+  // (rare: a name that the reading did not confirm).
+  void IndexNames() const;
+
   std::string names_;
   std::vector<Slot> slots_;
   std::size_t count_ = 0;
+  mutable bool indexed_ = false;
+  mutable NameTable byName_;        // name -> index into slotOfName_
+  mutable NameTable byFoldedName_;  // name with ASCII letters in lower case
+  mutable std::vector<std::size_t> slotOfName_;
+  mutable std::vector<std::size_t> slotOfFoldedName_;  // SIZE_MAX: more than one
+  std::vector<bool> gone_;                             // by slot: renamed away by this run
 };
 
 // The folders renames go through, each opened once and only when it is the folder
@@ -70,8 +92,12 @@ class FolderCache {
   // (one made since, a mount point, a temporary name) is looked at itself. So an item
   // swapped under its name after the reading and before its rename is not seen; one
   // swapped before the Apply or Undo began is.
+  // `byReading`, when given, tells whether the reading confirmed the item.
   platform::ItemAt Check(const platform::ItemIdentity& folder, const std::string& name,
-                         const platform::ItemIdentity& expected);
+                         const platform::ItemIdentity& expected, bool* byReading = nullptr);
+  // After a rename of `name`, which the reading had not confirmed, in the folder: the
+  // name no longer holds the item. (A confirmed name is already used up.)
+  void RenamedAway(const platform::ItemIdentity& folder, const std::string& name);
 
   // Called a step or two ahead of Check: the lookups of a large folder's reading miss
   // the caches, and the rename in between leaves time to fetch them.
@@ -101,6 +127,9 @@ class ContentsIndex {
  public:
   explicit ContentsIndex(FileList& rows) : rows_(rows) {}
   void FolderMoved(const std::string& oldPath, const std::string& newPath);
+  // The row moved itself into another folder (a new name with a '/'): its path at the
+  // start no longer says which folder it is in, so it is followed by its path now.
+  void MovedAcross(std::uint32_t row) { movedAcross_.push_back(row); }
 
  private:
   std::string PathAtStart(std::string path) const;
@@ -108,6 +137,7 @@ class ContentsIndex {
   FileList& rows_;
   std::vector<std::pair<std::string, std::uint32_t>> startPaths_;  // sorted
   std::vector<std::pair<std::string, std::string>> moves_;         // old, new; in order
+  std::vector<std::uint32_t> movedAcross_;
 };
 
 }  // namespace tamsor

@@ -104,17 +104,24 @@ class RowsByItem {
     return item.known() ? SlotOf(item).row : kNoRow;
   }
 
+  // Called a few steps ahead: the table is far larger than the caches.
+  void Prefetch(const platform::ItemIdentity& item) const {
+    __builtin_prefetch(&slots_[FirstSlot(item)]);
+  }
+
  private:
   struct Slot {
     platform::ItemIdentity item;
     std::uint32_t row = kNoRow;
   };
+  std::size_t FirstSlot(const platform::ItemIdentity& item) const {
+    // Inode numbers are often consecutive; the multiplication spreads them.
+    const std::uint64_t mixed = platform::ItemIdentityHash()(item) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(mixed >> 20) & (slots_.size() - 1);
+  }
   Slot& SlotOf(const platform::ItemIdentity& item) {
     const std::size_t mask = slots_.size() - 1;
-    // Inode numbers are often consecutive; the multiplication spreads them.
-    std::size_t at = static_cast<std::size_t>(
-                         (platform::ItemIdentityHash()(item) * 0x9E3779B97F4A7C15ULL) >> 20) &
-                     mask;
+    std::size_t at = FirstSlot(item);
     while (slots_[at].row != kNoRow && !(slots_[at].item == item))
       at = (at + 1) & mask;
     return slots_[at];
@@ -135,6 +142,15 @@ class UndoRun {
 
   ApplyCounts Run() {
     for (std::size_t k = record_.steps.size(); k-- > 0;) {
+      if (k >= 2) {
+        const ApplyStep& ahead = record_.steps[k - 2];
+        rowOf_.Prefetch(ahead.item);
+        folders_.PrefetchSlot(ahead.folderIdentity, ahead.item);
+      }
+      if (k >= 1) {
+        const ApplyStep& next = record_.steps[k - 1];
+        folders_.PrefetchName(next.folderIdentity, next.item);
+      }
       ApplyStep& step = record_.steps[k];
       // A step that failed moved nothing.
       if (!step.undone && (step.result == 0 || step.result == -1))
@@ -165,6 +181,7 @@ class UndoRun {
     }
     std::string current = step.to;
     bool isFolder = false;
+    bool byReading = false;
     if (step.result == -1) {
       const std::optional<Found> found = FindKilledStep(folder->fd(), step, record_.processId);
       for (const std::string& claimed : step.claimed) {
@@ -184,7 +201,8 @@ class UndoRun {
       current = found->name;
       isFolder = platform::LookAt(folder->fd(), current).isFolder;
     } else {
-      const platform::ItemAt item = folders_.Check(step.folderIdentity, current, step.item);
+      const platform::ItemAt item =
+          folders_.Check(step.folderIdentity, current, step.item, &byReading);
       if (!(item.identity == step.item)) {
         // An Undo killed before its record was written may have put it back already.
         const platform::ItemAt atOld = platform::LookAt(folder->fd(), step.from);
@@ -206,6 +224,8 @@ class UndoRun {
       Failed(step, RenameFailureNote(back, step.folder, step.from));
       return;
     }
+    if (!byReading)
+      folders_.RenamedAway(step.folderIdentity, current);
     if (isFolder)
       contents_.FolderMoved(step.folder + current, step.folder + step.from);
     Moved(step);

@@ -1,5 +1,6 @@
 #include "core/add_dropped_files.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 #include <unordered_set>
@@ -91,6 +92,20 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
   host.SetStatusText("Add complete", false);
   drop.clear();
   drop.shrink_to_fit();  // the drop is released
+}
+
+std::vector<std::string> FolderEntryPaths(const std::string& folder) {
+  std::vector<std::string> names;
+  if (folder.empty())
+    return names;
+  platform::ReadFolderNames(folder, platform::FolderIdentityOf(folder),
+                            [&names](std::string_view name) { names.emplace_back(name); });
+  // std::string compares its bytes as unsigned values, as the names' byte order asks.
+  std::sort(names.begin(), names.end());
+  const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+  for (std::string& name : names)
+    name.insert(0, prefix);
+  return names;
 }
 
 OperationEnd AddPendingDrop(Workspace& workspace, const OperationWorker& worker) {

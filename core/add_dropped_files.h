@@ -13,6 +13,11 @@ namespace tamsor {
 void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
                      const OperationWorker& worker);
 
+// The paths of the entries of `folder` (files and folders, one level, "." and ".." left
+// out), read from the folder itself as bytes and in the byte order of their names: what
+// adding a folder's contents drops. Empty when the folder cannot be read.
+std::vector<std::string> FolderEntryPaths(const std::string& folder);
+
 // The operation: adds the workspace's pending drop.
 OperationEnd AddPendingDrop(Workspace& workspace, const OperationWorker& worker);
 

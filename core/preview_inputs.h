@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tamsor {
@@ -19,11 +20,40 @@ class ReplaceInputSource {
   virtual ReplaceInputs ReplaceInputsNow() const = 0;
 };
 
-// The text that head, tail and date add.
+// Where the date preview takes its date from. Today's date is one text for every row,
+// the text the dialog shows; the others are each item's own, and the dialog's text is
+// then their strftime format.
+enum class DateSource : std::uint8_t {
+  kToday,
+  kModified,  // the item's modification time, in local time
+  kPhoto,     // the photo's EXIF DateTimeOriginal; the modification time where it has none
+};
+
+// The text that head, tail and date add, and the date's source.
 class AddedTextSource {
  public:
   virtual ~AddedTextSource() = default;
   virtual std::string AddedTextNow() const = 0;
+  virtual DateSource DateSourceNow() const = 0;
+};
+
+// Where numbering puts the number: in front of the name, or after the name and before
+// its extension (where the tail goes).
+enum class NumberPosition : std::uint8_t { kFront, kBeforeExtension };
+
+// How numbering numbers. The defaults give "1_", "2_", ... in front of every name.
+struct NumberingOptions {
+  // As many digits as the largest number of the run needs: 52 rows give 01 .. 52.
+  static constexpr int kAutoDigits = -1;
+
+  std::int64_t start = 1;
+  std::int64_t step = 1;
+  int digits = 0;  // 0: as many as each number needs; more: zeros in front up to that many
+  std::string separator = "_";  // between the number and the name
+  NumberPosition position = NumberPosition::kFront;
+  bool skipFolders = false;  // folders keep their names and take no number
+
+  friend bool operator==(const NumberingOptions&, const NumberingOptions&) = default;
 };
 
 // Plain values, for tests and for the benchmark.
@@ -31,8 +61,10 @@ class FixedPreviewInputs : public ReplaceInputSource, public AddedTextSource {
  public:
   ReplaceInputs replace;
   std::string addedText;
+  DateSource dateSource = DateSource::kToday;
   ReplaceInputs ReplaceInputsNow() const override { return replace; }
   std::string AddedTextNow() const override { return addedText; }
+  DateSource DateSourceNow() const override { return dateSource; }
 };
 
 // Empty inputs: what the previews read where no dialog holds any.

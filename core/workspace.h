@@ -47,6 +47,8 @@ class Workspace {
   // Where the previews read their inputs while they run. Never null.
   const ReplaceInputSource* replaceInputs;
   const AddedTextSource* addedText;
+  // What numbering does; the numbering settings of the window change it.
+  NumberingOptions numbering;
   const CodePage codePage;
 
   // Last, so that it goes first: its worker is joined before anything it uses.

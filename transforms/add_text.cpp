@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/workspace.h"
+#include "transforms/item_date.h"
 
 namespace tamsor {
 namespace {
@@ -71,9 +72,13 @@ OperationEnd PreviewAddTail(Workspace& workspace, const OperationWorker& /*worke
   });
 }
 
-// The same as the tail; only the text the dialog proposes differs.
+// Today's date is the same as the tail; only the text the dialog proposes differs. A
+// date of each item's own is read from the items, with the dialog's text as its format.
 OperationEnd PreviewAddDate(Workspace& workspace, const OperationWorker& worker) {
-  return PreviewAddTail(workspace, worker);
+  const DateSource source = workspace.addedText->DateSourceNow();
+  if (source == DateSource::kToday)
+    return PreviewAddTail(workspace, worker);
+  return PreviewAddItemDates(workspace, worker, source);
 }
 
 }  // namespace tamsor

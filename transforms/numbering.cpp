@@ -1,25 +1,103 @@
 #include "transforms/numbering.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "core/workspace.h"
+#include "transforms/add_text.h"
 
 namespace tamsor {
+namespace {
 
-void AddNumberPrefix(std::string& name, std::size_t number) {
-  // In place: the row's string keeps its storage when the longer name fits, so a
-  // million rows cost no allocation.
-  char prefix[24];
-  char* end = std::to_chars(prefix, prefix + sizeof prefix - 1, number).ptr;
-  *end++ = '_';
-  name.insert(0, prefix, static_cast<std::size_t>(end - prefix));
+// Digits of the number, without its sign.
+int DigitCount(std::int64_t number) {
+  char text[24];
+  const char* end = std::to_chars(text, text + sizeof text, number).ptr;
+  return static_cast<int>(end - text) - (number < 0 ? 1 : 0);
+}
+
+// Numbers every row that `numbered` lets through, in list order.
+template <typename Numbered>
+void NumberRows(Workspace& workspace, Numbered numbered) {
+  const NumberingOptions& options = workspace.numbering;
+  FileList& rows = workspace.fileList;
+  const auto count = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), numbered));
+  const int width = NumberWidth(options, count);
+  std::size_t index = 0;
+  for (FileEntry& row : rows) {
+    if (!numbered(row))
+      continue;
+    AddNumber(row.newName, NumberAt(options, index++), width, options, workspace.codePage);
+    row.status = kStatusReady;
+  }
+}
+
+}  // namespace
+
+std::int64_t NumberAt(const NumberingOptions& options, std::size_t index) {
+  using Limits = std::numeric_limits<std::int64_t>;
+  std::int64_t offset = 0;
+  std::int64_t number = 0;
+  if (index > static_cast<std::size_t>(Limits::max()) ||
+      __builtin_mul_overflow(options.step, static_cast<std::int64_t>(index), &offset) ||
+      __builtin_add_overflow(options.start, offset, &number)) {
+    return options.step < 0 ? Limits::min() : Limits::max();
+  }
+  return number;
+}
+
+int NumberWidth(const NumberingOptions& options, std::size_t count) {
+  // No name holds more than 255 bytes, so no number needs to be wider.
+  constexpr int kWidest = 255;
+  if (options.digits != NumberingOptions::kAutoDigits)
+    return std::clamp(options.digits, 0, kWidest);
+  if (count == 0)
+    return 0;
+  // The numbers rise or fall steadily, so the widest is the first or the last.
+  return std::max(DigitCount(NumberAt(options, 0)), DigitCount(NumberAt(options, count - 1)));
+}
+
+std::string NumberText(std::int64_t number, int width) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const char* first = digits + (number < 0 ? 1 : 0);
+  const auto length = static_cast<int>(end - first);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(std::max(width, length)) + 1);
+  if (number < 0)
+    text += '-';
+  if (width > length)
+    text.append(static_cast<std::size_t>(width - length), '0');
+  text.append(first, end);
+  return text;
+}
+
+void AddNumber(std::string& name, std::int64_t number, int width, const NumberingOptions& options,
+               CodePage codePage) {
+  // Short numbers and separators stay in the string's own room, and the name keeps its
+  // storage when the longer name fits: a million rows cost no allocation.
+  std::string text = NumberText(number, width);
+  if (options.position == NumberPosition::kFront) {
+    text += options.separator;
+    AddHead(name, text);
+  } else {
+    text.insert(0, options.separator);
+    AddTail(name, text, codePage);
+  }
+}
+
+std::string NumberedName(std::string name, std::size_t index, std::size_t count,
+                         const NumberingOptions& options, CodePage codePage) {
+  AddNumber(name, NumberAt(options, index), NumberWidth(options, count), options, codePage);
+  return name;
 }
 
 OperationEnd PreviewNumbering(Workspace& workspace, const OperationWorker& /*worker*/) {
-  FileList& rows = workspace.fileList;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    AddNumberPrefix(rows[i].newName, i + 1);
-    rows[i].status = kStatusReady;
+  if (workspace.numbering.skipFolders) {
+    NumberRows(workspace, [](const FileEntry& row) { return !row.isFolder; });
+  } else {
+    NumberRows(workspace, [](const FileEntry& /*row*/) { return true; });
   }
   workspace.host.RepaintList();
   return OperationEnd::kFinished;

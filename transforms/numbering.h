@@ -1,16 +1,39 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/operation_runner.h"
+#include "core/preview_inputs.h"
+#include "platform/code_page.h"
 
 namespace tamsor {
 
-// Puts "%d_" in front of the name, in place: the row's place in the list, from 1.
-void AddNumberPrefix(std::string& name, std::size_t number);
+// The number that the `index`-th numbered row gets (from 0): start + index * step,
+// held at the ends of the 64-bit range instead of wrapping past them.
+std::int64_t NumberAt(const NumberingOptions& options, std::size_t index);
 
-// The operation: every row numbered in list order and "Ready".
+// How many digits the numbers of a run of `count` rows are written with: the options'
+// own count, or for kAutoDigits as many as the widest of the run's numbers needs. 0
+// means as many as each number needs.
+int NumberWidth(const NumberingOptions& options, std::size_t count);
+
+// `number` in decimal, a minus sign in front of a negative one, its digits padded with
+// zeros in front to `width` (a number that needs more keeps them all).
+std::string NumberText(std::int64_t number, int width);
+
+// Adds `number`, written `width` digits wide, and the options' separator to the name,
+// in place: in front of it, or before its extension as the tail goes.
+void AddNumber(std::string& name, std::int64_t number, int width, const NumberingOptions& options,
+               CodePage codePage);
+
+// The name with the `index`-th number of a run of `count` numbered rows.
+std::string NumberedName(std::string name, std::size_t index, std::size_t count,
+                         const NumberingOptions& options, CodePage codePage);
+
+// The operation: the rows numbered in list order with the workspace's options; every
+// numbered row is "Ready". Folders left out by the options are not touched.
 OperationEnd PreviewNumbering(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -89,6 +89,18 @@
         <source>이전 추가 내용 읽기</source>
         <translation>Recall the previous text</translation>
     </message>
+    <message>
+        <source>오늘 날짜</source>
+        <translation>Today&apos;s date</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>Date modified</translation>
+    </message>
+    <message>
+        <source>촬영 날짜</source>
+        <translation>Date taken</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::FileListModel</name>
@@ -367,6 +379,22 @@
             <numerusform>(%1, %n item)</numerusform>
             <numerusform>(%1, %n items)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>파일 추가...</source>
+        <translation>Add Files...</translation>
+    </message>
+    <message>
+        <source>폴더 추가...</source>
+        <translation>Add Folders...</translation>
+    </message>
+    <message>
+        <source>폴더 내용 추가...</source>
+        <translation>Add Folder Contents...</translation>
+    </message>
+    <message>
+        <source>넘버링 설정(&amp;G)...</source>
+        <translation>Numbering Settin&amp;gs...</translation>
     </message>
 </context>
 <context>

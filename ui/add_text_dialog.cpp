@@ -1,6 +1,7 @@
 #include "ui/add_text_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include "transforms/add_text.h"
 #include "ui/design_pixels.h"
 #include "ui/field_names.h"
+#include "ui/settings.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 
@@ -31,10 +33,19 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   okButton->setDefault(true);
   cancelButton = new QPushButton(frame);
   recallCheck = new QCheckBox(frame);
-  // The date hides the box; the dialog keeps its size, whichever language it is fitted in.
-  QSizePolicy keepPlace = recallCheck->sizePolicy();
-  keepPlace.setRetainSizeWhenHidden(true);
-  recallCheck->setSizePolicy(keepPlace);
+  // One item for each tamsor::DateSource, in its order; the texts come with the language.
+  dateSourceCombo = new QComboBox(frame);
+  dateSourceCombo->addItems({QString(), QString(), QString()});
+  dateSourceCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
+  dateSourceCombo->hide();
+  // The date shows the source in the recall box's place and head and tail the other way
+  // round; each keeps its room while hidden, so that the dialog, fitted to the texts of
+  // the language, has one size for the head, tail and date commands.
+  for (QWidget* sharing : std::initializer_list<QWidget*>{recallCheck, dateSourceCombo}) {
+    QSizePolicy keepPlace = sharing->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    sharing->setSizePolicy(keepPlace);
+  }
   for (QPushButton* button : {okButton, cancelButton})
     button->setMinimumWidth(px(75));
 
@@ -44,6 +55,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   grid->addWidget(addedTextLabel, 0, 0);
   grid->addWidget(addedTextEdit, 0, 1, 1, 4);
   grid->addWidget(recallCheck, 1, 0, 1, 2, Qt::AlignBottom | Qt::AlignLeft);
+  grid->addWidget(dateSourceCombo, 1, 0, 1, 2, Qt::AlignBottom | Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->addWidget(okButton, 1, 3);
   grid->addWidget(cancelButton, 1, 4);
@@ -55,6 +67,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   setTabOrder(okButton, cancelButton);
   setTabOrder(cancelButton, addedTextEdit);
   setTabOrder(addedTextEdit, recallCheck);
+  setTabOrder(recallCheck, dateSourceCombo);
 
   // OK first runs its handler and then closes with OK, whatever the handler did.
   connect(okButton, &QPushButton::clicked, this, [this] {
@@ -63,6 +76,12 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(recallCheck, &QCheckBox::clicked, this, [this] { FillField(); });
+  connect(dateSourceCombo, &QComboBox::activated, this, [this] { DateSourceChosen(); });
+
+  // The date's source and format of the last run.
+  const DateChoice kept = SavedDateChoice();
+  dateSourceCombo->setCurrentIndex(static_cast<int>(kept.source));
+  itemDateFormat_ = kept.format;
 
   // From now on the previews read this dialog's field.
   workspace_.addedText = this;
@@ -75,6 +94,12 @@ AddTextDialog::~AddTextDialog() {
 
 std::string AddTextDialog::AddedTextNow() const {
   return LocalBytes(addedTextEdit->text());
+}
+
+tamsor::DateSource AddTextDialog::DateSourceNow() const {
+  if (shownOperation_ != tamsor::operation::kPreviewAddDate)
+    return tamsor::DateSource::kToday;
+  return static_cast<tamsor::DateSource>(dateSourceCombo->currentIndex());
 }
 
 void AddTextDialog::SetCaptionFor(tamsor::OperationCode code) {
@@ -106,6 +131,9 @@ void AddTextDialog::RetranslateUi() {
   okButton->setText(tr("확인"));
   cancelButton->setText(tr("취소"));
   recallCheck->setText(tr("이전 추가 내용 읽기"));
+  dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kToday), tr("오늘 날짜"));
+  dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kModified), tr("수정한 날짜"));
+  dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kPhoto), tr("촬영 날짜"));
   NameAfterLabel(*addedTextEdit, *addedTextLabel);
   const DesignPixels px(*this);
   setFixedSize(sizeHint().expandedTo(QSize(px(392), px(137))));
@@ -125,7 +153,6 @@ void AddTextDialog::showEvent(QShowEvent* event) {
 
 void AddTextDialog::PrepareShowing() {
   shownOperation_ = workspace_.currentOperation;
-  const std::string today = tamsor::TodayDateText();
   const bool isDate = shownOperation_ == tamsor::operation::kPreviewAddDate;
   if (recallCheck->isChecked() && !isDate) {
     addedTextEdit->setText(DisplayText(remembered_));
@@ -134,8 +161,10 @@ void AddTextDialog::PrepareShowing() {
   }
   if (isDate) {
     recallCheck->hide();
-    addedTextEdit->setText(DisplayText(today));
+    dateSourceCombo->show();
+    FillDateField();
   } else {
+    dateSourceCombo->hide();
     recallCheck->show();
   }
   // The dialog asks for one line: typing goes there, and Enter is OK.
@@ -149,6 +178,26 @@ void AddTextDialog::FillField() {
     addedTextEdit->setText(DisplayText(remembered_));
   } else {
     addedTextEdit->clear();
+  }
+}
+
+void AddTextDialog::FillDateField() {
+  fieldSource_ = DateSourceNow();
+  if (fieldSource_ == tamsor::DateSource::kToday) {
+    addedTextEdit->setText(DisplayText(tamsor::TodayDateText()));
+  } else {
+    addedTextEdit->setText(itemDateFormat_);
+  }
+}
+
+void AddTextDialog::DateSourceChosen() {
+  const bool wasToday = fieldSource_ == tamsor::DateSource::kToday;
+  if (!wasToday)
+    itemDateFormat_ = addedTextEdit->text();
+  if (wasToday != (DateSourceNow() == tamsor::DateSource::kToday)) {
+    FillDateField();
+  } else {
+    fieldSource_ = DateSourceNow();
   }
 }
 
@@ -167,7 +216,13 @@ void AddTextDialog::StartAddText() {
       statusLine_.SetStatusText("Add FileName [TAIL]", false);
       break;
     case tamsor::operation::kPreviewAddDate:
-      statusLine_.SetStatusText("Add date today", false);
+      // A date of each item's own says how it went once the dates are read.
+      if (DateSourceNow() == tamsor::DateSource::kToday) {
+        statusLine_.SetStatusText("Add date today", false);
+      } else {
+        itemDateFormat_ = addedTextEdit->text();
+      }
+      SaveDateChoice({DateSourceNow(), itemDateFormat_});
       break;
     default:
       break;

@@ -9,6 +9,7 @@
 #include "core/preview_inputs.h"
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -24,7 +25,10 @@ class StatusLine;
 
 // The add-text dialog for head, tail and date text. Made once at start; the main
 // window stores the operation code and sets the caption before each showing. Its field
-// is what the head, tail and date previews read while they run.
+// is what the head, tail and date previews read while they run. For the date it also
+// offers where the date comes from: today (the field is today's date as text, as ever),
+// or each item's own modification or photo date (the field is then their strftime
+// format); the source and the format are kept for the next run.
 class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   Q_OBJECT
 
@@ -34,6 +38,8 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
 
   // tamsor::AddedTextSource: the field, as bytes.
   std::string AddedTextNow() const override;
+  // The source chosen for the date; today's date for head and tail.
+  tamsor::DateSource DateSourceNow() const override;
 
   // The caption for the head, tail or date command ("말머리 추가", "꼬리말 추가",
   // "오늘 날짜 추가"), set by the main window before it shows the dialog and kept
@@ -59,6 +65,9 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
   QCheckBox* recallCheck = nullptr;  // "이전 추가 내용 읽기"
+  // The date's source, in the recall box's place, which the date does not show:
+  // "오늘 날짜", "수정한 날짜", "촬영 날짜", in the order of tamsor::DateSource.
+  QComboBox* dateSourceCombo = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -73,6 +82,11 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   void FillField();
   // OK: starts the operation the dialog was shown for, unless one is busy.
   void StartAddText();
+  // The field for the date source chosen: today's date, or the per-item format.
+  void FillDateField();
+  // Another source was picked: what was typed as the per-item format is kept, and the
+  // field changes only between today's date and a format.
+  void DateSourceChosen();
 
   tamsor::Workspace& workspace_;
   StatusLine& statusLine_;
@@ -80,6 +94,8 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   // The command whose caption the dialog has; none until the first.
   std::optional<tamsor::OperationCode> captionOperation_;
   std::string remembered_;
+  QString itemDateFormat_;  // the format of the per-item dates, kept while today is chosen
+  tamsor::DateSource fieldSource_ = tamsor::DateSource::kToday;  // what the field holds now
 };
 
 }  // namespace tamsor::ui

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -72,6 +73,12 @@ void FileListView::ShowRows(FileListModel& model, tamsor::FileList& rows) {
   model_ = &model;
   rows_ = &rows;
   setModel(&model);
+  // The hint of the empty list comes and goes with the first row, wherever it stood.
+  for (const auto rowsChanged :
+       {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    connect(&model, rowsChanged, viewport(), [this] { viewport()->update(); });
+  }
+  connect(&model, &QAbstractItemModel::modelReset, viewport(), [this] { viewport()->update(); });
   for (int column = 0; column < FileListModel::kColumnCount; ++column) {
     horizontalHeader()->resizeSection(
         column, FileListModel::kColumnWidths[static_cast<std::size_t>(column)]);
@@ -93,6 +100,32 @@ void FileListView::SetColumnWidths(const std::array<int, 4>& widths) {
 
 void FileListView::LeaveShortcutsTo(std::initializer_list<const QAction*> windowActions) {
   windowActions_.assign(windowActions);
+}
+
+void FileListView::ShowHintWhileEmpty(const QAction* addFiles) {
+  addFilesAction_ = addFiles;
+  viewport()->update();
+}
+
+QStringList FileListView::EmptyHint() const {
+  if (addFilesAction_ == nullptr || model_ == nullptr || model_->rowCount() > 0)
+    return {};
+  // The command's caption, then its key as this desktop writes it.
+  QString command = addFilesAction_->text();
+  const QString key = addFilesAction_->shortcut().toString(QKeySequence::NativeText);
+  if (!key.isEmpty())
+    command += QStringLiteral(" (") + key + QLatin1Char(')');
+  return {QStringLiteral("파일이나 폴더를 여기에 끌어다 놓으세요"), command};
+}
+
+void FileListView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  const QStringList hint = EmptyHint();
+  if (hint.isEmpty())
+    return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  painter.drawText(viewport()->rect(), Qt::AlignCenter, hint.join(QLatin1Char('\n')));
 }
 
 void FileListView::FitRowsToFont() {

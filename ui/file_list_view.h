@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTableView>
 #include <array>
 #include <cstddef>
@@ -36,6 +37,12 @@ class FileListView : public QTableView {
   // select-all, copy and cut).
   void LeaveShortcutsTo(std::initializer_list<const QAction*> windowActions);
 
+  // While there are no rows, the middle of the list says "파일이나 폴더를 여기에 끌어다
+  // 놓으세요" and, under it, the command `addFiles` with its key. Drawn, not a row.
+  void ShowHintWhileEmpty(const QAction* addFiles);
+  // The hint's two lines; empty while there are rows.
+  QStringList EmptyHint() const;
+
   // The first selected row trades places with its neighbour above or below.
   void MoveSelectedRow(Direction direction);
   // The selected rows leave the list (not the disk).
@@ -64,6 +71,7 @@ class FileListView : public QTableView {
 
  protected:
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -77,6 +85,7 @@ class FileListView : public QTableView {
   tamsor::FileList* rows_ = nullptr;
   tamsor::SortState listSort_;
   std::vector<const QAction*> windowActions_;
+  const QAction* addFilesAction_ = nullptr;
 };
 
 }  // namespace tamsor::ui

@@ -93,7 +93,11 @@ IconHandle IconTable::Add(const QIcon& icon) {
 
 const QIcon& IconTable::Icon(IconHandle handle) const {
   static const QIcon none;
-  return handle < icons_.size() ? icons_[handle] : none;
+  if (handle >= icons_.size())
+    return none;
+  if (!unresolved_.empty())
+    Resolve(handle);
+  return icons_[handle];
 }
 
 IconHandle IconTable::ForPath(const std::string& path) {
@@ -119,38 +123,53 @@ IconHandle IconTable::ForSuffix(const std::string& lowerSuffix) {
   if (const auto found = bySuffix_.find(lowerSuffix); found != bySuffix_.end()) {
     return found->second;
   }
-  // The type database answers from the name alone with MatchExtension; the made-up
-  // name never reaches the disk.
-  const QMimeType type = mimeDatabase_.mimeTypeForFile(
-      QStringLiteral("x.") + DisplayText(lowerSuffix), QMimeDatabase::MatchExtension);
-  IconHandle handle = PlainFileIcon();
-  if (!type.isDefault()) {
-    for (const QString& themeName : {type.iconName(), type.genericIconName()}) {
-      if (const auto known = byThemeName_.constFind(themeName); known != byThemeName_.cend()) {
-        handle = *known;
-        break;
-      }
-      const QIcon themed = QIcon::fromTheme(themeName);
-      if (!themed.isNull()) {
-        handle = Add(Small(themed));
-        byThemeName_.insert(themeName, handle);
-        break;
-      }
-    }
-  }
+  const IconHandle handle = Add(QIcon());
+  unresolved_.emplace(handle, lowerSuffix);
   bySuffix_.emplace(lowerSuffix, handle);
   return handle;
 }
 
-IconHandle IconTable::FolderIcon() {
-  if (!folder_)
-    folder_ = Add(Small(provider_.icon(QAbstractFileIconProvider::Folder)));
+void IconTable::Resolve(IconHandle handle) const {
+  const auto pending = unresolved_.find(handle);
+  if (pending == unresolved_.end())
+    return;
+  // The type database answers from the name alone with MatchExtension; the made-up
+  // name never reaches the disk.
+  const QMimeType type = mimeDatabase_.mimeTypeForFile(
+      QStringLiteral("x.") + DisplayText(pending->second), QMimeDatabase::MatchExtension);
+  unresolved_.erase(pending);
+  // Suffixes of one type, or of types with one theme picture, share the picture.
+  IconHandle same = PlainFileIcon();
+  if (!type.isDefault()) {
+    for (const QString& themeName : {type.iconName(), type.genericIconName()}) {
+      if (const auto known = byThemeName_.constFind(themeName); known != byThemeName_.cend()) {
+        same = *known;
+        break;
+      }
+      const QIcon themed = QIcon::fromTheme(themeName);
+      if (!themed.isNull()) {
+        icons_[handle] = Small(themed);
+        byThemeName_.insert(themeName, handle);
+        return;
+      }
+    }
+  }
+  icons_[handle] = icons_[same];
+}
+
+IconHandle IconTable::FolderIcon() const {
+  if (!folder_) {
+    icons_.push_back(Small(provider_.icon(QAbstractFileIconProvider::Folder)));
+    folder_ = static_cast<IconHandle>(icons_.size() - 1);
+  }
   return *folder_;
 }
 
-IconHandle IconTable::PlainFileIcon() {
-  if (!plainFile_)
-    plainFile_ = Add(Small(provider_.icon(QAbstractFileIconProvider::File)));
+IconHandle IconTable::PlainFileIcon() const {
+  if (!plainFile_) {
+    icons_.push_back(Small(provider_.icon(QAbstractFileIconProvider::File)));
+    plainFile_ = static_cast<IconHandle>(icons_.size() - 1);
+  }
   return *plainFile_;
 }
 

@@ -26,8 +26,10 @@ QIcon WarningIcon();
 
 // The pictures behind the handles of the list's images (the workspace's IconList). The
 // list gets one entry per added row, but rows of one kind (folder, or a file type known
-// by its name's suffix) share one handle and so one picture: a drop of a hundred
-// thousand files makes a handful of pictures, and no file is opened to find its icon.
+// by its name's suffix) share one handle and so one picture, and no file is opened to
+// find its icon. A suffix's picture is looked up in the desktop's type database only
+// when a row of it is first drawn: a drop of files with a hundred thousand different
+// suffixes costs a handle each, not a hundred thousand lookups while the window waits.
 class IconTable {
  public:
   IconTable() = default;
@@ -42,15 +44,20 @@ class IconTable {
   std::size_t size() const { return icons_.size(); }
 
  private:
-  IconHandle FolderIcon();
-  IconHandle PlainFileIcon();
+  IconHandle FolderIcon() const;
+  IconHandle PlainFileIcon() const;
   IconHandle ForSuffix(const std::string& lowerSuffix);
+  // The picture of a suffix's handle, found the first time it is asked for.
+  void Resolve(IconHandle handle) const;
 
-  std::vector<QIcon> icons_;
+  // Filled as pictures are first drawn, from a const Icon(): that is when they are
+  // looked up.
+  mutable std::vector<QIcon> icons_;
+  mutable std::unordered_map<IconHandle, std::string> unresolved_;  // handle, suffix
+  mutable QHash<QString, IconHandle> byThemeName_;
+  mutable std::optional<IconHandle> folder_;
+  mutable std::optional<IconHandle> plainFile_;
   std::unordered_map<std::string, IconHandle> bySuffix_;
-  QHash<QString, IconHandle> byThemeName_;
-  std::optional<IconHandle> folder_;
-  std::optional<IconHandle> plainFile_;
   QFileIconProvider provider_;
   QMimeDatabase mimeDatabase_;
 };

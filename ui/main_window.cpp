@@ -25,6 +25,7 @@
 
 #include "commit/clash_check.h"
 #include "commit/journal.h"
+#include "core/add_dropped_files.h"
 #include "operations/operation_table.h"
 #include "platform/uri_list.h"
 #include "ui/about_dialog.h"
@@ -38,6 +39,7 @@
 #include "ui/find_replace_dialog.h"
 #include "ui/language.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/numbering_dialog.h"
 #include "ui/operation_feedback.h"
 #include "ui/program_texts.h"
 #include "ui/settings.h"
@@ -105,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
       handover_(std::make_unique<UiHandover>(
           [this](const std::function<void()>& task) { feedback_->RunHandedOver(task); })) {
   askQuestion = [this](const QString& question) { return AskYesNo(this, question); };
+  choosePaths = [this](FileChoice choice) { return ChooseWithFileDialog(this, choice); };
   setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + ProgramVersion());
   setWindowIcon(WindowIcon());
   BuildLayout();
@@ -142,6 +145,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
   SaveSettings();
   // The dialogs work on the workspace: they go first, the last made first.
+  dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
   dialogs_.addText.reset();
   dialogs_.findReplace.reset();
@@ -329,12 +333,16 @@ void MainWindow::BuildMenus() {
   };
 
   fileMenu = mainMenu->addMenu(QString());
+  addFilesAction = entry(fileMenu, "addFilesAction", QKeySequence(Qt::Key_Insert));
+  addFoldersAction = entry(fileMenu, "addFoldersAction", QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  addFolderContentsAction = entry(fileMenu, "addFolderContentsAction");
+  fileMenu->addSeparator();
   exitAction = entry(fileMenu, "exitAction");
 
   editMenu = mainMenu->addMenu(QString());
   moveUpAction = entry(editMenu, "moveUpAction");
   moveDownAction = entry(editMenu, "moveDownAction");
-  manualRenameAction = entry(editMenu, "manualRenameAction");
+  manualRenameAction = entry(editMenu, "manualRenameAction", QKeySequence(Qt::Key_F2));
   removeRowsAction = entry(editMenu, "removeRowsAction", QKeySequence(Qt::Key_Delete));
   undoApplyAction = entry(editMenu, "undoApplyAction", QKeySequence(Qt::CTRL | Qt::Key_Z));
 
@@ -348,6 +356,7 @@ void MainWindow::BuildMenus() {
   addTailAction = entry(functionMenu, "addTailAction", QKeySequence(Qt::CTRL | Qt::Key_T));
   addDateAction = entry(functionMenu, "addDateAction", QKeySequence(Qt::CTRL | Qt::Key_O));
   numberingAction = entry(functionMenu, "numberingAction", QKeySequence(Qt::CTRL | Qt::Key_N));
+  numberingOptionsAction = entry(functionMenu, "numberingOptionsAction");
   functionMenu->addSeparator();
   applyAction = entry(functionMenu, "applyAction", QKeySequence(Qt::CTRL | Qt::Key_A));
   cancelPreviewAction =
@@ -399,6 +408,9 @@ void MainWindow::RetranslateUi() {
   mainStatusBar->setAccessibleName(tr("상태 표시줄"));
 
   fileMenu->setTitle(tr("파일(&F)"));
+  addFilesAction->setText(tr("파일 추가..."));
+  addFoldersAction->setText(tr("폴더 추가..."));
+  addFolderContentsAction->setText(tr("폴더 내용 추가..."));
   exitAction->setText(tr("끝내기(&X)"));
   editMenu->setTitle(tr("편집(&E)"));
   moveUpAction->setText(tr("위로 이동(&U) [단축키 : W 또는 -]"));
@@ -415,6 +427,7 @@ void MainWindow::RetranslateUi() {
   addTailAction->setText(tr("꼬리말 추가(&T)"));
   addDateAction->setText(tr("오늘 날짜 추가 (&O)"));
   numberingAction->setText(tr("넘버링 추가(&N)"));
+  numberingOptionsAction->setText(tr("넘버링 설정(&G)..."));
   applyAction->setText(tr("적용(&A)"));
   cancelPreviewAction->setText(tr("미리보기 취소(&C)"));
   helpMenu->setTitle(tr("도움말(&H)"));
@@ -448,6 +461,12 @@ void MainWindow::ConnectCommands() {
       {commandButtons[7], {numberingAction}, [this] { ConfirmNumbering(); }},
       {commandButtons[8], {applyAction}, [this] { ConfirmApply(); }},
       {commandButtons[9], {cancelPreviewAction}, [this] { ConfirmCancelPreview(); }},
+      {nullptr, {numberingOptionsAction}, [this] { OpenNumberingOptions(); }},
+      {nullptr, {addFilesAction}, [this] { AddFromFileDialog(FileChoice::kFiles); }},
+      {nullptr, {addFoldersAction}, [this] { AddFromFileDialog(FileChoice::kFolders); }},
+      {nullptr,
+       {addFolderContentsAction},
+       [this] { AddFromFileDialog(FileChoice::kFolderContents); }},
       {nullptr, {undoApplyAction}, [this] { ConfirmUndoApply(); }},
       {nullptr, {manualRenameAction, listManualRenameAction}, [this] { OpenManualRename(); }},
       {nullptr, {moveUpAction}, [this] { fileList->MoveSelectedRow(Direction::kUp); }},
@@ -469,6 +488,8 @@ void MainWindow::ConnectCommands() {
   // The list's own keys are its own, but apply, cancel and clear keep their shortcuts
   // while it has the focus.
   fileList->LeaveShortcutsTo({applyAction, cancelPreviewAction, clearListAction});
+  // While it is empty, the list says how to fill it, with the key of "파일 추가...".
+  fileList->ShowHintWhileEmpty(addFilesAction);
   connect(fileList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { listMenu->popup(fileList->viewport()->mapToGlobal(at)); });
   connect(fileList, &FileListView::rowsRemoved, this, [this] {
@@ -528,6 +549,23 @@ void MainWindow::AddDroppedPaths(std::vector<std::string> paths) {
   workspace_->pendingDrop = std::move(paths);
   workspace_->currentOperation = operation::kAddDroppedFiles;
   workspace_->runner.Run();
+}
+
+void MainWindow::AddFromFileDialog(FileChoice choice) {
+  if (workspace_->runner.busy())
+    return;  // no dialog while an operation is on its way: its drop would be refused
+  std::vector<std::string> paths = FileDialogPaths(choosePaths(choice));
+  if (choice == FileChoice::kFolderContents) {
+    // The entries are read from the folder itself, so every name arrives as its bytes.
+    std::vector<std::string> entries;
+    for (const std::string& folder : paths) {
+      std::vector<std::string> inFolder = tamsor::FolderEntryPaths(folder);
+      entries.insert(entries.end(), std::make_move_iterator(inFolder.begin()),
+                     std::make_move_iterator(inFolder.end()));
+    }
+    paths = std::move(entries);
+  }
+  AddDroppedPaths(std::move(paths));
 }
 
 // ---- rows and the last Apply -------------------------------------------------------
@@ -592,6 +630,11 @@ void MainWindow::OpenAddText(OperationCode code) {
 
 void MainWindow::ConfirmNumbering() {
   PromptAndRun(operation::kPreviewNumbering, tr("넘버링을 추가하시겠습니까?"));
+}
+
+void MainWindow::OpenNumberingOptions() {
+  if (NumberingDialog* dialog = dialogs_.numbering.get())
+    dialog->exec();
 }
 
 void MainWindow::ConfirmApply() {

@@ -10,6 +10,7 @@
 
 #include "core/operation_runner.h"
 #include "core/workspace.h"
+#include "ui/file_choice.h"
 #include "ui/handover.h"
 #include "ui/icons.h"
 #include "ui/language.h"
@@ -33,6 +34,7 @@ class FileListModel;
 class FileListView;
 class FindReplaceDialog;
 class ManualRenameDialog;
+class NumberingDialog;
 class OperationFeedback;
 class StatusLine;
 
@@ -60,12 +62,14 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<FindReplaceDialog> findReplace;
     std::unique_ptr<AddTextDialog> addText;
     std::unique_ptr<ManualRenameDialog> manualRename;
+    std::unique_ptr<NumberingDialog> numbering;
   };
   void TakeDialogs(Dialogs dialogs);
   AboutDialog* aboutDialog() const { return dialogs_.about.get(); }
   FindReplaceDialog* findReplaceDialog() const { return dialogs_.findReplace.get(); }
   AddTextDialog* addTextDialog() const { return dialogs_.addText.get(); }
   ManualRenameDialog* manualRenameDialog() const { return dialogs_.manualRename.get(); }
+  NumberingDialog* numberingDialog() const { return dialogs_.numbering.get(); }
 
   tamsor::Workspace& workspace() { return *workspace_; }
   FileListModel& model() { return *model_; }
@@ -85,9 +89,15 @@ class MainWindow : public QMainWindow {
   // Asks a Yes/No question; true only for Yes. By default a warning box titled with
   // the program's title, where Esc and the close box answer No. Tests answer here instead.
   std::function<bool(const QString& question)> askQuestion;
+  // Shows the file dialog for the File menu's adding commands and returns the chosen
+  // paths, none when cancelled. By default the desktop's file dialog; tests choose here.
+  std::function<QStringList(FileChoice choice)> choosePaths;
 
   // The commands, each wired to its button, menu entries and shortcut in ConnectCommands.
   // The list's own commands (moving and removing rows, sorting) are fileList's.
+  // "파일 추가...", "폴더 추가...": the chosen items, and "폴더 내용 추가...": the
+  // entries of the chosen folder; each added as one drop of them.
+  void AddFromFileDialog(FileChoice choice);
   void ConfirmClearList();  // "리스트 삭제": empties the list after a question
   // "파일명 변경 (일반)" and "(정규식)": the find-and-replace dialog, its pattern box preset
   void OpenFindReplace(bool pattern);
@@ -96,6 +106,7 @@ class MainWindow : public QMainWindow {
   // tail or date preview, given by its operation code
   void OpenAddText(tamsor::OperationCode code);
   void ConfirmNumbering();      // "넘버링 추가"
+  void OpenNumberingOptions();  // "넘버링 설정"
   void ConfirmApply();          // "적용"
   void ConfirmCancelPreview();  // "미리보기 취소"
   void ConfirmUndoApply();      // "적용 되돌리기": asks, then takes the last Apply back
@@ -126,11 +137,14 @@ class MainWindow : public QMainWindow {
 
   QMenuBar* mainMenu = nullptr;
   QMenu* fileMenu = nullptr;
+  QAction* addFilesAction = nullptr;           // "파일 추가...", Insert
+  QAction* addFoldersAction = nullptr;         // "폴더 추가...", Shift+Insert
+  QAction* addFolderContentsAction = nullptr;  // "폴더 내용 추가..."
   QAction* exitAction = nullptr;
   QMenu* editMenu = nullptr;
   QAction* moveUpAction = nullptr;
   QAction* moveDownAction = nullptr;
-  QAction* manualRenameAction = nullptr;
+  QAction* manualRenameAction = nullptr;  // also F2
   QAction* removeRowsAction = nullptr;
   QAction* undoApplyAction = nullptr;
   QMenu* functionMenu = nullptr;
@@ -142,6 +156,7 @@ class MainWindow : public QMainWindow {
   QAction* addTailAction = nullptr;
   QAction* addDateAction = nullptr;
   QAction* numberingAction = nullptr;
+  QAction* numberingOptionsAction = nullptr;  // "넘버링 설정"
   QAction* applyAction = nullptr;
   QAction* cancelPreviewAction = nullptr;
   QMenu* helpMenu = nullptr;

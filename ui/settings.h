@@ -6,15 +6,17 @@
 #include <memory>
 #include <optional>
 
+#include "core/preview_inputs.h"
 #include "ui/language.h"
 
 namespace tamsor::ui {
 
 // What the program remembers between runs, in the user's configuration folder
 // ($XDG_CONFIG_HOME/tamsor-renamer/tamsor-renamer.conf, by default under ~/.config):
-// the language, the main window's place and size, the list's column widths and the
-// dialogs' check boxes. Never a name or a text the user typed: the find, replacement
-// and added texts that the dialogs call back stay in memory and end with the run.
+// the language, the main window's place and size, the list's column widths, the
+// dialogs' check boxes, the numbering options and the date's source and format. Never a name or a
+// text the user typed: the find, replacement and added texts that the dialogs call back stay in
+// memory and end with the run.
 //
 // A value that is missing, of the wrong kind or out of range counts as never saved, so
 // a damaged file, or one written by something else, only brings back the defaults.
@@ -51,5 +53,23 @@ struct DialogChecks {
 };
 DialogChecks SavedDialogChecks();
 void SaveDialogChecks(const DialogChecks& checks);
+
+// The bounds of the numbering settings: start and step either way, and digits (the
+// lowest, kAutoDigits, is "auto"). With a million rows the numbers stay far inside 64 bits.
+inline constexpr int kLargestNumberingValue = 999999999;
+inline constexpr int kMostNumberDigits = 18;
+
+// The numbering options of the last "넘버링 설정", under "numbering/"; the defaults
+// until the user has set some. A value that is missing or out of range is its default.
+tamsor::NumberingOptions SavedNumberingOptions();
+void SaveNumberingOptions(const tamsor::NumberingOptions& options);
+
+// The date dialog's last source and the format of the per-item dates, under "date/".
+struct DateChoice {
+  tamsor::DateSource source = tamsor::DateSource::kToday;
+  QString format;  // the strftime format of the per-item sources
+};
+DateChoice SavedDateChoice();
+void SaveDateChoice(const DateChoice& choice);
 
 }  // namespace tamsor::ui

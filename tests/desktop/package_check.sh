@@ -50,7 +50,7 @@ echo "Depends: $depends"
 # One entry per package name, alternatives and version limits aside.
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | sort -u)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpcre2-8-0 \
-  qt6-qpa-plugins libqt6svg6; do
+  libexiv2-27 qt6-qpa-plugins libqt6svg6; do
   grep -qx "$package" <<<"$names" || fail "Depends lacks $package"
 done
 # The Qt libraries at least as new as the ones built against.

@@ -82,6 +82,11 @@ const std::vector<OrderCase> kOrderCases = {
      {{"b", "c"}, {"a", "c"}},
      {"Success", "Fail"},
      {{"a", "a"}, {"c", "b"}}},
+    {"a file moved into a folder that is renamed after it, with another folder renamed first",
+     {"A", "d/", "f/"},
+     {{"d", "e"}, {"A", "f/a"}, {"f", "g"}},
+     {"Success", "Success", "Success"},
+     {{"e/", ""}, {"g/", ""}, {"g/a", "A"}}},
 };
 
 class ApplyOrder : public EngineTest, public testing::WithParamInterface<OrderCase> {};
@@ -110,7 +115,9 @@ TEST_P(ApplyOrder, TheDiskEndsAsThePreviewShows) {
   for (const FileEntry& row : workspace.fileList) {
     if (row.status == kStatusSuccess) {
       EXPECT_TRUE(Exists(row.path)) << row.path;
-      EXPECT_EQ(row.path.substr(row.path.size() - row.title.size()), row.title);
+      // Its name; a new name with a '/' moved it into a folder that may have moved since.
+      const std::string name = row.title.substr(row.title.rfind('/') + 1);
+      EXPECT_EQ(row.path.substr(row.path.rfind('/') + 1), name);
     }
   }
 }

@@ -154,29 +154,27 @@ TEST_F(UndoTest, AKilledApplyIsRolledBackFromItsJournal) {
   EXPECT_EQ(cut, 8);  // one kill before each of the eight renames; later runs end
 }
 
-// The journal's folder fills up during a long Apply (here a file size limit makes its
-// writes fail at different points): the renames go on, and Undo still takes back every
-// one of them, the earlier ones read back from what was written.
-TEST(UndoAfterAJournalFailure, EveryRenameIsStillTakenBack) {
-  int journalsCut = 0;
-  for (rlim_t limit = 1000; limit <= 181000; limit += 30000) {
-    SCOPED_TRACE("journal limited to " + std::to_string(limit) + " bytes");
-    TempDir dir;
-    TempDir journals;
-    std::vector<std::string> paths;
-    for (int i = 0; i < 1200; ++i) {
-      paths.push_back(dir / ("photo " + std::to_string(i) + ".jpg"));
-      dir.WriteFile("photo " + std::to_string(i) + ".jpg", std::to_string(i));
-    }
-    const auto before = Tree(dir.path());
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-      const rlimit small{limit, limit};
-      ::setrlimit(RLIMIT_FSIZE, &small);
+// Applies 1,200 renames and undoes them in a child process whose files may not grow
+// past `limit` bytes; true when both reported every item done and the tree is back.
+// The journal is left in `journals`.
+bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 1200; ++i) {
+    paths.push_back(dir / ("photo " + std::to_string(i) + ".jpg"));
+    dir.WriteFile("photo " + std::to_string(i) + ".jpg", std::to_string(i));
+  }
+  const auto before = Tree(dir.path());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool done = false;
+    {
+      // Ended before the exit, so that its worker thread is joined.
       EngineFixture f;
-      f.workspace.journalFolder = journals.path() + "/state";
+      f.workspace.journalFolder = journals;
       f.Drop(paths);
       for (FileEntry& row : f.workspace.fileList)
         row.newName = "renamed " + row.title;
@@ -184,18 +182,37 @@ TEST(UndoAfterAJournalFailure, EveryRenameIsStillTakenBack) {
       const bool applied = f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
                            Tree(dir.path()) != before;
       f.Run(operation::kUndoApply);
-      const bool undone = f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0";
-      ::_exit(applied && undone && Tree(dir.path()) == before ? 0 : 1);
+      done = applied && f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
+             Tree(dir.path()) == before;
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Tree(dir.path()), before);
-    const std::optional<ApplyRecord> journal = LatestJournal(journals.path() + "/state");
-    if (journal && !journal->ended)
-      ++journalsCut;
+    ::_exit(done ? 0 : 1);
   }
-  EXPECT_GE(journalsCut, 5);  // the last limit lets the whole journal through
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0 && Tree(dir.path()) == before;
+}
+
+// The journal's folder fills up during a long Apply (here a file size limit makes its
+// writes fail at seven points of the way): the renames go on, and Undo still takes
+// back every one of them, the earlier ones read back from what was written.
+TEST(UndoAfterAJournalFailure, EveryRenameIsStillTakenBack) {
+  TempDir whole;
+  ASSERT_TRUE(ApplyAndUndoWithFileLimit(RLIM_INFINITY, whole.path()));
+  const std::optional<ApplyRecord> full = LatestJournal(whole.path());
+  ASSERT_TRUE(full && full->ended);
+  // The Apply's part of it, without what Undo added.
+  const std::string text = ReadFile(full->journalPath);
+  const std::size_t applyPart = text.find("\nend\n");
+  ASSERT_NE(applyPart, std::string::npos);
+  for (std::size_t eighth = 1; eighth < 8; ++eighth) {
+    const auto limit = static_cast<rlim_t>(applyPart * eighth / 8);
+    SCOPED_TRACE("journal limited to " + std::to_string(limit) + " bytes");
+    TempDir journals;
+    EXPECT_TRUE(ApplyAndUndoWithFileLimit(limit, journals.path()));
+    const std::optional<ApplyRecord> cut = LatestJournal(journals.path());
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(cut->ended);
+  }
 }
 
 TEST(JournalField, EveryByteComesBack) {

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::mkdir((root + "/" + folder).c_str(), 0755);
   const unsigned chosen =
       static_cast<unsigned char>(plan[0]) | (static_cast<unsigned char>(plan[1]) << 8);
+  // Whether the file system ignores case: a name found in the other case.
+  bool ignoresCase = false;
+  if (const int probe = ::open((root + "/case-probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      probe >= 0) {
+    ::close(probe);
+    struct stat st {};
+    ignoresCase = ::lstat((root + "/CASE-PROBE").c_str(), &st) == 0;
+    ::unlink((root + "/case-probe").c_str());
+  }
   for (std::size_t i = 0; i < kFiles.size(); ++i) {
     if ((chosen >> i) & 1u) {
       const int fd = ::open((root + "/" + kFiles[i]).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -189,6 +200,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::lstat((root + "/" + entry).c_str(), &st) == 0)
       pathOf[{st.st_dev, st.st_ino}] = entry;
   }
+  // A FUSE file system that ignores case may number each spelling of a name as an
+  // item of its own: a row listed as "A" then names the entry "a" under another number.
+  for (const FileEntry& row : listedRows) {
+    if (pathOf.contains({row.item.device, row.item.inode}))
+      continue;
+    const std::string relative = row.path.substr(root.size() + 1);
+    for (const auto& [path, content] : before) {
+      const std::string entry = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+      if (entry.size() == relative.size() &&
+          std::equal(entry.begin(), entry.end(), relative.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+          })) {
+        pathOf[{row.item.device, row.item.inode}] = entry;
+      }
+    }
+  }
   RunThrough(workspace, operation::kApplyRenames);
   const std::map<std::string, std::string> after = Tree(root);
 
@@ -221,20 +249,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(expected.emplace(folder ? now + "/" : now, content).second);  // nothing doubled
   }
-  Check(after == expected);  // nothing lost, nothing new, everything where the rows say
+  // Where case is ignored, names are compared without it: a row may have listed "A" for
+  // the entry "a" (Undo gives it back as "A"), or moved an item into "f/" after the
+  // folder became "F".
+  const auto spelled = [ignoresCase](const std::map<std::string, std::string>& tree) {
+    if (!ignoresCase)
+      return tree;
+    std::map<std::string, std::string> folded;
+    for (const auto& [path, content] : tree) {
+      std::string name = path;
+      for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      folded.emplace(name, content);
+    }
+    return folded;
+  };
+  Check(spelled(after) ==
+        spelled(expected));  // nothing lost, nothing new, everything where the rows say
 
-  // Every success moved the very item that was listed.
+  // Every success moved the very item that was listed. (Where case is ignored, a FUSE
+  // file system may number a path spelled otherwise as another item: there the contents,
+  // compared above, speak for it.)
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].status == kStatusSuccess) {
       struct stat st {};
       Check(::lstat(rows[i].path.c_str(), &st) == 0);
-      Check(st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device);
+      Check(ignoresCase ||
+            (st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device));
     }
   }
 
   RunThrough(workspace, operation::kUndoApply);
   if (host.status.find("Fail : 0") != std::string::npos || host.status == "Nothing to undo")
-    Check(Tree(root) == before);
+    Check(spelled(Tree(root)) == spelled(before));
   ::nftw(root.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
   ::nftw(workspace.journalFolder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
   return 0;

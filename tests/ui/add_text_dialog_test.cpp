@@ -2,21 +2,31 @@
 // modal loop: what it shows, what it remembers, and what its OK starts.
 #include "ui/add_text_dialog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QTest>
 #include <QToolButton>
 #include <ctime>
 
 #include "core/operation_runner.h"
+#include "tests/support/photo_files.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "transforms/add_text.h"
 #include "ui/main_window.h"
+#include "ui/settings.h"
 #include "ui/status_line.h"
 
 namespace tamsor::test {
@@ -93,6 +103,7 @@ TEST_F(AddTextDialogTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
       EXPECT_EQ(d.windowTitle(), c.caption);
       EXPECT_EQ(d.ShownOperation(), c.code);
       EXPECT_EQ(d.recallCheck->isVisible(), c.boxShown);
+      EXPECT_EQ(d.dateSourceCombo->isVisible(), !c.boxShown);  // in the box's place
       EXPECT_EQ(d.addedTextLabel->text(), QStringLiteral("추가할  내용 :"));
       EXPECT_EQ(d.okButton->text(), QStringLiteral("확인"));
       EXPECT_EQ(d.cancelButton->text(), QStringLiteral("취소"));
@@ -267,6 +278,99 @@ TEST_F(AddTextDialogTest, ThePreviewsReadTheFieldOfTheDialog) {
   EXPECT_EQ(workspace().addedText, static_cast<const AddedTextSource*>(&dialog()));
   dialog().addedTextEdit->setText(QStringLiteral("사진_"));
   EXPECT_EQ(workspace().addedText->AddedTextNow(), "\xEC\x82\xAC\xEC\xA7\x84_");
+}
+
+// Picks the date's source as a user does, with the arrow keys on the list of sources:
+// 0 "오늘 날짜", 1 "수정한 날짜", 2 "촬영 날짜".
+void PickSource(ui::AddTextDialog& d, int index) {
+  d.dateSourceCombo->setFocus();
+  while (d.dateSourceCombo->currentIndex() < index)
+    QTest::keyClick(d.dateSourceCombo, Qt::Key_Down);
+  while (d.dateSourceCombo->currentIndex() > index)
+    QTest::keyClick(d.dateSourceCombo, Qt::Key_Up);
+}
+
+TEST_F(AddTextDialogTest, TheDateOffersItsSourcesAndTheFieldFollowsThem) {
+  const QString today = QString::fromStdString(LocalDateText());
+  Open(kDate, [&today](ui::AddTextDialog& d) {
+    ASSERT_EQ(d.dateSourceCombo->count(), 3);
+    EXPECT_EQ(d.dateSourceCombo->itemText(0), QStringLiteral("오늘 날짜"));
+    EXPECT_EQ(d.dateSourceCombo->itemText(1), QStringLiteral("수정한 날짜"));
+    EXPECT_EQ(d.dateSourceCombo->itemText(2), QStringLiteral("촬영 날짜"));
+    EXPECT_EQ(d.dateSourceCombo->currentIndex(), 0);
+    EXPECT_EQ(d.addedTextEdit->text(), today);
+    EXPECT_EQ(d.DateSourceNow(), DateSource::kToday);
+    // A date of each item's own: the field holds its format.
+    PickSource(d, 2);
+    EXPECT_EQ(d.DateSourceNow(), DateSource::kPhoto);
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("_%Y-%m-%d"));
+    d.addedTextEdit->setText(QStringLiteral("_%Y%m%d_%H%M"));
+    PickSource(d, 1);  // from one item's date to the other: the typed format stays
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("_%Y%m%d_%H%M"));
+    PickSource(d, 0);
+    EXPECT_EQ(d.addedTextEdit->text(), today);
+    PickSource(d, 2);
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("_%Y%m%d_%H%M"));
+    d.cancelButton->click();
+  });
+  // Head and tail take no date, whatever the box says.
+  EXPECT_EQ(Open(kHead,
+                 [](ui::AddTextDialog& d) {
+                   EXPECT_EQ(d.DateSourceNow(), DateSource::kToday);
+                   d.cancelButton->click();
+                 }),
+            QDialog::Rejected);
+}
+
+TEST_F(AddTextDialogTest, PhotoDatesAreReadByTheOperationWhichCountsTheFallBacks) {
+  TempDir dir;
+  const std::string photo = dir / "IMG_1.jpg";
+  ASSERT_TRUE(WriteBytes(photo, JpegBytes(PhotoExif{"2019:07:14 10:20:30", false})));
+  // Noon UTC of 15 June 2021 is that day in every time zone.
+  const std::string notes = dir.WriteFile("notes.txt");
+  const timespec noon[2] = {{1623758400, 0}, {1623758400, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, notes.c_str(), noon, 0), 0);
+  AddFiles({photo, notes, dir / "gone.jpg"});
+  Open(kDate, [](ui::AddTextDialog& d) {
+    PickSource(d, 2);
+    d.okButton->click();
+  });
+  EXPECT_EQ(NewName(0), "IMG_1_2019-07-14.jpg");
+  EXPECT_EQ(NewName(1), "notes_2021-06-15.txt");
+  EXPECT_EQ(NewName(2), "gone.jpg");
+  EXPECT_EQ(Status(), QStringLiteral("Add photo date - 1 of 3 had no photo date and took the date "
+                                     "modified, 1 of 3 had no date and were left as they were"));
+  EXPECT_EQ(form().progressBar->maximum(), 3);
+  EXPECT_EQ(form().progressBar->value(), 3);
+}
+
+TEST_F(AddTextDialogTest, TheDatesSourceAndFormatAreKeptForTheNextRun) {
+  Open(kDate, [](ui::AddTextDialog& d) {
+    PickSource(d, 1);
+    d.addedTextEdit->setText(QStringLiteral("_%d.%m.%Y"));
+    d.okButton->click();
+  });
+  EXPECT_EQ(ui::OpenSettings()->allKeys(),
+            (QStringList{QStringLiteral("date/format"), QStringLiteral("date/source")}));
+  CloseWindows();
+  OpenWindows();
+  Open(kDate, [](ui::AddTextDialog& d) {
+    EXPECT_EQ(d.DateSourceNow(), DateSource::kModified);
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("_%d.%m.%Y"));
+    PickSource(d, 0);
+    d.okButton->click();
+  });
+  // Today again for the next run, as at first; the format stays for when it is wanted.
+  CloseWindows();
+  OpenWindows();
+  const QString today = QString::fromStdString(LocalDateText());
+  Open(kDate, [&today](ui::AddTextDialog& d) {
+    EXPECT_EQ(d.DateSourceNow(), DateSource::kToday);
+    EXPECT_EQ(d.addedTextEdit->text(), today);
+    PickSource(d, 2);
+    EXPECT_EQ(d.addedTextEdit->text(), QStringLiteral("_%d.%m.%Y"));
+    d.cancelButton->click();
+  });
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The windows in Korean and in English. Every text a window shows (captions, menus with
-// their shortcuts, buttons, labels, check boxes, column headers, tooltips, the names
-// and descriptions screen readers read, the questions, the rows' notes and the buttons
-// of the question box) is gathered from the real widgets in each language and checked
-// against the one table below of every text in both languages.
+// their shortcuts, buttons, labels, check boxes, the items of lists to pick from, column
+// headers, tooltips, the names and descriptions screen readers read, the questions, the
+// rows' notes and the buttons of the question box) is gathered from the real widgets in each
+// language and checked against the one table below of every text in both languages.
 #include "ui/language.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,6 +76,10 @@ class TextGatherer {
       Add(where + "/title", group->title());
     if (const auto* text = qobject_cast<QPlainTextEdit*>(&widget))
       Add(where + "/text", text->toPlainText());
+    if (const auto* combo = qobject_cast<QComboBox*>(&widget)) {
+      for (int item = 0; item < combo->count(); ++item)
+        Add(where + "/item" + std::to_string(item), combo->itemText(item));
+    }
     if (const auto* header = qobject_cast<QHeaderView*>(&widget)) {
       for (int section = 0; section < header->count(); ++section) {
         Add(where + "/section" + std::to_string(section),
@@ -145,11 +150,17 @@ const std::pair<const char*, const char*> kTexts[] = {
      "Throws the previewed new names away and goes back to the current names."},
     // Its menus, with their shortcuts.
     {"파일(&F)", "&File"},
+    {"파일 추가...", "Add Files..."},
+    {"Ins", "Ins"},
+    {"폴더 추가...", "Add Folders..."},
+    {"Shift+Ins", "Shift+Ins"},
+    {"폴더 내용 추가...", "Add Folder Contents..."},
     {"끝내기(&X)", "E&xit"},
     {"편집(&E)", "&Edit"},
     {"위로 이동(&U) [단축키 : W 또는 -]", "Move &Up [keys: W or -]"},
     {"아래로 이동(&O) [단축키 : S 또는 +]", "Move D&own [keys: S or +]"},
     {"수동 변경(&M) [단축메뉴 : 마우스 우클릭]", "&Manual Rename [shortcut menu: right click]"},
+    {"F2", "F2"},
     {"삭제(&D)", "&Delete"},
     {"Del", "Del"},
     {"적용 되돌리기(&Z)", "Undo Apply (&Z)"},
@@ -171,6 +182,7 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"Ctrl+O", "Ctrl+O"},
     {"넘버링 추가(&N)", "Add &Numbering"},
     {"Ctrl+N", "Ctrl+N"},
+    {"넘버링 설정(&G)...", "Numbering Settin&gs..."},
     {"적용(&A)", "&Apply"},
     {"Ctrl+A", "Ctrl+A"},
     {"미리보기 취소(&C)", "Cancel Pre&view"},
@@ -242,6 +254,9 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"추가할  내용 :", "Text to add:"},
     {"추가할 내용", "Text to add"},
     {"이전 추가 내용 읽기", "Recall the previous text"},
+    {"오늘 날짜", "Today's date"},
+    {"수정한 날짜", "Date modified"},
+    {"촬영 날짜", "Date taken"},
     // The manual renaming dialog.
     {"수동 변경", "Manual Rename"},
     {"선택된 파일", "Selected File"},

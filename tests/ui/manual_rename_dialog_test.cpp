@@ -3,6 +3,7 @@
 #include "ui/manual_rename_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <deque>
 
 #include "tests/support/window_driver.h"
@@ -30,6 +32,13 @@ using Action = std::function<void(ui::ManualRenameDialog&)>;
 using Command = std::function<void(ui::MainWindow&)>;
 const Command kFromListMenu = [](ui::MainWindow& w) { w.listManualRenameAction->trigger(); };
 const Command kFromEditMenu = [](ui::MainWindow& w) { w.manualRenameAction->trigger(); };
+// F2, the desktop's key for renaming, pressed in the list as a user does.
+const Command kFromF2 = [](ui::MainWindow& w) {
+  QApplication::setActiveWindow(&w);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.fileList->setFocus();
+  QTest::keyClick(w.fileList, Qt::Key_F2);
+};
 
 // What one showing of the dialog displayed.
 struct Shown {
@@ -300,10 +309,23 @@ TEST_F(ManualRenameDialogTest, AnEditKeepsEveryByteItDoesNotTouch) {
   }
 }
 
+TEST_F(ManualRenameDialogTest, F2InTheListWalksTheSelectedRowsLikeTheMenus) {
+  AddRows(4);
+  Select({2, 0});
+  EXPECT_EQ(form().manualRenameAction->shortcut(), QKeySequence(Qt::Key_F2));
+  const auto shown = Walk({Type(QStringLiteral("first.txt")), kConfirm}, kFromF2);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].row, "a0.txt");
+  EXPECT_EQ(shown[1].row, "a2.txt");
+  EXPECT_EQ(Row(0).newName, "first.txt");
+  // The list keeps its own use of F2 for nothing: its cells are never edited in place.
+  EXPECT_EQ(form().fileList->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
 TEST_F(ManualRenameDialogTest, NothingSelectedShowsNothing) {
   AddRows(3);
   Select({});
-  for (auto command : {kFromListMenu, kFromEditMenu}) {
+  for (auto command : {kFromListMenu, kFromEditMenu, kFromF2}) {
     EXPECT_TRUE(Walk({}, command).empty());
   }
   for (std::size_t i = 0; i < 3; ++i)

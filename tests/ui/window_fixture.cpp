@@ -30,6 +30,8 @@ void FailOnModelTesterWarning(QtMsgType type, const QMessageLogContext& context,
 
 void WindowFixture::SetUp() {
   previousHandler = qInstallMessageHandler(FailOnModelTesterWarning);
+  // The settings are already the defaults here: the listener in qt_test_main.cpp clears
+  // them before every test.
   OpenWindows();
 }
 

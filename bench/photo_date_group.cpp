@@ -1,0 +1,160 @@
+// The date preview with the photo's own date, through the window from the runner to the
+// rows shown, beside the same operation called directly on the same rows: over small
+// real JPEG files with EXIF that the case writes (--real-files --dir DIR), and over
+// paths that name nothing, where every item falls back to a modification date it does
+// not have either.
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/bench_window.h"
+#include "bench/groups.h"
+#include "bench/preview_cases.h"
+#include "tests/support/photo_files.h"
+#include "ui/add_text_dialog.h"
+#include "ui/main_window.h"
+
+namespace bench {
+
+using tamsor::FileEntry;
+using tamsor::FileList;
+namespace operation = tamsor::operation;
+
+namespace {
+
+// Every field a camera's name could be sorted by, down to the second.
+const char kFormat[] = "_%Y%m%d_%H%M%S";
+
+struct TakenAt {
+  int month, day, hour, minute, second;
+};
+
+// A different moment of 2019 for each picture, so that a date read from the wrong file
+// shows.
+TakenAt TakenAtOf(std::uint32_t id) {
+  return {static_cast<int>(1 + id % 12), static_cast<int>(1 + id / 12 % 28),
+          static_cast<int>(id / 7 % 24), static_cast<int>(id % 60), static_cast<int>(id / 60 % 60)};
+}
+
+std::string ExifText(const TakenAt& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2019:%02d:%02d %02d:%02d:%02d", t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+std::string NameText(const TakenAt& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "_2019%02d%02d_%02d%02d%02d", t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+void ResetRowsDirectly(FileList& rows) {
+  for (FileEntry& row : rows) {
+    row.newName = row.title;
+    row.status = tamsor::kStatusNone;
+  }
+}
+
+// Photos get their date before the extension; rows that name nothing keep their names.
+void CheckDates(const FileList& rows, const std::vector<std::uint32_t>& ids, bool photos,
+                const char* where) {
+  Check(rows.size() == ids.size(), std::string(where) + ": rows lost");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FileEntry& row = rows[i];
+    const std::string expected =
+        photos ? BeforeExtension(row.title, NameText(TakenAtOf(ids[i]))) : row.title;
+    const std::string_view status = photos ? tamsor::kStatusReady : tamsor::kStatusNone;
+    if (row.newName != expected || row.status != status) {
+      Fail(std::string(where) + ": row " + std::to_string(i) + " \"" + row.title + "\" got \"" +
+           row.newName + "\" / \"" + row.status + "\", expected \"" + expected + "\"");
+    }
+  }
+}
+
+}  // namespace
+
+void PhotoDateGroup(const Options& options) {
+  const std::vector<std::uint32_t> ids = ShuffledIds(options.rows);
+  std::unique_ptr<ScratchDir> folder;
+  PathOf pathOf = AbsentPathOf;
+  std::string kind = "paths naming nothing";
+  if (options.realFiles) {
+    folder = std::make_unique<ScratchDir>(options.dir);
+    const std::string base = folder->path() + "/";
+    for (const std::uint32_t id : ids) {
+      // Both byte orders, as cameras write them.
+      const tamsor::test::PhotoExif exif{ExifText(TakenAtOf(id)), id % 2 == 1};
+      Check(tamsor::test::WriteBytes(base + NameOf(id), tamsor::test::JpegBytes(exif)),
+            "cannot write the photos in " + folder->path());
+    }
+    pathOf = [base](std::uint32_t id) { return base + NameOf(id); };
+    kind = "JPEG files with EXIF in " + FileSystemName(folder->path());
+  }
+  std::vector<std::string> paths;
+  paths.reserve(ids.size());
+  for (const std::uint32_t id : ids)
+    paths.push_back(pathOf(id));
+
+  OpenWindows();
+  AddToWindow(std::move(paths));
+  CheckAddedRows(Window().fileList, ids, pathOf, "filling the window");
+  // The date dialog as the user leaves it: the photo's date, in the case's format.
+  tamsor::ui::AddTextDialog& dialog = *DrivenWindow().addTextDialog();
+  Window().currentOperation = operation::kPreviewAddDate;
+  dialog.PrepareShowing();
+  dialog.dateSourceCombo->setCurrentIndex(static_cast<int>(tamsor::DateSource::kPhoto));
+  dialog.addedTextEdit->setText(QString::fromLatin1(kFormat));
+  const std::string count = std::to_string(ids.size());
+  const std::string status = options.realFiles ? "Add photo date"
+                                               : "Add photo date - " + count + " of " + count +
+                                                     " had no date and were left as they were";
+
+  EngineAlone alone(Window().codePage);
+  std::vector<double> window, engine;
+  long peak = 0;
+  for (int run = 0; run < options.runs; ++run) {
+    for (int step = 0; step < 2; ++step) {
+      if ((step == 0) == (run % 2 == 0)) {
+        RunOnWindow(operation::kCancelPreview);
+        ResetPeakResident();
+        window.push_back(RunOnWindow(operation::kPreviewAddDate));
+        peak = std::max(peak, PeakResidentKiB());
+        CheckDates(Window().fileList, ids, options.realFiles, "window");
+        CheckStatusBar(status);
+      } else {
+        FileList& rows = alone.workspace.fileList;
+        rows.swap(Window().fileList);
+        ResetRowsDirectly(rows);
+        alone.inputs.dateSource = tamsor::DateSource::kPhoto;
+        alone.inputs.addedText = kFormat;
+        engine.push_back(alone.Run(operation::kPreviewAddDate));
+        CheckDates(rows, ids, options.realFiles, "engine alone");
+        Check(alone.host.status == status, "engine alone: status \"" + alone.host.status + "\"");
+        rows.swap(Window().fileList);
+      }
+    }
+  }
+  CloseWindows();
+  LogRuns("photo date " + Grouped(ids.size()) + ", window", window);
+  LogRuns("photo date " + Grouped(ids.size()) + ", engine alone", engine);
+  const double median = Median(window);
+  TableRow row;
+  row.operation = "preview: photo date, " + std::string(kFormat) + " (" + kind + ")";
+  row.rows = ids.size();
+  row.median = SecondsText(median);
+  row.peak = MiBText(peak);
+  row.reference = "the operation alone";
+  row.referenceMedian = SecondsText(Median(engine));
+  row.ratio = RatioText(median / Median(engine));
+  row.target = options.realFiles ? Verdict("< 1 s", median < 1.0) : "-";
+  Emit(row);
+}
+
+}  // namespace bench

@@ -1,0 +1,45 @@
+#include "ui/file_choice.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QFileDialog>
+
+namespace tamsor::ui {
+
+QStringList ChooseWithFileDialog(QWidget* parent, FileChoice choice) {
+  QFileDialog dialog(parent);
+  switch (choice) {
+    case FileChoice::kFiles:
+      dialog.setWindowTitle(QStringLiteral("파일 추가"));
+      dialog.setFileMode(QFileDialog::ExistingFiles);
+      break;
+    case FileChoice::kFolders:
+      dialog.setWindowTitle(QStringLiteral("폴더 추가"));
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      // The dialog picks one folder; where it is Qt's own, its lists take several.
+      for (QAbstractItemView* list : dialog.findChildren<QAbstractItemView*>())
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      break;
+    case FileChoice::kFolderContents:
+      dialog.setWindowTitle(QStringLiteral("폴더 내용 추가"));
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      break;
+  }
+  if (dialog.exec() != QDialog::Accepted)
+    return {};
+  return dialog.selectedFiles();
+}
+
+std::vector<std::string> FileDialogPaths(const QStringList& chosen) {
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<std::size_t>(chosen.size()));
+  for (const QString& path : chosen) {
+    const QByteArray bytes = QFile::encodeName(path);
+    paths.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  return paths;
+}
+
+}  // namespace tamsor::ui
