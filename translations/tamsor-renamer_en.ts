@@ -432,4 +432,55 @@
         <translation>Progress</translation>
     </message>
 </context>
+<context>
+    <name>tamsor::ui::NumberingDialog</name>
+    <message>
+        <source>넘버링 설정</source>
+        <translation>Numbering Settings</translation>
+    </message>
+    <message>
+        <source>시작 번호 :</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>증가 값 :</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>자릿수 :</source>
+        <translation>Digits:</translation>
+    </message>
+    <message>
+        <source>0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움</source>
+        <translation>0: as many as each number needs; auto: zeros in front, as many as the largest number needs</translation>
+    </message>
+    <message>
+        <source>구분 문자 :</source>
+        <translation>Separator:</translation>
+    </message>
+    <message>
+        <source>위치 :</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>이름 앞</source>
+        <translation>Before the name</translation>
+    </message>
+    <message>
+        <source>이름 뒤 (확장자 앞)</source>
+        <translation>After the name (before the extension)</translation>
+    </message>
+    <message>
+        <source>폴더는 건너뛰기</source>
+        <translation>Skip folders</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -4,7 +4,8 @@
 
 namespace tamsor::ui {
 
-void NameAfterLabel(QWidget& field, const QLabel& label) {
+void NameAfterLabel(QWidget& field, QLabel& label) {
+  label.setBuddy(&field);
   QString name = label.text();
   while (!name.isEmpty() && (name.back().isSpace() || name.back() == QLatin1Char(':')))
     name.chop(1);

@@ -1,14 +1,16 @@
 // What a screen reader learns of the windows, read through Qt's accessibility interface
 // as an assistive technology reads it: the names of the list, the progress bars, the
-// status bar and the dialogs' fields (their labels' texts), and what each command
-// button does.
+// status bar and the dialogs' fields (their labels' texts), the labels of the lists to
+// pick from, and what each command button does.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
 #include <set>
@@ -19,6 +21,7 @@
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/numbering_dialog.h"
 
 namespace tamsor::test {
 namespace {
@@ -49,16 +52,28 @@ std::string Description(QWidget* widget) {
   return Text(widget, QAccessible::Description);
 }
 
+// The text of the label that `widget` is labelled by; empty when it has none.
+std::string LabelledBy(QWidget* widget) {
+  QAccessibleInterface* accessible = Accessible(widget);
+  if (accessible == nullptr)
+    return {};
+  const auto labels = accessible->relations(QAccessible::Label);
+  return labels.isEmpty() ? std::string()
+                          : labels.first().first->text(QAccessible::Name).toStdString();
+}
+
 class AccessibilityTest : public WindowFixture {
  protected:
   // Every widget of the windows that the keyboard reaches, with the window it is on.
   std::vector<QWidget*> Reachable() {
     std::vector<QWidget*> reachable;
-    for (QWidget* window :
-         std::initializer_list<QWidget*>{&form(), form().aboutDialog(), form().findReplaceDialog(),
-                                         form().addTextDialog(), form().manualRenameDialog()}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             &form(), form().aboutDialog(), form().findReplaceDialog(), form().addTextDialog(),
+             form().manualRenameDialog(), form().numberingDialog()}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (widget->window() == window && (widget->focusPolicy() & Qt::TabFocus) != 0)
+        // (A spin box's own edit hands its focus to the spin box.)
+        if (widget->window() == window && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+            widget->focusProxy() == nullptr)
           reachable.push_back(widget);
       }
     }
@@ -95,6 +110,13 @@ TEST_F(AccessibilityTest, TheListTheBarsAndTheFieldsAreNamedAfterWhatTheUserSees
          "수동 변경", "New name"},
         {"the walk's progress", form().manualRenameDialog()->counterProgress,
          QAccessible::ProgressBar, "진행 상황", "Progress"},
+        {"start", form().numberingDialog()->startSpin, QAccessible::SpinBox, "시작 번호", "Start"},
+        {"step", form().numberingDialog()->stepSpin, QAccessible::SpinBox, "증가 값", "Step"},
+        {"digits", form().numberingDialog()->digitsSpin, QAccessible::SpinBox, "자릿수", "Digits"},
+        {"separator", form().numberingDialog()->separatorEdit, QAccessible::EditableText,
+         "구분 문자", "Separator"},
+        {"skip folders", form().numberingDialog()->skipFoldersCheck, QAccessible::CheckBox,
+         "폴더는 건너뛰기", "Skip folders"},
         {"thanks", form().aboutDialog()->thanksText, QAccessible::EditableText, "Thank to",
          "Thank to"},
     };
@@ -103,6 +125,14 @@ TEST_F(AccessibilityTest, TheListTheBarsAndTheFieldsAreNamedAfterWhatTheUserSees
       EXPECT_EQ(Role(c.widget), c.role);
       EXPECT_EQ(Name(c.widget), english ? c.english : c.korean);
     }
+
+    // A list to pick from is named by the item chosen, as Qt names it on this desktop: a
+    // screen reader finds its label through the "labelled by" relation.
+    QComboBox* position = form().numberingDialog()->positionCombo;
+    EXPECT_EQ(Role(position), QAccessible::ComboBox);
+    EXPECT_EQ(Name(position), english ? "Before the name" : "이름 앞");
+    EXPECT_EQ(LabelledBy(position), english ? "Position:" : "위치 :");
+    EXPECT_EQ(LabelledBy(form().numberingDialog()->digitsSpin), english ? "Digits:" : "자릿수 :");
   }
 }
 

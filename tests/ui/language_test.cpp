@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QToolButton>
 #include <map>
 #include <set>
@@ -29,6 +30,7 @@
 #include "ui/file_list_model.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/numbering_dialog.h"
 #include "ui/row_notes.h"
 #include "ui/settings.h"
 
@@ -80,6 +82,8 @@ class TextGatherer {
       for (int item = 0; item < combo->count(); ++item)
         Add(where + "/item" + std::to_string(item), combo->itemText(item));
     }
+    if (const auto* spin = qobject_cast<QSpinBox*>(&widget))
+      Add(where + "/specialValue", spin->specialValueText());
     if (const auto* header = qobject_cast<QHeaderView*>(&widget)) {
       for (int section = 0; section < header->count(); ++section) {
         Add(where + "/section" + std::to_string(section),
@@ -103,8 +107,9 @@ class TextGatherer {
 
 // Every text of the program's windows: Korean, then English. A text that is the same in
 // both is English in both: the title, the count, the status texts, the About box's
-// product lines, the key names of the shortcuts, and the language menu, which names each
-// language in itself. "<dir>" stands for the test's folder and "<time>" for a time.
+// product lines, the key names of the shortcuts, the numbering's "auto", and the language
+// menu, which names each language in itself. "<dir>" stands for the test's folder and "<time>" for
+// a time.
 const std::pair<const char*, const char*> kTexts[] = {
     // The main window.
     {"Tamsor Renamer - 1.00 KOR", "Tamsor Renamer - 1.00 KOR"},
@@ -263,6 +268,25 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"수동 변경 : ", "New name:"},
     {"수동 변경", "New name"},
     {"건너뛰기", "Skip"},
+    // The numbering settings.
+    {"넘버링 설정", "Numbering Settings"},
+    {"시작 번호 :", "Start:"},
+    {"시작 번호", "Start"},
+    {"증가 값 :", "Step:"},
+    {"증가 값", "Step"},
+    {"자릿수 :", "Digits:"},
+    {"자릿수", "Digits"},
+    {"auto", "auto"},
+    {"0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움",
+     "0: as many as each number needs; auto: zeros in front, as many as the largest number "
+     "needs"},
+    {"구분 문자 :", "Separator:"},
+    {"구분 문자", "Separator"},
+    {"위치 :", "Position:"},
+    {"위치", "Position"},
+    {"이름 앞", "Before the name"},
+    {"이름 뒤 (확장자 앞)", "After the name (before the extension)"},
+    {"폴더는 건너뛰기", "Skip folders"},
 };
 
 bool HasHangul(const QString& text) {
@@ -296,6 +320,7 @@ class LanguageTest : public WindowFixture {
     gather.Window(*form().findReplaceDialog(), "findReplace");
     gather.Window(*form().addTextDialog(), "addText");
     gather.Window(*form().manualRenameDialog(), "manualRename");
+    gather.Window(*form().numberingDialog(), "numbering");
 
     questions.clear();
     answerYes = false;
@@ -377,10 +402,12 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
     if (!IsLanguageMenuText(pair.second)) {
       EXPECT_FALSE(HasHangul(pair.second)) << english[i].where << ": " << pair.second.toStdString();
     }
-    // (Paths and names that a note quotes are the user's, not the program's words.)
+    // (Paths and names that a note quotes are the user's, not the program's words; the
+    // numbering's "auto" is the same word in both languages.)
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     static const QRegularExpression path(QStringLiteral("[/<]\\S*"));
-    if (QString(pair.first).remove(path).contains(word) && !korean[i].shortcut) {
+    static const QRegularExpression automatic(QStringLiteral("\\bauto\\b"));
+    if (QString(pair.first).remove(path).remove(automatic).contains(word) && !korean[i].shortcut) {
       EXPECT_EQ(pair.first.toStdString(), pair.second.toStdString())
           << korean[i].where << " has English in Korean";
     }
