@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ko">
 <context>
+    <name>FileChoice</name>
+    <message>
+        <source>파일 추가</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>폴더 추가</source>
+        <translation>Add Folders</translation>
+    </message>
+    <message>
+        <source>폴더 내용 추가</source>
+        <translation>Add Folder Contents</translation>
+    </message>
+</context>
+<context>
     <name>RowNote</name>
     <message>
         <source>새 이름이 비어 있습니다.</source>
@@ -119,6 +134,13 @@
     <message>
         <source>파일위치</source>
         <translation>Location</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::FileListView</name>
+    <message>
+        <source>파일이나 폴더를 여기에 끌어다 놓으세요</source>
+        <translation>Drag files or folders here</translation>
     </message>
 </context>
 <context>

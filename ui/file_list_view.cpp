@@ -115,7 +115,7 @@ QStringList FileListView::EmptyHint() const {
   const QString key = addFilesAction_->shortcut().toString(QKeySequence::NativeText);
   if (!key.isEmpty())
     command += QStringLiteral(" (") + key + QLatin1Char(')');
-  return {QStringLiteral("파일이나 폴더를 여기에 끌어다 놓으세요"), command};
+  return {tr("파일이나 폴더를 여기에 끌어다 놓으세요"), command};
 }
 
 void FileListView::paintEvent(QPaintEvent* event) {
@@ -291,6 +291,9 @@ void FileListView::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
   if (event->type() == QEvent::PaletteChange)
     ToneStatusColours();
+  // The empty list's hint is drawn, not set: it reads the new language at the next paint.
+  if (event->type() == QEvent::LanguageChange)
+    viewport()->update();
 }
 
 }  // namespace tamsor::ui

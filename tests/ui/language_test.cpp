@@ -1,13 +1,16 @@
 // The windows in Korean and in English. Every text a window shows (captions, menus with
 // their shortcuts, buttons, labels, check boxes, the items of lists to pick from, column
 // headers, tooltips, the names and descriptions screen readers read, the questions, the
-// rows' notes and the buttons of the question box) is gathered from the real widgets in each
-// language and checked against the one table below of every text in both languages.
+// rows' notes, the buttons of the question box, the empty list's hint and the captions
+// of the file dialogs) is gathered from the real widgets in each language and checked
+// against the one table below of every text in both languages.
 #include "ui/language.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <map>
 #include <set>
@@ -27,7 +31,9 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/file_choice.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/manual_rename_dialog.h"
 #include "ui/numbering_dialog.h"
@@ -198,6 +204,13 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"한국어", "한국어"},
     {"English", "English"},
     {"수동 변경(&M)", "&Manual Rename"},
+    // The empty list's hint, its second line the adding command with its key, and the
+    // captions of the file dialogs of the File menu.
+    {"파일이나 폴더를 여기에 끌어다 놓으세요", "Drag files or folders here"},
+    {"파일 추가... (Ins)", "Add Files... (Ins)"},
+    {"파일 추가", "Add Files"},
+    {"폴더 추가", "Add Folders"},
+    {"폴더 내용 추가", "Add Folder Contents"},
     // The questions, and the buttons of the box they are asked in.
     {"리스트 목록을 지우시겠습니까?", "Clear the list?"},
     {"파일명을 삭제하시겠습니까?", "Delete the file names?"},
@@ -353,6 +366,34 @@ class LanguageTest : public WindowFixture {
     return gather.texts;
   }
 
+  // What is shown only for a while: the hint of the list while it is empty, and the
+  // caption of each file dialog of the File menu while it is open.
+  std::vector<Shown> GatherPassing() {
+    TextGatherer gather;
+    const QStringList hint = form().fileList->EmptyHint();
+    EXPECT_EQ(hint.size(), 2);
+    for (int line = 0; line < hint.size(); ++line)
+      gather.Add("list/hint#" + std::to_string(line), hint[line], line == 1);  // names a key
+    for (const ui::FileChoice choice :
+         {ui::FileChoice::kFiles, ui::FileChoice::kFolders, ui::FileChoice::kFolderContents}) {
+      QString caption;
+      // The dialog's caption is read, and the dialog closed, from inside its own loop.
+      QTimer close;
+      close.setInterval(10);
+      QObject::connect(&close, &QTimer::timeout, [&caption, &close] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+          caption = dialog->windowTitle();
+          close.stop();
+          dialog->reject();
+        }
+      });
+      close.start();
+      EXPECT_TRUE(ui::ChooseWithFileDialog(&form(), choice).isEmpty());
+      gather.Add("fileDialog#" + std::to_string(static_cast<int>(choice)), caption);
+    }
+    return gather.texts;
+  }
+
   // Two rows, the second of which Apply would fail, so that the apply question has its
   // second line and the list a note; an earlier Apply, so that Undo asks its question.
   void PrepareRows() {
@@ -379,11 +420,19 @@ std::map<std::string, QString> ByPlace(const std::vector<Shown>& texts) {
 }
 
 TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
+  // The passing texts first, while the list is still empty.
+  std::vector<Shown> korean = GatherPassing();
+  form().englishAction->trigger();
+  std::vector<Shown> english = GatherPassing();
+  form().koreanAction->trigger();
+
   PrepareRows();
-  const std::vector<Shown> korean = Gather();
+  const std::vector<Shown> koreanWindows = Gather();
+  korean.insert(korean.end(), koreanWindows.begin(), koreanWindows.end());
   form().englishAction->trigger();  // the menu entry a user picks
   ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kEnglish);
-  const std::vector<Shown> english = Gather();
+  const std::vector<Shown> englishWindows = Gather();
+  english.insert(english.end(), englishWindows.begin(), englishWindows.end());
 
   ASSERT_EQ(korean.size(), english.size());
   std::set<std::pair<QString, QString>> table;
@@ -420,7 +469,7 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
   // Back to Korean: every text exactly as it was.
   form().koreanAction->trigger();
   ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kKorean);
-  EXPECT_EQ(ByPlace(Gather()), ByPlace(korean));
+  EXPECT_EQ(ByPlace(Gather()), ByPlace(koreanWindows));
 }
 
 TEST_F(LanguageTest, TheMenuShowsTheLanguageInUseAndTheChoiceIsKept) {
