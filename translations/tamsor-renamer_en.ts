@@ -116,6 +116,10 @@
         <source>촬영 날짜</source>
         <translation>Date taken</translation>
     </message>
+    <message>
+        <source>추가할 날짜를 어디에서 가져올지 고릅니다.</source>
+        <translation>Chooses where the date to add comes from.</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::FileListModel</name>

@@ -134,6 +134,10 @@ void AddTextDialog::RetranslateUi() {
   dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kToday), tr("오늘 날짜"));
   dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kModified), tr("수정한 날짜"));
   dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kPhoto), tr("촬영 날짜"));
+  // The list is read out by the source chosen, which names itself; what it is for is
+  // said as for the command buttons.
+  dateSourceCombo->setToolTip(tr("추가할 날짜를 어디에서 가져올지 고릅니다."));
+  dateSourceCombo->setAccessibleDescription(dateSourceCombo->toolTip());
   NameAfterLabel(*addedTextEdit, *addedTextLabel);
   const DesignPixels px(*this);
   setFixedSize(sizeHint().expandedTo(QSize(px(392), px(137))));

@@ -127,12 +127,18 @@ TEST_F(AccessibilityTest, TheListTheBarsAndTheFieldsAreNamedAfterWhatTheUserSees
     }
 
     // A list to pick from is named by the item chosen, as Qt names it on this desktop: a
-    // screen reader finds its label through the "labelled by" relation.
+    // screen reader finds its label through the "labelled by" relation, and the date's
+    // source, which has no label, says what it is for in its description.
     QComboBox* position = form().numberingDialog()->positionCombo;
     EXPECT_EQ(Role(position), QAccessible::ComboBox);
     EXPECT_EQ(Name(position), english ? "Before the name" : "이름 앞");
     EXPECT_EQ(LabelledBy(position), english ? "Position:" : "위치 :");
     EXPECT_EQ(LabelledBy(form().numberingDialog()->digitsSpin), english ? "Digits:" : "자릿수 :");
+    QComboBox* dateSource = form().addTextDialog()->dateSourceCombo;
+    EXPECT_EQ(Role(dateSource), QAccessible::ComboBox);
+    EXPECT_EQ(Name(dateSource), english ? "Today's date" : "오늘 날짜");
+    EXPECT_EQ(Description(dateSource), english ? "Chooses where the date to add comes from."
+                                               : "추가할 날짜를 어디에서 가져올지 고릅니다.");
   }
 }
 

@@ -275,6 +275,7 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"오늘 날짜", "Today's date"},
     {"수정한 날짜", "Date modified"},
     {"촬영 날짜", "Date taken"},
+    {"추가할 날짜를 어디에서 가져올지 고릅니다.", "Chooses where the date to add comes from."},
     // The manual renaming dialog.
     {"수동 변경", "Manual Rename"},
     {"선택된 파일", "Selected File"},
