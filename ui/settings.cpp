@@ -32,6 +32,15 @@ qlonglong ReadNumber(const QSettings& settings, const QString& key, qlonglong fa
   return ok && value >= lowest && value <= highest ? value : fallback;
 }
 
+// A text as QSettings writes one; nothing for a value of another kind, such as the
+// "@Invalid()" of a damaged file, which would otherwise read as an empty text.
+std::optional<QString> ReadText(const QSettings& settings, const QString& key) {
+  const QVariant value = settings.value(key);
+  if (value.typeId() != QMetaType::QString)
+    return std::nullopt;
+  return value.toString();
+}
+
 // Only what QSettings writes for a bool: "true" or "false". QVariant would take any
 // other text but "0" and "false" for true.
 bool ReadBool(const QSettings& settings, const QString& key, bool fallback) {
@@ -143,9 +152,8 @@ tamsor::NumberingOptions SavedNumberingOptions() {
   options.digits =
       static_cast<int>(ReadNumber(*settings, QStringLiteral("numbering/digits"), options.digits,
                                   tamsor::NumberingOptions::kAutoDigits, kMostNumberDigits));
-  if (settings->contains(QStringLiteral("numbering/separator")))
-    options.separator =
-        LocalBytes(settings->value(QStringLiteral("numbering/separator")).toString());
+  if (const auto separator = ReadText(*settings, QStringLiteral("numbering/separator")))
+    options.separator = LocalBytes(*separator);
   options.position = ReadNumber(*settings, QStringLiteral("numbering/position"), 0, 0, 1) == 1
                          ? tamsor::NumberPosition::kBeforeExtension
                          : tamsor::NumberPosition::kFront;
@@ -179,10 +187,8 @@ DateChoice SavedDateChoice() {
       choice.source = tamsor::DateSource::kToday;
       break;
   }
-  choice.format =
-      settings
-          ->value(QStringLiteral("date/format"), QString::fromLatin1(tamsor::kDefaultDateFormat))
-          .toString();
+  choice.format = ReadText(*settings, QStringLiteral("date/format"))
+                      .value_or(QString::fromLatin1(tamsor::kDefaultDateFormat));
   return choice;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/settings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/language.h"
+#include "ui/numbering_dialog.h"
 
 namespace tamsor::test {
 namespace {
@@ -26,6 +28,8 @@ struct Remembered {
   std::array<int, 4> columnWidths{};
   bool matchCase = false, recallFindTexts = false, recallAddedText = false;
   ui::Language language = ui::Language::kKorean;
+  NumberingOptions numbering;
+  int dateSource = 0;  // the item chosen in the date's list
   bool operator==(const Remembered&) const = default;
 };
 
@@ -34,7 +38,10 @@ void PrintTo(const Remembered& r, std::ostream* out) {
        << r.geometry.height() << (r.maximized ? " maximized" : "") << "; columns "
        << r.columnWidths[0] << " " << r.columnWidths[1] << " " << r.columnWidths[2] << " "
        << r.columnWidths[3] << "; boxes " << r.matchCase << r.recallFindTexts << r.recallAddedText
-       << "; " << (r.language == ui::Language::kEnglish ? "en" : "ko");
+       << "; " << (r.language == ui::Language::kEnglish ? "en" : "ko") << "; numbering "
+       << r.numbering.start << " " << r.numbering.step << " " << r.numbering.digits << " '"
+       << r.numbering.separator << "' " << static_cast<int>(r.numbering.position) << " "
+       << r.numbering.skipFolders << "; date source " << r.dateSource;
 }
 
 class SettingsTest : public WindowFixture {
@@ -47,7 +54,9 @@ class SettingsTest : public WindowFixture {
             form().findReplaceDialog()->matchCaseCheck->isChecked(),
             form().findReplaceDialog()->recallCheck->isChecked(),
             form().addTextDialog()->recallCheck->isChecked(),
-            ui::CurrentLanguage()};
+            ui::CurrentLanguage(),
+            workspace().numbering,
+            form().addTextDialog()->dateSourceCombo->currentIndex()};
   }
 
   void Restart() {
@@ -152,7 +161,9 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
        "[window]\nx=left\ny=1e99\nwidth=-5\nheight=0\nmaximized=maybe\n"
        "[list]\ncurrentNameWidth=wide\nnewNameWidth=-40\nstatusWidth=99999999999\n"
        "pathWidth=3\n[dialogs]\nfindReplace\\matchCase=1.5\nfindReplace\\recallPrevious=yes\n"
-       "addText\\recallPrevious=@Invalid()\n[General]\nlanguage=fr\n"},
+       "addText\\recallPrevious=@Invalid()\n[General]\nlanguage=fr\n"
+       "[numbering]\nstart=many\nstep=1e99\ndigits=-9\nseparator=@Invalid()\nposition=2\n"
+       "skipFolders=maybe\n[date]\nsource=-1\nformat=@Invalid()\n"},
       {"another program's file", "[Desktop Entry]\nName=Something Else\n[General]\nlanguage=\n"},
       {"an empty file", ""},
   };
@@ -166,6 +177,7 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
     ui::UseLanguage(ui::Language::kKorean);
     OpenWindows();
     EXPECT_EQ(Observe(), fresh);
+    EXPECT_EQ(ui::SavedDateChoice().format, QStringLiteral("_%Y-%m-%d"));
     // What the windows remember from here on is taken at the next start, over the
     // damaged file.
     form().fileList->SetColumnWidths({111, 222, 33, 444});
