@@ -14,9 +14,10 @@ namespace tamsor::ui {
 // What the program remembers between runs, in the user's configuration folder
 // ($XDG_CONFIG_HOME/tamsor-renamer/tamsor-renamer.conf, by default under ~/.config):
 // the language, the main window's place and size, the list's column widths, the
-// dialogs' check boxes, the numbering options and the date's source and format. Never a name or a
-// text the user typed: the find, replacement and added texts that the dialogs call back stay in
-// memory and end with the run.
+// dialogs' check boxes, the numbering options and the date's source and format. Never a
+// name, nor a text the user typed but the numbering's separator and the date's format:
+// the find, replacement and added texts that the dialogs call back stay in memory and
+// end with the run.
 //
 // A value that is missing, of the wrong kind or out of range counts as never saved, so
 // a damaged file, or one written by something else, only brings back the defaults.
