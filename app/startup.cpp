@@ -5,13 +5,17 @@
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
 #include "ui/find_replace_dialog.h"
+#include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/manual_rename_dialog.h"
 #include "ui/numbering_dialog.h"
+#include "ui/settings.h"
 
 namespace tamsor::app {
 
 std::unique_ptr<ui::MainWindow> MakeWindows() {
+  // In the language the user chose last time; Korean the first time.
+  ui::UseLanguage(ui::SavedLanguage());
   // The main window first: it is the one whose closing ends the program. The dialogs
   // belong to it, so they open centred over it and stay above it.
   auto window = std::make_unique<ui::MainWindow>();

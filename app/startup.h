@@ -10,10 +10,11 @@ class MainWindow;
 
 namespace tamsor::app {
 
-// The program's windows, made in the order of the design: the main window, then the
-// About box, the find-and-replace, the add-text, the manual renaming and the numbering
-// settings dialog, which work on the main window's workspace and report to its status
-// bar. The main window is given its dialogs and owns them; closing it closes them all.
+// The program's windows, made in the language the user chose last time and in the order
+// of the design: the main window, then the About box, the find-and-replace, the
+// add-text, the manual renaming and the numbering settings dialog, which work on the
+// main window's workspace and report to its status bar. The main window is given its
+// dialogs and owns them; closing it closes them all.
 std::unique_ptr<ui::MainWindow> MakeWindows();
 
 // Adds the paths from the command line to the main window as one drop, as soon as the

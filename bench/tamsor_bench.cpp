@@ -273,9 +273,9 @@ int main(int argc, char** argv) {
   // removed afterwards.
   QTemporaryDir state(QDir::homePath() + QStringLiteral("/.cache/tamsor-bench-state-XXXXXX"));
   qputenv("XDG_STATE_HOME", state.path().toUtf8());
-  // The windows start from the default settings, whatever the user keeps.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  // Settings there too: the window is measured as a first start shows it, and the
+  // user's own settings are neither read nor written.
+  qputenv("XDG_CONFIG_HOME", state.path().toUtf8() + "/config");
   QApplication application(argc, argv);
   tamsor::ui::SetDisplayCodePage(codePage);
   group->run(options);

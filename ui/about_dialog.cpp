@@ -1,6 +1,7 @@
 #include "ui/about_dialog.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,7 +40,6 @@ QLabel* LinkLabel(const QString& text, QWidget* parent) {
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent), openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-  setWindowTitle(QStringLiteral("정보"));
   const DesignPixels px(*this);
 
   panel = new QFrame(this);
@@ -85,7 +85,7 @@ AboutDialog::AboutDialog(QWidget* parent)
   groupLayout->setContentsMargins(px(2), px(2), px(2), px(2));
   groupLayout->addWidget(thanksText);
 
-  okButton = new QPushButton(QStringLiteral("확인"), this);
+  okButton = new QPushButton(this);
   okButton->setDefault(true);
   okButton->setMinimumWidth(px(75));
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -96,9 +96,26 @@ AboutDialog::AboutDialog(QWidget* parent)
   layout->addWidget(panel, 1);
   layout->addWidget(thanksGroup);
   layout->addWidget(okButton, 0, Qt::AlignHCenter);
-  setFixedSize(sizeHint().expandedTo(QSize(px(298), px(284))));
 
   FillThanks();
+  // The thanks are the list under "Thank to".
+  thanksText->setAccessibleName(thanksGroup->title());
+  RetranslateUi();
+}
+
+void AboutDialog::RetranslateUi() {
+  // Only the caption and the button change with the language: the rest of the box is
+  // in English in every language.
+  setWindowTitle(tr("정보"));
+  okButton->setText(tr("확인"));
+  const DesignPixels px(*this);
+  setFixedSize(sizeHint().expandedTo(QSize(px(298), px(284))));
+}
+
+void AboutDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void AboutDialog::FillThanks() {

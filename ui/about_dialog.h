@@ -41,11 +41,14 @@ class AboutDialog : public QDialog {
   QPushButton* okButton = nullptr;
 
  protected:
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The caption and the button in the language of the moment.
+  void RetranslateUi();
   void FillThanks();
 };
 

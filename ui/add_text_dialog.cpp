@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,7 +13,8 @@
 #include "core/workspace.h"
 #include "transforms/add_text.h"
 #include "ui/design_pixels.h"
-#include "ui/saved_choices.h"
+#include "ui/field_names.h"
+#include "ui/settings.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 
@@ -20,22 +22,30 @@ namespace tamsor::ui {
 
 AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLine, QWidget* parent)
     : QDialog(parent), workspace_(workspace), statusLine_(statusLine) {
-  setWindowTitle(QStringLiteral("Add FileName"));  // every command sets its own
   const DesignPixels px(*this);
 
   frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  addedTextLabel = new QLabel(QStringLiteral("추가할  내용 :"), frame);
+  addedTextLabel = new QLabel(frame);
   addedTextEdit = new QLineEdit(frame);
   addedTextEdit->setMinimumWidth(px(225));
-  okButton = new QPushButton(QStringLiteral("확인"), frame);
+  okButton = new QPushButton(frame);
   okButton->setDefault(true);
-  cancelButton = new QPushButton(QStringLiteral("취소"), frame);
-  recallCheck = new QCheckBox(QStringLiteral("이전 추가 내용 읽기"), frame);
+  cancelButton = new QPushButton(frame);
+  recallCheck = new QCheckBox(frame);
+  // One item for each tamsor::DateSource, in its order; the texts come with the language.
   dateSourceCombo = new QComboBox(frame);
-  dateSourceCombo->addItems(
-      {QStringLiteral("오늘 날짜"), QStringLiteral("수정한 날짜"), QStringLiteral("촬영 날짜")});
+  dateSourceCombo->addItems({QString(), QString(), QString()});
+  dateSourceCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
   dateSourceCombo->hide();
+  // The date shows the source in the recall box's place and head and tail the other way
+  // round; each keeps its room while hidden, so that the dialog, fitted to the texts of
+  // the language, has one size for the head, tail and date commands.
+  for (QWidget* sharing : std::initializer_list<QWidget*>{recallCheck, dateSourceCombo}) {
+    QSizePolicy keepPlace = sharing->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    sharing->setSizePolicy(keepPlace);
+  }
   for (QPushButton* button : {okButton, cancelButton})
     button->setMinimumWidth(px(75));
 
@@ -52,7 +62,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(8), px(8));
   layout->addWidget(frame);
-  setFixedSize(sizeHint().expandedTo(QSize(px(392), px(137))));
+  RetranslateUi();
 
   setTabOrder(okButton, cancelButton);
   setTabOrder(cancelButton, addedTextEdit);
@@ -69,7 +79,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   connect(dateSourceCombo, &QComboBox::activated, this, [this] { DateSourceChosen(); });
 
   // The date's source and format of the last run.
-  const DateChoice kept = LoadDateChoice();
+  const DateChoice kept = SavedDateChoice();
   dateSourceCombo->setCurrentIndex(static_cast<int>(kept.source));
   itemDateFormat_ = kept.format;
 
@@ -90,6 +100,53 @@ tamsor::DateSource AddTextDialog::DateSourceNow() const {
   if (shownOperation_ != tamsor::operation::kPreviewAddDate)
     return tamsor::DateSource::kToday;
   return static_cast<tamsor::DateSource>(dateSourceCombo->currentIndex());
+}
+
+void AddTextDialog::SetCaptionFor(tamsor::OperationCode code) {
+  captionOperation_ = code;
+  ShowCaption();
+}
+
+void AddTextDialog::ShowCaption() {
+  switch (captionOperation_.value_or(-1)) {
+    case tamsor::operation::kPreviewAddHead:
+      setWindowTitle(tr("말머리 추가"));
+      break;
+    case tamsor::operation::kPreviewAddTail:
+      setWindowTitle(tr("꼬리말 추가"));
+      break;
+    case tamsor::operation::kPreviewAddDate:
+      setWindowTitle(tr("오늘 날짜 추가"));
+      break;
+    default:
+      // The design's caption, until a command sets its own.
+      setWindowTitle(QStringLiteral("Add FileName"));
+      break;
+  }
+}
+
+void AddTextDialog::RetranslateUi() {
+  ShowCaption();
+  addedTextLabel->setText(tr("추가할  내용 :"));
+  okButton->setText(tr("확인"));
+  cancelButton->setText(tr("취소"));
+  recallCheck->setText(tr("이전 추가 내용 읽기"));
+  dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kToday), tr("오늘 날짜"));
+  dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kModified), tr("수정한 날짜"));
+  dateSourceCombo->setItemText(static_cast<int>(tamsor::DateSource::kPhoto), tr("촬영 날짜"));
+  // The list is read out by the source chosen, which names itself; what it is for is
+  // said as for the command buttons.
+  dateSourceCombo->setToolTip(tr("추가할 날짜를 어디에서 가져올지 고릅니다."));
+  dateSourceCombo->setAccessibleDescription(dateSourceCombo->toolTip());
+  NameAfterLabel(*addedTextEdit, *addedTextLabel);
+  const DesignPixels px(*this);
+  setFixedSize(sizeHint().expandedTo(QSize(px(392), px(137))));
+}
+
+void AddTextDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void AddTextDialog::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,11 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   // The source chosen for the date; today's date for head and tail.
   tamsor::DateSource DateSourceNow() const override;
 
+  // The caption for the head, tail or date command ("말머리 추가", "꼬리말 추가",
+  // "오늘 날짜 추가"), set by the main window before it shows the dialog and kept
+  // through a change of language.
+  void SetCaptionFor(tamsor::OperationCode code);
+
   // Takes the workspace's current operation as the one this showing is for and fills
   // the field for it. Runs on every showing, before the user sees the dialog.
   void PrepareShowing();
@@ -64,9 +70,14 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   QComboBox* dateSourceCombo = nullptr;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Every text of the dialog in the language of the moment, and its size to fit them.
+  void RetranslateUi();
+  // The caption of the command the dialog was last opened for.
+  void ShowCaption();
   // The field from the remembered text when the recall box is ticked, else empty.
   void FillField();
   // OK: starts the operation the dialog was shown for, unless one is busy.
@@ -80,6 +91,8 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   tamsor::Workspace& workspace_;
   StatusLine& statusLine_;
   tamsor::OperationCode shownOperation_ = tamsor::operation::kPreviewAddHead;
+  // The command whose caption the dialog has; none until the first.
+  std::optional<tamsor::OperationCode> captionOperation_;
   std::string remembered_;
   QString itemDateFormat_;  // the format of the per-item dates, kept while today is chosen
   tamsor::DateSource fieldSource_ = tamsor::DateSource::kToday;  // what the field holds now

@@ -1,20 +1,22 @@
 #include "ui/file_choice.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 
 namespace tamsor::ui {
 
 QStringList ChooseWithFileDialog(QWidget* parent, FileChoice choice) {
+  // Made anew for each command, so its caption is in the language of the moment.
   QFileDialog dialog(parent);
   switch (choice) {
     case FileChoice::kFiles:
-      dialog.setWindowTitle(QStringLiteral("파일 추가"));
+      dialog.setWindowTitle(QCoreApplication::translate("FileChoice", "파일 추가"));
       dialog.setFileMode(QFileDialog::ExistingFiles);
       break;
     case FileChoice::kFolders:
-      dialog.setWindowTitle(QStringLiteral("폴더 추가"));
+      dialog.setWindowTitle(QCoreApplication::translate("FileChoice", "폴더 추가"));
       dialog.setFileMode(QFileDialog::Directory);
       dialog.setOption(QFileDialog::ShowDirsOnly);
       // The dialog picks one folder; where it is Qt's own, its lists take several.
@@ -22,7 +24,7 @@ QStringList ChooseWithFileDialog(QWidget* parent, FileChoice choice) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
       break;
     case FileChoice::kFolderContents:
-      dialog.setWindowTitle(QStringLiteral("폴더 내용 추가"));
+      dialog.setWindowTitle(QCoreApplication::translate("FileChoice", "폴더 내용 추가"));
       dialog.setFileMode(QFileDialog::Directory);
       dialog.setOption(QFileDialog::ShowDirsOnly);
       break;

@@ -118,10 +118,16 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
     return {};
   if (role == Qt::DisplayRole) {
-    static const std::array<QString, kColumnCount> captions = {
-        QStringLiteral("실제 파일명"), QStringLiteral("변경될 파일명"), QStringLiteral("상태"),
-        QStringLiteral("파일위치")};
-    return captions[static_cast<std::size_t>(section)];
+    switch (section) {
+      case kTitle:
+        return tr("실제 파일명");
+      case kNewName:
+        return tr("변경될 파일명");
+      case kStatus:
+        return tr("상태");
+      default:
+        return tr("파일위치");
+    }
   }
   if (role == Qt::DecorationRole) {
     const int image = headerImages_[static_cast<std::size_t>(section)];
@@ -249,6 +255,15 @@ bool FileListModel::DeleteRowsAt(
     endRemoveRows();
   }
   return false;
+}
+
+void FileListModel::RefreshHeader() {
+  emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+  // The rows' notes are told in the language of the moment, too.
+  if (shownRows_ > 0) {
+    emit dataChanged(index(0, kStatus), index(shownRows_ - 1, kStatus),
+                     {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+  }
 }
 
 void FileListModel::SetHeaderImage(int column, int imageIndex) {

@@ -43,6 +43,8 @@ class FileListModel : public QAbstractTableModel {
 
   // Fields of any rows changed; the view draws every row again.
   void RefreshAll();
+  // The language changed: the header's captions and the rows' notes are asked for again.
+  void RefreshHeader();
 
   // Runs `change`, which may add, remove or reorder rows anywhere, and shows the result.
   void ChangeRows(const std::function<void()>& change);

@@ -86,6 +86,18 @@ void FileListView::ShowRows(FileListModel& model, tamsor::FileList& rows) {
   ToneStatusColours();
 }
 
+std::array<int, 4> FileListView::ColumnWidths() const {
+  std::array<int, 4> widths{};
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    widths[column] = horizontalHeader()->sectionSize(static_cast<int>(column));
+  return widths;
+}
+
+void FileListView::SetColumnWidths(const std::array<int, 4>& widths) {
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    horizontalHeader()->resizeSection(static_cast<int>(column), widths[column]);
+}
+
 void FileListView::LeaveShortcutsTo(std::initializer_list<const QAction*> windowActions) {
   windowActions_.assign(windowActions);
 }
@@ -103,7 +115,7 @@ QStringList FileListView::EmptyHint() const {
   const QString key = addFilesAction_->shortcut().toString(QKeySequence::NativeText);
   if (!key.isEmpty())
     command += QStringLiteral(" (") + key + QLatin1Char(')');
-  return {QStringLiteral("파일이나 폴더를 여기에 끌어다 놓으세요"), command};
+  return {tr("파일이나 폴더를 여기에 끌어다 놓으세요"), command};
 }
 
 void FileListView::paintEvent(QPaintEvent* event) {
@@ -279,6 +291,9 @@ void FileListView::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
   if (event->type() == QEvent::PaletteChange)
     ToneStatusColours();
+  // The empty list's hint is drawn, not set: it reads the new language at the next paint.
+  if (event->type() == QEvent::LanguageChange)
+    viewport()->update();
 }
 
 }  // namespace tamsor::ui

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTableView>
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
@@ -56,6 +57,10 @@ class FileListView : public QTableView {
   std::vector<std::size_t> SelectedRows() const;
   // The column and direction of the header clicks; kept for the whole run.
   const tamsor::SortState& listSort() const { return listSort_; }
+
+  // The widths of the four columns, left to right, as the user left them.
+  std::array<int, 4> ColumnWidths() const;
+  void SetColumnWidths(const std::array<int, 4>& widths);
 
   // The rows as high as a line of the current font.
   void FitRowsToFont();

@@ -1,6 +1,7 @@
 #include "ui/find_replace_dialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "core/operation_runner.h"
 #include "core/workspace.h"
 #include "ui/design_pixels.h"
+#include "ui/field_names.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 
@@ -20,23 +22,22 @@ namespace tamsor::ui {
 FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& statusLine,
                                      QWidget* parent)
     : QDialog(parent), workspace_(workspace), statusLine_(statusLine) {
-  setWindowTitle(QStringLiteral("바꾸기"));
   const DesignPixels px(*this);
 
   frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  okButton = new QPushButton(QStringLiteral("확인"), frame);
+  okButton = new QPushButton(frame);
   okButton->setDefault(true);  // Enter in either field is OK; Esc is the dialog's Cancel
-  cancelButton = new QPushButton(QStringLiteral("취소"), frame);
+  cancelButton = new QPushButton(frame);
   findEdit = new QLineEdit(frame);
   replaceEdit = new QLineEdit(frame);
-  findLabel = new QLabel(QStringLiteral("찾을 내용 :"), frame);
+  findLabel = new QLabel(frame);
   findLabel->setBuddy(findEdit);
-  replaceLabel = new QLabel(QStringLiteral("바꿀 내용 :"), frame);
+  replaceLabel = new QLabel(frame);
   replaceLabel->setBuddy(replaceEdit);
-  usePatternCheck = new QCheckBox(QStringLiteral("정규식 사용"), frame);
-  matchCaseCheck = new QCheckBox(QStringLiteral("대/소문자 구분"), frame);
-  recallCheck = new QCheckBox(QStringLiteral("이전 찾을 내용 읽기"), frame);
+  usePatternCheck = new QCheckBox(frame);
+  matchCaseCheck = new QCheckBox(frame);
+  recallCheck = new QCheckBox(frame);
   for (QLineEdit* edit : {findEdit, replaceEdit})
     edit->setMinimumWidth(px(217));
   for (QPushButton* button : {okButton, cancelButton})
@@ -62,7 +63,7 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(7), px(10));
   layout->addWidget(frame);
-  setFixedSize(sizeHint().expandedTo(QSize(px(400), px(179))));
+  RetranslateUi();
 
   setTabOrder(okButton, cancelButton);
   setTabOrder(cancelButton, findEdit);
@@ -97,6 +98,28 @@ tamsor::ReplaceInputs FindReplaceDialog::ReplaceInputsNow() const {
 void FindReplaceDialog::Remember(std::string find, std::string replacement) {
   rememberedFind_ = std::move(find);
   rememberedReplacement_ = std::move(replacement);
+}
+
+void FindReplaceDialog::RetranslateUi() {
+  setWindowTitle(tr("바꾸기"));
+  findLabel->setText(tr("찾을 내용 :"));
+  replaceLabel->setText(tr("바꿀 내용 :"));
+  usePatternCheck->setText(tr("정규식 사용"));
+  matchCaseCheck->setText(tr("대/소문자 구분"));
+  recallCheck->setText(tr("이전 찾을 내용 읽기"));
+  okButton->setText(tr("확인"));
+  cancelButton->setText(tr("취소"));
+  NameAfterLabel(*findEdit, *findLabel);
+  NameAfterLabel(*replaceEdit, *replaceLabel);
+  // As large as the design, or as the captions of this language need.
+  const DesignPixels px(*this);
+  setFixedSize(sizeHint().expandedTo(QSize(px(400), px(179))));
+}
+
+void FindReplaceDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void FindReplaceDialog::showEvent(QShowEvent* event) {

@@ -52,9 +52,12 @@ class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
   QPushButton* cancelButton = nullptr;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Every text of the dialog in the language of the moment, and its size to fit them.
+  void RetranslateUi();
   // Both fields from the remembered texts when the recall box is ticked, else empty.
   void FillFields();
   // OK: starts the plain or pattern run, as the pattern box says, unless one is busy.

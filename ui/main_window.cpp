@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "commit/clash_check.h"
 #include "commit/journal.h"
@@ -35,10 +37,12 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
+#include "ui/language.h"
 #include "ui/manual_rename_dialog.h"
 #include "ui/numbering_dialog.h"
 #include "ui/operation_feedback.h"
 #include "ui/program_texts.h"
+#include "ui/settings.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::ui {
@@ -55,11 +59,7 @@ const QString kUriListFormat = QStringLiteral("text/uri-list");
 constexpr int kCommandColumnWidth = 146;
 
 bool AskYesNo(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Warning, ProgramTitle(), question,
-                  QMessageBox::Yes | QMessageBox::No, parent);
-  box.setDefaultButton(QMessageBox::Yes);
-  box.setEscapeButton(QMessageBox::No);  // Esc and the close box answer No
-  return box.exec() == QMessageBox::Yes;
+  return MakeQuestionBox(parent, question)->exec() == QMessageBox::Yes;
 }
 
 // Files are taken by reference, never moved: a drop accepted as a move would let the
@@ -77,6 +77,12 @@ bool TakeAsCopy(QDropEvent* event) {
   return false;
 }
 
+// A count as tr() takes it for its plural forms.
+int CountForText(std::size_t count) {
+  constexpr auto kMost = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(std::min(count, kMost));
+}
+
 // When an Apply began, as the user's clock showed it: "2026-12-15 10:46".
 std::string ApplyTimeText(const tamsor::ApplyRecord& record) {
   std::tm local{};
@@ -87,6 +93,14 @@ std::string ApplyTimeText(const tamsor::ApplyRecord& record) {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& question) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, ProgramTitle(), question,
+                                           QMessageBox::Yes | QMessageBox::No, parent);
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::No);  // Esc and the close box answer No
+  return box;
+}
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
@@ -112,13 +126,14 @@ MainWindow::MainWindow(QWidget* parent)
   model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
   feedback_->ShowRows(*model_, workspace_->fileList);
   fileList->ShowRows(*model_, workspace_->fileList);
+  fileList->SetColumnWidths(SavedColumnWidths(FileListModel::kColumnWidths));
   // The list's first two images: the header sort arrows.
   workspace_->icons.push_back(icons_.Add(SortArrowUpIcon()));
   workspace_->icons.push_back(icons_.Add(SortArrowDownIcon()));
 
   BuildMenus();
   ConnectCommands();
-  FitToFont();
+  RetranslateUi();
 
   // 788 x 526 design pixels of client area below the menu bar; placed on the screen when
   // first shown.
@@ -128,6 +143,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  SaveSettings();
   // The dialogs work on the workspace: they go first, the last made first.
   dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
@@ -146,6 +162,13 @@ MainWindow::~MainWindow() {
 
 void MainWindow::TakeDialogs(Dialogs dialogs) {
   dialogs_ = std::move(dialogs);
+  const DialogChecks checks = SavedDialogChecks();
+  if (dialogs_.findReplace != nullptr) {
+    dialogs_.findReplace->matchCaseCheck->setChecked(checks.matchCase);
+    dialogs_.findReplace->recallCheck->setChecked(checks.recallFindTexts);
+  }
+  if (dialogs_.addText != nullptr)
+    dialogs_.addText->recallCheck->setChecked(checks.recallAddedText);
   if (dialogs_.manualRename != nullptr) {
     connect(dialogs_.manualRename.get(), &ManualRenameDialog::rowEdited, this,
             &MainWindow::RowsEdited);
@@ -163,7 +186,7 @@ void MainWindow::BuildLayout() {
   outer->setContentsMargins(px(4), px(2), px(4), 0);
   outer->setSpacing(px(2));
 
-  fileListGroup = new QGroupBox(QStringLiteral("파일 리스트"), central);
+  fileListGroup = new QGroupBox(central);
   PaintCaptionBlue(*fileListGroup);
   auto* listLayout = new QVBoxLayout(fileListGroup);
   listLayout->setContentsMargins(px(6), px(4), px(6), px(4));
@@ -180,7 +203,7 @@ void MainWindow::BuildLayout() {
   listLayout->addWidget(fileCountLabel);
 
   // The command texts are blue too: the buttons take the group's colours.
-  commandGroup = new QGroupBox(QStringLiteral("기능"), central);
+  commandGroup = new QGroupBox(central);
   PaintCaptionAndCommandsBlue(*commandGroup);
   auto* commandLayout = new QVBoxLayout(commandGroup);
   commandLayout->setContentsMargins(px(2), px(4), px(2), px(2));
@@ -189,20 +212,9 @@ void MainWindow::BuildLayout() {
   auto* column = new QVBoxLayout(commandColumn);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(px(1));
-  static const std::array<QString, 10> captions = {QStringLiteral("리스트 삭제"),
-                                                   QStringLiteral("파일명 변경 (일반)"),
-                                                   QStringLiteral("파일명 변경 (정규식)"),
-                                                   QStringLiteral("파일명 삭제"),
-                                                   QStringLiteral("머리말 추가"),
-                                                   QStringLiteral("꼬리말 추가"),
-                                                   QStringLiteral("오늘 날짜 추가"),
-                                                   QStringLiteral("넘버링 추가"),
-                                                   QStringLiteral("적용"),
-                                                   QStringLiteral("미리보기 취소")};
   const QIcon glyph = BlueGlyphIcon();
-  for (std::size_t i = 0; i < captions.size(); ++i) {
+  for (std::size_t i = 0; i < commandButtons.size(); ++i) {
     auto* button = new CommandButton(commandColumn);
-    button->setText(captions[i]);
     button->setIcon(glyph);
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -261,12 +273,45 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     FitToFont();
-    PlaceOnScreen();
+    if (!RestorePlacement())
+      PlaceOnScreen();
   }
   QMainWindow::showEvent(event);
 }
 
+bool MainWindow::RestorePlacement() {
+  const std::optional<WindowPlacement> saved = SavedPlacement();
+  if (!saved)
+    return false;
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens.append(screen->availableGeometry());
+  if (!FitsOnAScreen(saved->geometry, frameGeometry().size() - size(), screens))
+    return false;
+  setGeometry(saved->geometry);
+  if (saved->maximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
+  return true;
+}
+
+void MainWindow::SaveSettings() const {
+  // A window never shown has no place of its own to remember.
+  if (shownOnce_)
+    SavePlacement({normalGeometry(), isMaximized()});
+  SaveColumnWidths(fileList->ColumnWidths());
+  DialogChecks checks;
+  if (const FindReplaceDialog* dialog = dialogs_.findReplace.get()) {
+    checks.matchCase = dialog->matchCaseCheck->isChecked();
+    checks.recallFindTexts = dialog->recallCheck->isChecked();
+  }
+  if (const AddTextDialog* dialog = dialogs_.addText.get())
+    checks.recallAddedText = dialog->recallCheck->isChecked();
+  SaveDialogChecks(checks);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    RetranslateUi();
   if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
     // The buttons measure their captions in the new font once they have taken it.
     QTimer::singleShot(0, this, [this] { FitToFont(); });
@@ -276,72 +321,124 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::BuildMenus() {
   mainMenu = menuBar();
-  const auto entry = [this](QMenu* menu, const char* name, const QString& caption,
+  // The captions come with the language (RetranslateUi); the shortcuts are the same in
+  // every language.
+  const auto entry = [this](QMenu* menu, const char* name,
                             const QKeySequence& shortcut = QKeySequence()) {
-    QAction* action = menu->addAction(caption);
+    QAction* action = menu->addAction(QString());
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
     addAction(action);  // shortcuts work while the menu bar is hidden, too
     return action;
   };
 
-  fileMenu = mainMenu->addMenu(QStringLiteral("파일(&F)"));
-  addFilesAction = entry(fileMenu, "addFilesAction", QStringLiteral("파일 추가..."),
-                         QKeySequence(Qt::Key_Insert));
-  addFoldersAction = entry(fileMenu, "addFoldersAction", QStringLiteral("폴더 추가..."),
-                           QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  addFolderContentsAction =
-      entry(fileMenu, "addFolderContentsAction", QStringLiteral("폴더 내용 추가..."));
+  fileMenu = mainMenu->addMenu(QString());
+  addFilesAction = entry(fileMenu, "addFilesAction", QKeySequence(Qt::Key_Insert));
+  addFoldersAction = entry(fileMenu, "addFoldersAction", QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  addFolderContentsAction = entry(fileMenu, "addFolderContentsAction");
   fileMenu->addSeparator();
-  exitAction = entry(fileMenu, "exitAction", QStringLiteral("끝내기(&X)"));
+  exitAction = entry(fileMenu, "exitAction");
 
-  editMenu = mainMenu->addMenu(QStringLiteral("편집(&E)"));
-  moveUpAction =
-      entry(editMenu, "moveUpAction", QStringLiteral("위로 이동(&U) [단축키 : W 또는 -]"));
-  moveDownAction =
-      entry(editMenu, "moveDownAction", QStringLiteral("아래로 이동(&O) [단축키 : S 또는 +]"));
-  manualRenameAction =
-      entry(editMenu, "manualRenameAction",
-            QStringLiteral("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"), QKeySequence(Qt::Key_F2));
-  removeRowsAction =
-      entry(editMenu, "removeRowsAction", QStringLiteral("삭제(&D)"), QKeySequence(Qt::Key_Delete));
-  undoApplyAction = entry(editMenu, "undoApplyAction", QStringLiteral("적용 되돌리기(&Z)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_Z));
+  editMenu = mainMenu->addMenu(QString());
+  moveUpAction = entry(editMenu, "moveUpAction");
+  moveDownAction = entry(editMenu, "moveDownAction");
+  manualRenameAction = entry(editMenu, "manualRenameAction", QKeySequence(Qt::Key_F2));
+  removeRowsAction = entry(editMenu, "removeRowsAction", QKeySequence(Qt::Key_Delete));
+  undoApplyAction = entry(editMenu, "undoApplyAction", QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-  functionMenu = mainMenu->addMenu(QStringLiteral("기능(&U)"));
-  clearListAction = entry(functionMenu, "clearListAction", QStringLiteral("리스트 삭제(&C)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_X));
+  functionMenu = mainMenu->addMenu(QString());
+  clearListAction = entry(functionMenu, "clearListAction", QKeySequence(Qt::CTRL | Qt::Key_X));
   functionMenu->addSeparator();
-  plainReplaceAction = entry(functionMenu, "plainReplaceAction",
-                             QStringLiteral("파일명 변경 (일반)(&N)"), QKeySequence(Qt::Key_F3));
-  patternReplaceAction =
-      entry(functionMenu, "patternReplaceAction", QStringLiteral("파일명 변경 (정규식)(&R)"),
-            QKeySequence(Qt::Key_F4));
-  deleteNamesAction = entry(functionMenu, "deleteNamesAction", QStringLiteral("파일명 삭제(&D)"),
-                            QKeySequence(Qt::CTRL | Qt::Key_D));
-  addHeadAction = entry(functionMenu, "addHeadAction", QStringLiteral("머리말 추가(&H)"),
-                        QKeySequence(Qt::CTRL | Qt::Key_H));
-  addTailAction = entry(functionMenu, "addTailAction", QStringLiteral("꼬리말 추가(&T)"),
-                        QKeySequence(Qt::CTRL | Qt::Key_T));
-  addDateAction = entry(functionMenu, "addDateAction", QStringLiteral("오늘 날짜 추가 (&O)"),
-                        QKeySequence(Qt::CTRL | Qt::Key_O));
-  numberingAction = entry(functionMenu, "numberingAction", QStringLiteral("넘버링 추가(&N)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_N));
-  numberingOptionsAction =
-      entry(functionMenu, "numberingOptionsAction", QStringLiteral("넘버링 설정(&G)..."));
+  plainReplaceAction = entry(functionMenu, "plainReplaceAction", QKeySequence(Qt::Key_F3));
+  patternReplaceAction = entry(functionMenu, "patternReplaceAction", QKeySequence(Qt::Key_F4));
+  deleteNamesAction = entry(functionMenu, "deleteNamesAction", QKeySequence(Qt::CTRL | Qt::Key_D));
+  addHeadAction = entry(functionMenu, "addHeadAction", QKeySequence(Qt::CTRL | Qt::Key_H));
+  addTailAction = entry(functionMenu, "addTailAction", QKeySequence(Qt::CTRL | Qt::Key_T));
+  addDateAction = entry(functionMenu, "addDateAction", QKeySequence(Qt::CTRL | Qt::Key_O));
+  numberingAction = entry(functionMenu, "numberingAction", QKeySequence(Qt::CTRL | Qt::Key_N));
+  numberingOptionsAction = entry(functionMenu, "numberingOptionsAction");
   functionMenu->addSeparator();
-  applyAction = entry(functionMenu, "applyAction", QStringLiteral("적용(&A)"),
-                      QKeySequence(Qt::CTRL | Qt::Key_A));
+  applyAction = entry(functionMenu, "applyAction", QKeySequence(Qt::CTRL | Qt::Key_A));
   cancelPreviewAction =
-      entry(functionMenu, "cancelPreviewAction", QStringLiteral("미리보기 취소(&C)"),
-            QKeySequence(Qt::CTRL | Qt::Key_C));
+      entry(functionMenu, "cancelPreviewAction", QKeySequence(Qt::CTRL | Qt::Key_C));
 
-  helpMenu = mainMenu->addMenu(QStringLiteral("도움말(&H)"));
-  aboutAction = entry(helpMenu, "aboutAction", QStringLiteral("정보(&A)"));
+  helpMenu = mainMenu->addMenu(QString());
+  aboutAction = entry(helpMenu, "aboutAction");
+  // The language menu reads the same in every language, and each language by its own
+  // name, so that it is found by someone who reads only one of them.
+  languageMenu = helpMenu->addMenu(QStringLiteral("언어 / Language"));
+  auto* languages = new QActionGroup(this);
+  koreanAction = languageMenu->addAction(QStringLiteral("한국어"));
+  englishAction = languageMenu->addAction(QStringLiteral("English"));
+  for (QAction* language : {koreanAction, englishAction}) {
+    language->setCheckable(true);
+    languages->addAction(language);
+  }
 
   listMenu = new QMenu(this);
-  listManualRenameAction = listMenu->addAction(QStringLiteral("수동 변경(&M)"));
+  listManualRenameAction = listMenu->addAction(QString());
   listManualRenameAction->setObjectName(QStringLiteral("listManualRenameAction"));
+}
+
+void MainWindow::RetranslateUi() {
+  fileListGroup->setTitle(tr("파일 리스트"));
+  commandGroup->setTitle(tr("기능"));
+  // Each command button's caption, and what it does for those who cannot see the
+  // column: the tooltip and what a screen reader says after the caption.
+  const std::array<std::pair<QString, QString>, 10> commands = {{
+      {tr("리스트 삭제"), tr("목록의 모든 항목을 지웁니다. 디스크의 파일은 그대로 둡니다.")},
+      {tr("파일명 변경 (일반)"), tr("찾을 글자를 바꿀 글자로 바꾼 새 이름을 미리 봅니다.")},
+      {tr("파일명 변경 (정규식)"), tr("정규식으로 찾아 바꾼 새 이름을 미리 봅니다.")},
+      {tr("파일명 삭제"), tr("확장자만 남기고 이름을 지운 새 이름을 미리 봅니다.")},
+      {tr("머리말 추가"), tr("새 이름 앞에 글자를 붙여 미리 봅니다.")},
+      {tr("꼬리말 추가"), tr("새 이름 뒤, 확장자 앞에 글자를 붙여 미리 봅니다.")},
+      {tr("오늘 날짜 추가"), tr("새 이름 뒤, 확장자 앞에 오늘 날짜를 붙여 미리 봅니다.")},
+      {tr("넘버링 추가"), tr("목록 순서대로 새 이름 앞에 번호를 붙여 미리 봅니다.")},
+      {tr("적용"), tr("디스크의 항목 이름을 미리 본 새 이름으로 바꿉니다.")},
+      {tr("미리보기 취소"), tr("미리 본 새 이름을 버리고 지금 이름으로 되돌립니다.")},
+  }};
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    commandButtons[i]->setText(commands[i].first);
+    commandButtons[i]->setToolTip(commands[i].second);
+    commandButtons[i]->setAccessibleDescription(commands[i].second);
+  }
+  // Names for what has no caption of its own to be read by.
+  fileList->setAccessibleName(fileListGroup->title());
+  progressBar->setAccessibleName(tr("진행 상황"));
+  mainStatusBar->setAccessibleName(tr("상태 표시줄"));
+
+  fileMenu->setTitle(tr("파일(&F)"));
+  addFilesAction->setText(tr("파일 추가..."));
+  addFoldersAction->setText(tr("폴더 추가..."));
+  addFolderContentsAction->setText(tr("폴더 내용 추가..."));
+  exitAction->setText(tr("끝내기(&X)"));
+  editMenu->setTitle(tr("편집(&E)"));
+  moveUpAction->setText(tr("위로 이동(&U) [단축키 : W 또는 -]"));
+  moveDownAction->setText(tr("아래로 이동(&O) [단축키 : S 또는 +]"));
+  manualRenameAction->setText(tr("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"));
+  removeRowsAction->setText(tr("삭제(&D)"));
+  undoApplyAction->setText(tr("적용 되돌리기(&Z)"));
+  functionMenu->setTitle(tr("기능(&U)"));
+  clearListAction->setText(tr("리스트 삭제(&C)"));
+  plainReplaceAction->setText(tr("파일명 변경 (일반)(&N)"));
+  patternReplaceAction->setText(tr("파일명 변경 (정규식)(&R)"));
+  deleteNamesAction->setText(tr("파일명 삭제(&D)"));
+  addHeadAction->setText(tr("머리말 추가(&H)"));
+  addTailAction->setText(tr("꼬리말 추가(&T)"));
+  addDateAction->setText(tr("오늘 날짜 추가 (&O)"));
+  numberingAction->setText(tr("넘버링 추가(&N)"));
+  numberingOptionsAction->setText(tr("넘버링 설정(&G)..."));
+  applyAction->setText(tr("적용(&A)"));
+  cancelPreviewAction->setText(tr("미리보기 취소(&C)"));
+  helpMenu->setTitle(tr("도움말(&H)"));
+  aboutAction->setText(tr("정보(&A)"));
+  listManualRenameAction->setText(tr("수동 변경(&M)"));
+  koreanAction->setChecked(CurrentLanguage() == Language::kKorean);
+  englishAction->setChecked(CurrentLanguage() == Language::kEnglish);
+
+  // The header's captions come from the model, in the language of the moment.
+  model_->RefreshHeader();
+  FitToFont();
 }
 
 void MainWindow::ConnectCommands() {
@@ -377,6 +474,8 @@ void MainWindow::ConnectCommands() {
       {nullptr, {removeRowsAction}, [this] { fileList->RemoveSelectedRows(); }},
       {nullptr, {aboutAction}, [this] { OpenAbout(); }},
       {nullptr, {exitAction}, [this] { Quit(); }},
+      {nullptr, {koreanAction}, [this] { ChooseLanguage(Language::kKorean); }},
+      {nullptr, {englishAction}, [this] { ChooseLanguage(Language::kEnglish); }},
   };
   for (const Command& command : commands) {
     const auto guarded = [this, run = command.run] { Guarded(run); };
@@ -501,7 +600,7 @@ void MainWindow::PromptAndRun(OperationCode code, const QString& question) {
 
 void MainWindow::ConfirmClearList() {
   // Clearing edits the rows directly; it does not go through the runner.
-  if (!askQuestion(QStringLiteral("리스트 목록을 지우시겠습니까?")))
+  if (!askQuestion(tr("리스트 목록을 지우시겠습니까?")))
     return;
   model_->ChangeRows([this] { tamsor::FileList().swap(workspace_->fileList); });
   feedback_->ShowFileCount();
@@ -517,7 +616,7 @@ void MainWindow::OpenFindReplace(bool pattern) {
 }
 
 void MainWindow::ConfirmDeleteNames() {
-  PromptAndRun(operation::kPreviewDeleteName, QStringLiteral("파일명을 삭제하시겠습니까?"));
+  PromptAndRun(operation::kPreviewDeleteName, tr("파일명을 삭제하시겠습니까?"));
 }
 
 void MainWindow::OpenAddText(OperationCode code) {
@@ -525,24 +624,12 @@ void MainWindow::OpenAddText(OperationCode code) {
   AddTextDialog* dialog = dialogs_.addText.get();
   if (dialog == nullptr)
     return;
-  switch (code) {
-    case operation::kPreviewAddHead:
-      dialog->setWindowTitle(QStringLiteral("말머리 추가"));
-      break;
-    case operation::kPreviewAddTail:
-      dialog->setWindowTitle(QStringLiteral("꼬리말 추가"));
-      break;
-    case operation::kPreviewAddDate:
-      dialog->setWindowTitle(QStringLiteral("오늘 날짜 추가"));
-      break;
-    default:
-      break;
-  }
+  dialog->SetCaptionFor(code);
   dialog->exec();
 }
 
 void MainWindow::ConfirmNumbering() {
-  PromptAndRun(operation::kPreviewNumbering, QStringLiteral("넘버링을 추가하시겠습니까?"));
+  PromptAndRun(operation::kPreviewNumbering, tr("넘버링을 추가하시겠습니까?"));
 }
 
 void MainWindow::OpenNumberingOptions() {
@@ -551,15 +638,17 @@ void MainWindow::OpenNumberingOptions() {
 }
 
 void MainWindow::ConfirmApply() {
-  QString question = QStringLiteral("변경된 내용을 적용하시겠습니까?");
+  QString question = tr("변경된 내용을 적용하시겠습니까?");
   // Rows that Apply would fail as the list stands now are counted in the question.
-  if (const std::size_t marked = tamsor::CountMarked(workspace_->fileList); marked > 0)
-    question += QStringLiteral("\n%1개 항목은 이름이 겹쳐 변경되지 않습니다.").arg(marked);
+  if (const std::size_t marked = tamsor::CountMarked(workspace_->fileList); marked > 0) {
+    question += QLatin1Char('\n') +
+                tr("%n개 항목은 이름이 겹쳐 변경되지 않습니다.", nullptr, CountForText(marked));
+  }
   PromptAndRun(operation::kApplyRenames, question);
 }
 
 void MainWindow::ConfirmCancelPreview() {
-  PromptAndRun(operation::kCancelPreview, QStringLiteral("미리보기 내용을 취소하시겠습니까?"));
+  PromptAndRun(operation::kCancelPreview, tr("미리보기 내용을 취소하시겠습니까?"));
 }
 
 void MainWindow::ConfirmUndoApply() {
@@ -570,13 +659,13 @@ void MainWindow::ConfirmUndoApply() {
     feedback_->SetStatusText("Nothing to undo", false);
     return;
   }
-  QString question = QStringLiteral("마지막 적용을 되돌리시겠습니까?");
+  QString question = tr("마지막 적용을 되돌리시겠습니까?");
   // An Apply of an earlier run is named by its time and size, so that the user knows
   // which one this is.
   if (last->begun < startedAt_) {
-    question += QStringLiteral("\n(%1, %2개 항목)")
-                    .arg(QString::fromStdString(ApplyTimeText(*last)))
-                    .arg(last->ItemsToUndo());
+    question +=
+        QLatin1Char('\n') + tr("(%1, %n개 항목)", nullptr, CountForText(last->ItemsToUndo()))
+                                .arg(QString::fromStdString(ApplyTimeText(*last)));
   }
   workspace_->currentOperation = operation::kUndoApply;
   if (!askQuestion(question))
@@ -595,6 +684,11 @@ void MainWindow::OpenAbout() {
     return;
   dialog->versionLabel->setText(QStringLiteral("Version : ") + ProgramVersion());
   dialog->exec();
+}
+
+void MainWindow::ChooseLanguage(Language language) {
+  UseLanguage(language);
+  SaveLanguage(language);
 }
 
 void MainWindow::Quit() {

@@ -13,12 +13,14 @@
 #include "ui/file_choice.h"
 #include "ui/handover.h"
 #include "ui/icons.h"
+#include "ui/language.h"
 
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMessageBox;
 class QMimeData;
 class QProgressBar;
 class QStatusBar;
@@ -35,6 +37,11 @@ class ManualRenameDialog;
 class NumberingDialog;
 class OperationFeedback;
 class StatusLine;
+
+// The box in which the main window asks a question: a warning titled with the program's
+// title, with Yes and No, where Esc and the close box answer No. Its buttons read as Qt
+// has them in the language of the moment ("예" and "아니요" in Korean).
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& question);
 
 // The main window: its layout, its menus and its commands. It owns the rows (through
 // its Workspace) and its dialogs. The list's own behaviour is FileListView's, and what
@@ -106,6 +113,9 @@ class MainWindow : public QMainWindow {
   void OpenManualRename();      // "수동 변경": the manual dialog for each selected row
   void OpenAbout();             // "정보"
   void Quit();                  // "끝내기"
+  // "한국어" and "English" of "언어 / Language": every window in that language at once,
+  // and from now on at every start.
+  void ChooseLanguage(Language language);
 
   // A drop of files and folders; refused while an operation is busy.
   void AddDrop(const QMimeData* data);
@@ -151,6 +161,9 @@ class MainWindow : public QMainWindow {
   QAction* cancelPreviewAction = nullptr;
   QMenu* helpMenu = nullptr;
   QAction* aboutAction = nullptr;
+  QMenu* languageMenu = nullptr;  // "언어 / Language"
+  QAction* koreanAction = nullptr;
+  QAction* englishAction = nullptr;
   QMenu* listMenu = nullptr;  // the list's right-click menu
   QAction* listManualRenameAction = nullptr;
 
@@ -169,6 +182,14 @@ class MainWindow : public QMainWindow {
   // Sizes the window to fit the screen's free area and centres it there.
   void PlaceOnScreen();
   void BuildMenus();
+  // Every text of the window and its menus in the language of the moment: at the
+  // making and at each QEvent::LanguageChange.
+  void RetranslateUi();
+  // The place and size remembered from the last run, if it fits the screens now
+  // attached; false when there is none to take.
+  bool RestorePlacement();
+  // Remembers the window's place and size, the column widths and the dialogs' boxes.
+  void SaveSettings() const;
   // The one table of the commands: which button and menu entries run which command.
   void ConnectCommands();
   // Pattern of the commands with a question: code, busy check, question, runner.

@@ -1,5 +1,6 @@
 #include "ui/manual_rename_dialog.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include "transforms/manual_name.h"
 #include "ui/design_colours.h"
 #include "ui/design_pixels.h"
+#include "ui/field_names.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::ui {
@@ -32,15 +34,14 @@ QString CounterText(int handled, int selected) {
 
 ManualRenameDialog::ManualRenameDialog(tamsor::Workspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
-  setWindowTitle(QStringLiteral("수동 변경"));
   const DesignPixels px(*this);
 
   frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
-  selectedFileGroup = new QGroupBox(QStringLiteral("선택된 파일"), frame);
+  selectedFileGroup = new QGroupBox(frame);
   PaintCaptionBlue(*selectedFileGroup);
-  currentNameLabel = new QLabel(QStringLiteral("실제 파일명"), selectedFileGroup);
+  currentNameLabel = new QLabel(selectedFileGroup);
   currentNameEdit = new QLineEdit(selectedFileGroup);
   currentNameEdit->setReadOnly(true);
   currentNameEdit->setMinimumWidth(px(305));
@@ -64,12 +65,12 @@ ManualRenameDialog::ManualRenameDialog(tamsor::Workspace& workspace, QWidget* pa
   counterProgress->setRange(0, 0);
   counterProgress->setValue(0);  // no walk running
 
-  newNameLabel = new QLabel(QStringLiteral("수동 변경 : "), frame);
+  newNameLabel = new QLabel(frame);
   newNameEdit = new QLineEdit(frame);
-  okButton = new QPushButton(QStringLiteral("확인"), frame);
+  okButton = new QPushButton(frame);
   okButton->setDefault(true);
-  skipButton = new QPushButton(QStringLiteral("건너뛰기"), frame);
-  stopButton = new QPushButton(QStringLiteral("취소"), frame);
+  skipButton = new QPushButton(frame);
+  stopButton = new QPushButton(frame);
   for (QPushButton* button : {okButton, skipButton, stopButton})
     button->setMinimumWidth(px(75));
 
@@ -97,7 +98,7 @@ ManualRenameDialog::ManualRenameDialog(tamsor::Workspace& workspace, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(8), px(8));
   layout->addWidget(frame);
-  setFixedSize(sizeHint().expandedTo(QSize(px(384), px(250))));
+  RetranslateUi();
 
   setTabOrder(okButton, stopButton);
   setTabOrder(stopButton, newNameEdit);
@@ -110,6 +111,27 @@ ManualRenameDialog::ManualRenameDialog(tamsor::Workspace& workspace, QWidget* pa
   // Skip closes; the row stays as it is and the walk goes on.
   connect(skipButton, &QPushButton::clicked, this, &QDialog::close);
   connect(stopButton, &QPushButton::clicked, this, &ManualRenameDialog::StopWalk);
+}
+
+void ManualRenameDialog::RetranslateUi() {
+  setWindowTitle(tr("수동 변경"));
+  selectedFileGroup->setTitle(tr("선택된 파일"));
+  currentNameLabel->setText(tr("실제 파일명"));
+  newNameLabel->setText(tr("수동 변경 : "));
+  okButton->setText(tr("확인"));
+  skipButton->setText(tr("건너뛰기"));
+  stopButton->setText(tr("취소"));
+  NameAfterLabel(*currentNameEdit, *currentNameLabel);
+  NameAfterLabel(*newNameEdit, *newNameLabel);
+  counterProgress->setAccessibleName(tr("진행 상황"));
+  const DesignPixels px(*this);
+  setFixedSize(sizeHint().expandedTo(QSize(px(384), px(250))));
+}
+
+void ManualRenameDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void ManualRenameDialog::Walk(const std::vector<std::size_t>& rows) {

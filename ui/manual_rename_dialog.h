@@ -55,10 +55,13 @@ class ManualRenameDialog : public QDialog {
   void rowEdited();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Every text of the dialog in the language of the moment, and its size to fit them.
+  void RetranslateUi();
   // The two names and the counter for the row shown.
   void FillForShownRow();
   // OK: what was typed becomes the row's new name, unless it is the row's title.

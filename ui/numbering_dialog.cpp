@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -11,7 +13,8 @@
 
 #include "core/workspace.h"
 #include "ui/design_pixels.h"
-#include "ui/saved_choices.h"
+#include "ui/field_names.h"
+#include "ui/settings.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::ui {
@@ -28,31 +31,35 @@ QSpinBox* NumberSpin(QWidget* parent, int lowest, int highest) {
 
 NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
-  setWindowTitle(QStringLiteral("넘버링 설정"));
   const DesignPixels px(*this);
 
+  startLabel = new QLabel(this);
   startSpin = NumberSpin(this, -kLargestNumberingValue, kLargestNumberingValue);
+  stepLabel = new QLabel(this);
   stepSpin = NumberSpin(this, -kLargestNumberingValue, kLargestNumberingValue);
+  digitsLabel = new QLabel(this);
   digitsSpin = NumberSpin(this, tamsor::NumberingOptions::kAutoDigits, kMostNumberDigits);
+  // The same word in every language, as the option is called wherever it is described.
   digitsSpin->setSpecialValueText(QStringLiteral("auto"));
-  digitsSpin->setToolTip(QStringLiteral("0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움"));
+  separatorLabel = new QLabel(this);
   separatorEdit = new QLineEdit(this);
+  positionLabel = new QLabel(this);
   positionCombo = new QComboBox(this);
-  positionCombo->addItem(QStringLiteral("이름 앞"));
-  positionCombo->addItem(QStringLiteral("이름 뒤 (확장자 앞)"));
-  skipFoldersCheck = new QCheckBox(QStringLiteral("폴더는 건너뛰기"), this);
+  positionCombo->addItems({QString(), QString()});  // in front, at the end; texts below
+  positionCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
+  skipFoldersCheck = new QCheckBox(this);
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("시작 번호 :"), startSpin);
-  form->addRow(QStringLiteral("증가 값 :"), stepSpin);
-  form->addRow(QStringLiteral("자릿수 :"), digitsSpin);
-  form->addRow(QStringLiteral("구분 문자 :"), separatorEdit);
-  form->addRow(QStringLiteral("위치 :"), positionCombo);
+  form->addRow(startLabel, startSpin);
+  form->addRow(stepLabel, stepSpin);
+  form->addRow(digitsLabel, digitsSpin);
+  form->addRow(separatorLabel, separatorEdit);
+  form->addRow(positionLabel, positionCombo);
   form->addRow(QString(), skipFoldersCheck);
 
-  okButton = new QPushButton(QStringLiteral("확인"), this);
+  okButton = new QPushButton(this);
   okButton->setDefault(true);
-  cancelButton = new QPushButton(QStringLiteral("취소"), this);
+  cancelButton = new QPushButton(this);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(okButton, QDialogButtonBox::AcceptRole);
   buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
@@ -65,6 +72,7 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
   layout->addSpacing(px(8));
   layout->addWidget(buttons);
   setMinimumWidth(px(320));
+  RetranslateUi();
 
   connect(okButton, &QPushButton::clicked, this, [this] {
     Keep();
@@ -73,7 +81,33 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   // Numbering follows the options of the last run from the start.
-  workspace_.numbering = LoadNumberingOptions();
+  workspace_.numbering = SavedNumberingOptions();
+}
+
+void NumberingDialog::RetranslateUi() {
+  setWindowTitle(tr("넘버링 설정"));
+  startLabel->setText(tr("시작 번호 :"));
+  stepLabel->setText(tr("증가 값 :"));
+  digitsLabel->setText(tr("자릿수 :"));
+  digitsSpin->setToolTip(tr("0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움"));
+  separatorLabel->setText(tr("구분 문자 :"));
+  positionLabel->setText(tr("위치 :"));
+  positionCombo->setItemText(0, tr("이름 앞"));
+  positionCombo->setItemText(1, tr("이름 뒤 (확장자 앞)"));
+  skipFoldersCheck->setText(tr("폴더는 건너뛰기"));
+  okButton->setText(tr("확인"));
+  cancelButton->setText(tr("취소"));
+  NameAfterLabel(*startSpin, *startLabel);
+  NameAfterLabel(*stepSpin, *stepLabel);
+  NameAfterLabel(*digitsSpin, *digitsLabel);
+  NameAfterLabel(*separatorEdit, *separatorLabel);
+  NameAfterLabel(*positionCombo, *positionLabel);
+}
+
+void NumberingDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 tamsor::NumberingOptions NumberingDialog::OptionsShown() const {

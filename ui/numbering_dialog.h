@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -29,19 +30,28 @@ class NumberingDialog : public QDialog {
   // The options as the controls stand.
   tamsor::NumberingOptions OptionsShown() const;
 
+  QLabel* startLabel = nullptr;
   QSpinBox* startSpin = nullptr;
+  QLabel* stepLabel = nullptr;
   QSpinBox* stepSpin = nullptr;
+  QLabel* digitsLabel = nullptr;
   QSpinBox* digitsSpin = nullptr;  // its lowest value reads "auto"
+  QLabel* separatorLabel = nullptr;
   QLineEdit* separatorEdit = nullptr;
+  QLabel* positionLabel = nullptr;
   QComboBox* positionCombo = nullptr;     // in front, or at the end before the extension
   QCheckBox* skipFoldersCheck = nullptr;  // "폴더는 건너뛰기"
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Every text of the dialog in the language of the moment; each field is named after
+  // its label for screen readers.
+  void RetranslateUi();
   void Show(const tamsor::NumberingOptions& options);
   void Keep();
 

@@ -24,12 +24,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 desktop=share/applications/tamsor-renamer.desktop
 icon=share/icons/hicolor/scalable/apps/tamsor-renamer.svg
-metainfo=share/metainfo/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml
+metainfo=share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
 
 [ -x "$prefix/bin/tamsor-renamer" ] || fail "bin/tamsor-renamer is missing or not executable"
 cmp -s "$prefix/$desktop" "$data/tamsor-renamer.desktop" || fail "$desktop differs or is missing"
 cmp -s "$prefix/$icon" "$data/tamsor-renamer.svg" || fail "$icon differs or is missing"
-cmp -s "$prefix/$metainfo" "$data/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml" ||
+cmp -s "$prefix/$metainfo" "$data/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" ||
   fail "$metainfo differs or is missing"
 
 # Nothing else is installed: no libraries, headers or test programs.
@@ -42,8 +42,11 @@ if ! desktop-file-validate "$prefix/$desktop" >"$work/validate.log" 2>&1 ||
   [ -s "$work/validate.log" ]; then
   fail "desktop-file-validate: $(cat "$work/validate.log")"
 fi
-appstreamcli validate --no-net --strict "$prefix/$metainfo" >"$work/appstream.log" 2>&1 ||
+# appstreamcli ends with 0 after pedantic remarks, and then names them.
+if ! appstreamcli validate --pedantic --no-net "$prefix/$metainfo" >"$work/appstream.log" 2>&1 ||
+  grep -qE '^[EWIP]: |successful:' "$work/appstream.log"; then
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
+fi
 
 # The entry's promises: what menus show, what "Open With" runs, and the icon by the
 # name it is installed under; the metadata points at this entry and this binary.
@@ -59,6 +62,9 @@ grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$
   fail "the metadata does not launch $(basename "$desktop")"
 grep -q "<binary>tamsor-renamer</binary>" "$prefix/$metainfo" ||
   fail "the metadata does not name the binary"
+# "Open With": folders, and by MIME inheritance every file.
+[ "$(entry MimeType)" = "inode/directory;application/octet-stream;" ] ||
+  fail "MimeType is '$(entry MimeType)'"
 
 # The installed program runs from its prefix.
 version=$("$prefix/bin/tamsor-renamer" --version) || fail "the installed program failed --version"

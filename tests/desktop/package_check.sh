@@ -33,7 +33,7 @@ has() {  # has <mode> <path>
 has -rwxr-xr-x usr/bin/tamsor-renamer
 has -rw-r--r-- usr/share/applications/tamsor-renamer.desktop
 has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg
-has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml
+has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
 files=$(grep -c '^-' "$work/contents")
 [ "$files" -eq 4 ] || fail "the package holds $files files, not 4:
 $(cat "$work/contents")"
@@ -51,11 +51,16 @@ echo "Depends: $depends"
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | sort -u)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpcre2-8-0 \
   libexiv2-27 qt6-qpa-plugins libqt6svg6; do
-  echo "$names" | grep -qx "$package" || fail "Depends lacks $package"
+  grep -qx "$package" <<<"$names" || fail "Depends lacks $package"
 done
 # The Qt libraries at least as new as the ones built against.
-echo "$depends" | grep -qE 'libqt6core6 \(>= 6\.' || fail "libqt6core6 has no lower version"
-field Recommends | grep -q fonts-nanum || fail "a Hangul font is not recommended"
+grep -qE 'libqt6core6 \(>= 6\.' <<<"$depends" || fail "libqt6core6 has no lower version"
+recommends=$(field Recommends)
+echo "Recommends: $recommends"
+grep -q fonts-nanum <<<"$recommends" || fail "a Hangul font is not recommended"
+grep -qE '(^|, )qt6-wayland(,|$)' <<<"$recommends" || fail "Qt's Wayland plugin is not recommended"
+grep -qE '(^|, )qt6-translations-l10n(,|$)' <<<"$recommends" ||
+  fail "Qt's own translations are not recommended"
 
 # Unpacked into a scratch root, the program runs and its files are the source tree's.
 dpkg -x "$deb" "$work/root"
@@ -65,8 +70,8 @@ cmp -s "$work/root/usr/share/applications/tamsor-renamer.desktop" "$data/tamsor-
   fail "the packaged desktop entry differs"
 cmp -s "$work/root/usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg" \
   "$data/tamsor-renamer.svg" || fail "the packaged icon differs"
-cmp -s "$work/root/usr/share/metainfo/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml" \
-  "$data/io.github.tamsor_renamer.TamsorRenamer.metainfo.xml" || fail "the packaged metadata differs"
+cmp -s "$work/root/usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" \
+  "$data/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" || fail "the packaged metadata differs"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -2,7 +2,8 @@
 # The built program's command-line options, run as a shell runs it: --help and
 # --version answer on standard output and end with 0, also where there is no display
 # at all; a wrong option ends with a message on standard error and a non-zero status,
-# before any window is made.
+# before any window is made; and with no display to open, the program says so in one
+# line and ends with status 1 instead of Qt's abort.
 #
 #   program_options_check.sh <tamsor-renamer>
 set -euo pipefail
@@ -51,6 +52,18 @@ expect 2 - "unknown option '-platform'" -platform offscreen
 expect 2 - "option '-session' needs a value" -session
 # A name with bytes that are not UTF-8 comes back in the message exactly as given.
 expect 2 - "unknown option '-$(printf '\xff')'" "-$(printf '\xff')"
+
+# Started without a display and without a platform of its own: one line that says what
+# is missing, and status 1, before Qt could abort.
+(
+  unset QT_QPA_PLATFORM
+  expect 1 - '^tamsor-renamer: no display found: set DISPLAY or WAYLAND_DISPLAY$'
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "no display: not exactly one line: $(cat "$work/err")"
+  # A display named that does not answer: Qt's own abort is turned into the same kind
+  # of line and status.
+  DISPLAY=:97 expect 1 - '^tamsor-renamer: no display could be opened \(DISPLAY=:97, '
+  exit "$failures"
+) || failures=$((failures + $?))
 
 # --version prints one line and nothing else.
 "$app" --version >"$work/out"

@@ -26,7 +26,7 @@
 #include "tests/ui/window_fixture.h"
 #include "transforms/add_text.h"
 #include "ui/main_window.h"
-#include "ui/saved_choices.h"
+#include "ui/settings.h"
 #include "ui/status_line.h"
 
 namespace tamsor::test {
@@ -320,6 +320,36 @@ TEST_F(AddTextDialogTest, TheDateOffersItsSourcesAndTheFieldFollowsThem) {
                    d.cancelButton->click();
                  }),
             QDialog::Rejected);
+}
+
+// The recall box and the date's source share one place: in either language the dialog
+// has one size for the three commands, and neither of them is cut.
+TEST_F(AddTextDialogTest, OneSizeForHeadTailAndDateInEachLanguageWithNothingCut) {
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Korean");
+    if (english)
+      form().englishAction->trigger();
+    std::vector<QSize> sizes;
+    for (const Command& command : {kHead, kTail, kDate}) {
+      Open(command, [&sizes](ui::AddTextDialog& d) {
+        sizes.push_back(d.size());
+        if (d.recallCheck->isVisible()) {
+          EXPECT_GE(d.recallCheck->width(), d.recallCheck->sizeHint().width());
+        }
+        if (d.dateSourceCombo->isVisible()) {
+          // Measured against a list that has only ever held this language's items.
+          QComboBox fresh;
+          for (int item = 0; item < d.dateSourceCombo->count(); ++item)
+            fresh.addItem(d.dateSourceCombo->itemText(item));
+          EXPECT_GE(d.dateSourceCombo->width(), fresh.sizeHint().width());
+        }
+        d.cancelButton->click();
+      });
+    }
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_EQ(sizes[0], sizes[2]);
+  }
 }
 
 TEST_F(AddTextDialogTest, PhotoDatesAreReadByTheOperationWhichCountsTheFallBacks) {

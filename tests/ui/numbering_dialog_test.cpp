@@ -17,7 +17,7 @@
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/main_window.h"
-#include "ui/saved_choices.h"
+#include "ui/settings.h"
 
 namespace tamsor::test {
 namespace {

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "ui/language.h"
+#include "ui/settings.h"
+
 #if defined(__SANITIZE_THREAD__)
 // Qt is not built with ThreadSanitizer, so the sanitizer sees the memory that Qt's own
 // helper threads (image conversion, thread pools) hand between each other but not the
@@ -17,6 +20,19 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 #endif
 
+namespace {
+
+// Each test starts from the program's defaults: nothing that a test before it left in
+// the settings, and the windows in Korean.
+class StartFromDefaults : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& /*test*/) override {
+    tamsor::ui::OpenSettings()->clear();
+    tamsor::ui::UseLanguage(tamsor::ui::Language::kKorean);
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The tests run offscreen unless told otherwise, also when listed at build time.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -25,10 +41,10 @@ int main(int argc, char** argv) {
   // in a folder of their own.
   QTemporaryDir state;
   qputenv("XDG_STATE_HOME", state.path().toUtf8());
-  // The settings kept from run to run, too: the user's own are never read or written.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  // The settings too, in place of the user's ~/.config.
+  qputenv("XDG_CONFIG_HOME", state.path().toUtf8() + "/config");
   QApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new StartFromDefaults);
   return RUN_ALL_TESTS();
 }

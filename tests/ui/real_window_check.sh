@@ -24,6 +24,9 @@ for tool in Xvfb xdotool xprop; do
 done
 
 work=$(mktemp -d)
+# The program's settings in a folder of the check's own: it starts as a first start does,
+# and the user's settings are left alone.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=
 app_pid=
 stop_app() {
@@ -116,8 +119,6 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
-# The program starts from its default settings and keeps none of the user's.
-export XDG_CONFIG_HOME="$work/config"
 
 # --- The keyboard alone, at the normal scale -----------------------------------------
 files="$work/files"

@@ -1,14 +1,12 @@
 #include "tests/ui/window_fixture.h"
 
 #include <QAbstractItemModelTester>
-#include <QSettings>
 #include <QTableView>
 #include <cstring>
 
 #include "app/startup.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
-#include "ui/saved_choices.h"
 
 namespace tamsor::test {
 namespace {
@@ -32,8 +30,8 @@ void FailOnModelTesterWarning(QtMsgType type, const QMessageLogContext& context,
 
 void WindowFixture::SetUp() {
   previousHandler = qInstallMessageHandler(FailOnModelTesterWarning);
-  // Every test starts from the defaults, whatever an earlier one kept.
-  ui::OpenSettings()->clear();
+  // The settings are already the defaults here: the listener in qt_test_main.cpp clears
+  // them before every test.
   OpenWindows();
 }
 

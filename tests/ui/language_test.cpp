@@ -1,0 +1,505 @@
+// The windows in Korean and in English. Every text a window shows (captions, menus with
+// their shortcuts, buttons, labels, check boxes, the items of lists to pick from, column
+// headers, tooltips, the names and descriptions screen readers read, the questions, the
+// rows' notes, the buttons of the question box, the empty list's hint and the captions
+// of the file dialogs) is gathered from the real widgets in each language and checked
+// against the one table below of every text in both languages.
+#include "ui/language.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "tests/support/temp_dir.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/about_dialog.h"
+#include "ui/add_text_dialog.h"
+#include "ui/file_choice.h"
+#include "ui/file_list_model.h"
+#include "ui/file_list_view.h"
+#include "ui/find_replace_dialog.h"
+#include "ui/manual_rename_dialog.h"
+#include "ui/numbering_dialog.h"
+#include "ui/row_notes.h"
+#include "ui/settings.h"
+
+namespace tamsor::test {
+namespace {
+
+// One text as a window shows it, and where: the same place in both languages.
+struct Shown {
+  std::string where;
+  QString text;
+  bool shortcut = false;  // a key sequence, named as Qt names keys
+};
+
+class TextGatherer {
+ public:
+  std::vector<Shown> texts;
+
+  void Add(const std::string& where, const QString& text, bool shortcut = false) {
+    if (!text.isEmpty())
+      texts.push_back({where, text, shortcut});
+  }
+
+  // Every text of `window` and of the widgets on it (menus included, dialogs that are
+  // windows of their own left to their own turn).
+  void Window(QWidget& window, const std::string& name) {
+    Add(name + "/title", window.windowTitle());
+    Widget(window, name);
+    int index = 0;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+      const bool menu = qobject_cast<QMenu*>(widget) != nullptr;
+      if (widget->window() != &window && !menu)
+        continue;
+      Widget(*widget,
+             name + "/" + widget->metaObject()->className() + "#" + std::to_string(index++));
+    }
+  }
+
+ private:
+  void Widget(QWidget& widget, const std::string& where) {
+    if (const auto* label = qobject_cast<QLabel*>(&widget))
+      Add(where + "/text", label->text());
+    if (const auto* button = qobject_cast<QAbstractButton*>(&widget))
+      Add(where + "/text", button->text());
+    if (const auto* group = qobject_cast<QGroupBox*>(&widget))
+      Add(where + "/title", group->title());
+    if (const auto* text = qobject_cast<QPlainTextEdit*>(&widget))
+      Add(where + "/text", text->toPlainText());
+    if (const auto* combo = qobject_cast<QComboBox*>(&widget)) {
+      for (int item = 0; item < combo->count(); ++item)
+        Add(where + "/item" + std::to_string(item), combo->itemText(item));
+    }
+    if (const auto* spin = qobject_cast<QSpinBox*>(&widget))
+      Add(where + "/specialValue", spin->specialValueText());
+    if (const auto* header = qobject_cast<QHeaderView*>(&widget)) {
+      for (int section = 0; section < header->count(); ++section) {
+        Add(where + "/section" + std::to_string(section),
+            header->model()->headerData(section, header->orientation()).toString());
+      }
+    }
+    if (const auto* menu = qobject_cast<QMenu*>(&widget)) {
+      Add(where + "/title", menu->title());
+      int index = 0;
+      for (const QAction* action : menu->actions()) {
+        const std::string at = where + "/action#" + std::to_string(index++);
+        Add(at + "/text", action->text());
+        Add(at + "/shortcut", action->shortcut().toString(QKeySequence::NativeText), true);
+      }
+    }
+    Add(where + "/toolTip", widget.toolTip());
+    Add(where + "/accessibleName", widget.accessibleName());
+    Add(where + "/accessibleDescription", widget.accessibleDescription());
+  }
+};
+
+// Every text of the program's windows: Korean, then English. A text that is the same in
+// both is English in both: the title, the count, the status texts, the About box's
+// product lines, the key names of the shortcuts, the numbering's "auto", and the language
+// menu, which names each language in itself. "<dir>" stands for the test's folder and "<time>" for
+// a time.
+const std::pair<const char*, const char*> kTexts[] = {
+    // The main window.
+    {"Tamsor Renamer - 1.00 KOR", "Tamsor Renamer - 1.00 KOR"},
+    {"파일 리스트", "File List"},
+    {"실제 파일명", "Current Name"},
+    {"변경될 파일명", "New Name"},
+    {"상태", "Status"},
+    {"파일위치", "Location"},
+    {"File Count : 2", "File Count : 2"},
+    {"Add complete", "Add complete"},
+    {"By Halvek", "By Halvek"},
+    {"진행 상황", "Progress"},
+    {"상태 표시줄", "Status bar"},
+    {"기능", "Commands"},
+    {"리스트 삭제", "Clear List"},
+    {"목록의 모든 항목을 지웁니다. 디스크의 파일은 그대로 둡니다.",
+     "Removes every item from the list. The files on disk stay as they are."},
+    {"파일명 변경 (일반)", "Rename (Plain)"},
+    {"찾을 글자를 바꿀 글자로 바꾼 새 이름을 미리 봅니다.",
+     "Previews new names with a text found and replaced by another."},
+    {"파일명 변경 (정규식)", "Rename (RegEx)"},
+    {"정규식으로 찾아 바꾼 새 이름을 미리 봅니다.",
+     "Previews new names found and replaced by a regular expression."},
+    {"파일명 삭제", "Delete Names"},
+    {"확장자만 남기고 이름을 지운 새 이름을 미리 봅니다.",
+     "Previews new names that keep only the extension."},
+    {"머리말 추가", "Add Head Text"},
+    {"새 이름 앞에 글자를 붙여 미리 봅니다.", "Previews new names with a text put in front."},
+    {"꼬리말 추가", "Add Tail Text"},
+    {"새 이름 뒤, 확장자 앞에 글자를 붙여 미리 봅니다.",
+     "Previews new names with a text put after the name, before the extension."},
+    {"오늘 날짜 추가", "Add Today's Date"},
+    {"새 이름 뒤, 확장자 앞에 오늘 날짜를 붙여 미리 봅니다.",
+     "Previews new names with today's date put after the name, before the extension."},
+    {"넘버링 추가", "Add Numbering"},
+    {"목록 순서대로 새 이름 앞에 번호를 붙여 미리 봅니다.",
+     "Previews new names numbered in the order of the list."},
+    {"적용", "Apply"},
+    {"디스크의 항목 이름을 미리 본 새 이름으로 바꿉니다.",
+     "Renames the items on disk to their previewed new names."},
+    {"미리보기 취소", "Cancel Preview"},
+    {"미리 본 새 이름을 버리고 지금 이름으로 되돌립니다.",
+     "Throws the previewed new names away and goes back to the current names."},
+    // Its menus, with their shortcuts.
+    {"파일(&F)", "&File"},
+    {"파일 추가...", "Add Files..."},
+    {"Ins", "Ins"},
+    {"폴더 추가...", "Add Folders..."},
+    {"Shift+Ins", "Shift+Ins"},
+    {"폴더 내용 추가...", "Add Folder Contents..."},
+    {"끝내기(&X)", "E&xit"},
+    {"편집(&E)", "&Edit"},
+    {"위로 이동(&U) [단축키 : W 또는 -]", "Move &Up [keys: W or -]"},
+    {"아래로 이동(&O) [단축키 : S 또는 +]", "Move D&own [keys: S or +]"},
+    {"수동 변경(&M) [단축메뉴 : 마우스 우클릭]", "&Manual Rename [shortcut menu: right click]"},
+    {"F2", "F2"},
+    {"삭제(&D)", "&Delete"},
+    {"Del", "Del"},
+    {"적용 되돌리기(&Z)", "Undo Apply (&Z)"},
+    {"Ctrl+Z", "Ctrl+Z"},
+    {"기능(&U)", "&Commands"},
+    {"리스트 삭제(&C)", "&Clear List"},
+    {"Ctrl+X", "Ctrl+X"},
+    {"파일명 변경 (일반)(&N)", "Rename (&Plain)"},
+    {"F3", "F3"},
+    {"파일명 변경 (정규식)(&R)", "Rename (&RegEx)"},
+    {"F4", "F4"},
+    {"파일명 삭제(&D)", "&Delete Names"},
+    {"Ctrl+D", "Ctrl+D"},
+    {"머리말 추가(&H)", "Add &Head Text"},
+    {"Ctrl+H", "Ctrl+H"},
+    {"꼬리말 추가(&T)", "Add &Tail Text"},
+    {"Ctrl+T", "Ctrl+T"},
+    {"오늘 날짜 추가 (&O)", "Add T&oday's Date"},
+    {"Ctrl+O", "Ctrl+O"},
+    {"넘버링 추가(&N)", "Add &Numbering"},
+    {"Ctrl+N", "Ctrl+N"},
+    {"넘버링 설정(&G)...", "Numbering Settin&gs..."},
+    {"적용(&A)", "&Apply"},
+    {"Ctrl+A", "Ctrl+A"},
+    {"미리보기 취소(&C)", "Cancel Pre&view"},
+    {"Ctrl+C", "Ctrl+C"},
+    {"도움말(&H)", "&Help"},
+    {"정보(&A)", "&About"},
+    {"언어 / Language", "언어 / Language"},
+    {"한국어", "한국어"},
+    {"English", "English"},
+    {"수동 변경(&M)", "&Manual Rename"},
+    // The empty list's hint, its second line the adding command with its key, and the
+    // captions of the file dialogs of the File menu.
+    {"파일이나 폴더를 여기에 끌어다 놓으세요", "Drag files or folders here"},
+    {"파일 추가... (Ins)", "Add Files... (Ins)"},
+    {"파일 추가", "Add Files"},
+    {"폴더 추가", "Add Folders"},
+    {"폴더 내용 추가", "Add Folder Contents"},
+    // The questions, and the buttons of the box they are asked in.
+    {"리스트 목록을 지우시겠습니까?", "Clear the list?"},
+    {"파일명을 삭제하시겠습니까?", "Delete the file names?"},
+    {"넘버링을 추가하시겠습니까?", "Add numbering?"},
+    {"변경된 내용을 적용하시겠습니까?\n1개 항목은 이름이 겹쳐 변경되지 않습니다.",
+     "Apply the changes?\n1 item will not be renamed: its new name clashes."},
+    {"미리보기 내용을 취소하시겠습니까?", "Cancel the preview?"},
+    {"마지막 적용을 되돌리시겠습니까?\n(<time>, 3개 항목)",
+     "Undo the last apply?\n(<time>, 3 items)"},
+    {"예(&Y)", "&Yes"},
+    {"아니요(&N)", "&No"},
+    // The rows' notes, in the status cell's tooltip.
+    {"새 이름이 비어 있습니다.", "The new name is empty."},
+    {"\".\"나 \"..\"는 이름으로 쓸 수 없습니다.", "\".\" and \"..\" cannot be names."},
+    {"새 이름이 255바이트보다 깁니다.", "The new name is longer than 255 bytes."},
+    {"이름에 쓴 하위 폴더가 없습니다: /srv/other",
+     "The subfolder in the name does not exist: /srv/other"},
+    {"같은 이름의 항목이 이미 있습니다: /srv/other",
+     "An item of that name already exists: /srv/other"},
+    {"앞의 줄이 같은 새 이름을 씁니다: /srv/other",
+     "A row above wants the same new name: /srv/other"},
+    {"같은 항목이 앞의 줄에 있습니다: /srv/other",
+     "The same item is listed in a row above: /srv/other"},
+    {"원래 이름의 항목이 없습니다.", "There is no item under the old name."},
+    {"원래 이름의 항목이 목록에 넣은 항목이 아닙니다.",
+     "The item under the old name is not the one that was listed."},
+    {"폴더가 없거나 목록에 넣은 폴더가 아닙니다: /srv/other",
+     "The folder is gone or is not the one that was listed: /srv/other"},
+    {"시스템이 이름 변경을 거부했습니다.", "The system refused the rename."},
+    {"같은 이름의 항목이 이미 있습니다: <dir>/a.txt",
+     "An item of that name already exists: <dir>/a.txt"},
+    // The About box.
+    {"정보", "About"},
+    {"Product Name : Tamsor Renamer", "Product Name : Tamsor Renamer"},
+    {"Version : ", "Version : "},
+    {"Freeware", "Freeware"},
+    {"E-mail : tamsor-renamer@users.noreply.github.com",
+     "E-mail : tamsor-renamer@users.noreply.github.com"},
+    {"Blog : https://github.com/tamsor-renamer/tamsor-renamer",
+     "Blog : https://github.com/tamsor-renamer/tamsor-renamer"},
+    {"Thank to", "Thank to"},
+    {" - The Qt Project\n - PCRE2\n - GoogleTest\n - CMake\n - GCC\n - Debian\n"
+     " - Everyone who tried Tamsor Renamer",
+     " - The Qt Project\n - PCRE2\n - GoogleTest\n - CMake\n - GCC\n - Debian\n"
+     " - Everyone who tried Tamsor Renamer"},
+    {"확인", "OK"},
+    // The find-and-replace dialog.
+    {"바꾸기", "Replace"},
+    {"찾을 내용 :", "Find:"},
+    {"찾을 내용", "Find"},
+    {"바꿀 내용 :", "Replace with:"},
+    {"바꿀 내용", "Replace with"},
+    {"정규식 사용", "Use regular expression"},
+    {"대/소문자 구분", "Match case"},
+    {"이전 찾을 내용 읽기", "Recall the previous texts"},
+    {"취소", "Cancel"},
+    // The add-text dialog, under the caption of each of its three commands.
+    {"말머리 추가", "Add Head Text"},
+    {"추가할  내용 :", "Text to add:"},
+    {"추가할 내용", "Text to add"},
+    {"이전 추가 내용 읽기", "Recall the previous text"},
+    {"오늘 날짜", "Today's date"},
+    {"수정한 날짜", "Date modified"},
+    {"촬영 날짜", "Date taken"},
+    {"추가할 날짜를 어디에서 가져올지 고릅니다.", "Chooses where the date to add comes from."},
+    // The manual renaming dialog.
+    {"수동 변경", "Manual Rename"},
+    {"선택된 파일", "Selected File"},
+    {"수동 변경 : ", "New name:"},
+    {"수동 변경", "New name"},
+    {"건너뛰기", "Skip"},
+    // The numbering settings.
+    {"넘버링 설정", "Numbering Settings"},
+    {"시작 번호 :", "Start:"},
+    {"시작 번호", "Start"},
+    {"증가 값 :", "Step:"},
+    {"증가 값", "Step"},
+    {"자릿수 :", "Digits:"},
+    {"자릿수", "Digits"},
+    {"auto", "auto"},
+    {"0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움",
+     "0: as many as each number needs; auto: zeros in front, as many as the largest number "
+     "needs"},
+    {"구분 문자 :", "Separator:"},
+    {"구분 문자", "Separator"},
+    {"위치 :", "Position:"},
+    {"위치", "Position"},
+    {"이름 앞", "Before the name"},
+    {"이름 뒤 (확장자 앞)", "After the name (before the extension)"},
+    {"폴더는 건너뛰기", "Skip folders"},
+};
+
+bool HasHangul(const QString& text) {
+  for (const QChar c : text) {
+    if (c.script() == QChar::Script_Hangul)
+      return true;
+  }
+  return false;
+}
+
+// The language menu names each language in itself, in every language.
+bool IsLanguageMenuText(const QString& text) {
+  return text == QStringLiteral("언어 / Language") || text == QStringLiteral("한국어") ||
+         text == QStringLiteral("English");
+}
+
+class LanguageTest : public WindowFixture {
+ protected:
+  // Everything the windows show now, with the questions the commands ask, the rows'
+  // notes and the question box's buttons.
+  std::vector<Shown> Gather() {
+    TextGatherer gather;
+    // The add-text dialog's caption is its command's; the last one stays for the walk.
+    for (const OperationCode code :
+         {operation::kPreviewAddHead, operation::kPreviewAddTail, operation::kPreviewAddDate}) {
+      form().addTextDialog()->SetCaptionFor(code);
+      gather.Add("addText/caption" + std::to_string(code), form().addTextDialog()->windowTitle());
+    }
+    gather.Window(form(), "main");
+    gather.Window(*form().aboutDialog(), "about");
+    gather.Window(*form().findReplaceDialog(), "findReplace");
+    gather.Window(*form().addTextDialog(), "addText");
+    gather.Window(*form().manualRenameDialog(), "manualRename");
+    gather.Window(*form().numberingDialog(), "numbering");
+
+    questions.clear();
+    answerYes = false;
+    for (const std::size_t button : {0, 3, 7, 8, 9})
+      form().commandButtons[button]->click();
+    form().undoApplyAction->trigger();
+    for (int i = 0; i < questions.size(); ++i)
+      gather.Add("question#" + std::to_string(i), questions[i]);
+
+    for (int problem = 1; problem <= static_cast<int>(RowProblem::kSystemError); ++problem) {
+      gather.Add("note#" + std::to_string(problem),
+                 ui::RowNoteText({static_cast<RowProblem>(problem), 0, "/srv/other"}));
+    }
+    // The status cell's tooltip, as the list shows it for the row that Apply would fail.
+    const auto& model = form().model();
+    gather.Add("list/statusToolTip",
+               model.data(model.index(1, ui::FileListModel::kStatus), Qt::ToolTipRole).toString());
+
+    const auto box = ui::MakeQuestionBox(&form(), QStringLiteral("?"));
+    gather.Add("questionBox/yes", box->button(QMessageBox::Yes)->text());
+    gather.Add("questionBox/no", box->button(QMessageBox::No)->text());
+
+    // What changes from run to run stands in the table as a mark.
+    const QString folder = QString::fromStdString(dir.path());
+    static const QRegularExpression time(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+    for (Shown& shown : gather.texts) {
+      shown.text.replace(folder, QStringLiteral("<dir>"));
+      shown.text.replace(time, QStringLiteral("<time>"));
+    }
+    return gather.texts;
+  }
+
+  // What is shown only for a while: the hint of the list while it is empty, and the
+  // caption of each file dialog of the File menu while it is open.
+  std::vector<Shown> GatherPassing() {
+    TextGatherer gather;
+    const QStringList hint = form().fileList->EmptyHint();
+    EXPECT_EQ(hint.size(), 2);
+    for (int line = 0; line < hint.size(); ++line)
+      gather.Add("list/hint#" + std::to_string(line), hint[line], line == 1);  // names a key
+    for (const ui::FileChoice choice :
+         {ui::FileChoice::kFiles, ui::FileChoice::kFolders, ui::FileChoice::kFolderContents}) {
+      QString caption;
+      // The dialog's caption is read, and the dialog closed, from inside its own loop.
+      QTimer close;
+      close.setInterval(10);
+      QObject::connect(&close, &QTimer::timeout, [&caption, &close] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+          caption = dialog->windowTitle();
+          close.stop();
+          dialog->reject();
+        }
+      });
+      close.start();
+      EXPECT_TRUE(ui::ChooseWithFileDialog(&form(), choice).isEmpty());
+      gather.Add("fileDialog#" + std::to_string(static_cast<int>(choice)), caption);
+    }
+    return gather.texts;
+  }
+
+  // Two rows, the second of which Apply would fail, so that the apply question has its
+  // second line and the list a note; an earlier Apply, so that Undo asks its question.
+  void PrepareRows() {
+    AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt")});
+    workspace().fileList[1].newName = "a.txt";
+    form().RowsEdited();
+    ApplyRecord earlier;
+    earlier.begun = 1;
+    earlier.ended = true;
+    earlier.itemsRenamed = 3;
+    workspace().lastApply = earlier;
+    ASSERT_EQ(workspace().lastApply->ItemsToUndo(), 3u);
+  }
+
+  TempDir dir;
+};
+
+// Texts by where they stand, for comparing one gathering with another.
+std::map<std::string, QString> ByPlace(const std::vector<Shown>& texts) {
+  std::map<std::string, QString> places;
+  for (const Shown& shown : texts)
+    places[shown.where] = shown.text;
+  return places;
+}
+
+TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
+  // The passing texts first, while the list is still empty.
+  std::vector<Shown> korean = GatherPassing();
+  form().englishAction->trigger();
+  std::vector<Shown> english = GatherPassing();
+  form().koreanAction->trigger();
+
+  PrepareRows();
+  const std::vector<Shown> koreanWindows = Gather();
+  korean.insert(korean.end(), koreanWindows.begin(), koreanWindows.end());
+  form().englishAction->trigger();  // the menu entry a user picks
+  ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kEnglish);
+  const std::vector<Shown> englishWindows = Gather();
+  english.insert(english.end(), englishWindows.begin(), englishWindows.end());
+
+  ASSERT_EQ(korean.size(), english.size());
+  std::set<std::pair<QString, QString>> table;
+  for (const auto& [ko, en] : kTexts)
+    table.insert({QString::fromUtf8(ko), QString::fromUtf8(en)});
+  std::set<std::pair<QString, QString>> seen;
+  for (std::size_t i = 0; i < korean.size(); ++i) {
+    ASSERT_EQ(korean[i].where, english[i].where);
+    const std::pair<QString, QString> pair = {korean[i].text, english[i].text};
+    seen.insert(pair);
+    EXPECT_TRUE(table.count(pair) == 1)
+        << korean[i].where << ": not in the table: {\"" << pair.first.toStdString() << "\", \""
+        << pair.second.toStdString() << "\"}";
+    // No Korean left in English, and in Korean no English but what is English in both
+    // languages and the names of keys.
+    if (!IsLanguageMenuText(pair.second)) {
+      EXPECT_FALSE(HasHangul(pair.second)) << english[i].where << ": " << pair.second.toStdString();
+    }
+    // (Paths and names that a note quotes are the user's, not the program's words; the
+    // numbering's "auto" is the same word in both languages.)
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QRegularExpression path(QStringLiteral("[/<]\\S*"));
+    static const QRegularExpression automatic(QStringLiteral("\\bauto\\b"));
+    if (QString(pair.first).remove(path).remove(automatic).contains(word) && !korean[i].shortcut) {
+      EXPECT_EQ(pair.first.toStdString(), pair.second.toStdString())
+          << korean[i].where << " has English in Korean";
+    }
+  }
+  for (const std::pair<QString, QString>& row : table) {
+    EXPECT_TRUE(seen.count(row) == 1) << "no window shows {\"" << row.first.toStdString()
+                                      << "\", \"" << row.second.toStdString() << "\"}";
+  }
+
+  // Back to Korean: every text exactly as it was.
+  form().koreanAction->trigger();
+  ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kKorean);
+  EXPECT_EQ(ByPlace(Gather()), ByPlace(koreanWindows));
+}
+
+TEST_F(LanguageTest, TheMenuShowsTheLanguageInUseAndTheChoiceIsKept) {
+  EXPECT_TRUE(form().koreanAction->isChecked());
+  EXPECT_FALSE(form().englishAction->isChecked());
+  form().englishAction->trigger();
+  EXPECT_FALSE(form().koreanAction->isChecked());
+  EXPECT_TRUE(form().englishAction->isChecked());
+  EXPECT_EQ(ui::SavedLanguage(), ui::Language::kEnglish);
+  // Every window changed at once, the dialogs made before the change included.
+  EXPECT_EQ(form().findReplaceDialog()->windowTitle(), QStringLiteral("Replace"));
+  EXPECT_EQ(form().manualRenameDialog()->okButton->text(), QStringLiteral("OK"));
+  form().koreanAction->trigger();
+  EXPECT_EQ(ui::SavedLanguage(), ui::Language::kKorean);
+  EXPECT_EQ(form().findReplaceDialog()->windowTitle(), QStringLiteral("바꾸기"));
+}
+
+TEST_F(LanguageTest, KoreanWhateverTheLocaleSays) {
+  CloseWindows();
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  qputenv("LANGUAGE", "en_US");
+  OpenWindows();
+  EXPECT_EQ(ui::CurrentLanguage(), ui::Language::kKorean);
+  EXPECT_EQ(form().commandButtons[0]->text(), QStringLiteral("리스트 삭제"));
+  EXPECT_EQ(form().helpMenu->title(), QStringLiteral("도움말(&H)"));
+  QLocale::setDefault(before);
+  qunsetenv("LANGUAGE");
+}
+
+}  // namespace
+}  // namespace tamsor::test

@@ -1,0 +1,512 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ko">
+<context>
+    <name>FileChoice</name>
+    <message>
+        <source>파일 추가</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>폴더 추가</source>
+        <translation>Add Folders</translation>
+    </message>
+    <message>
+        <source>폴더 내용 추가</source>
+        <translation>Add Folder Contents</translation>
+    </message>
+</context>
+<context>
+    <name>RowNote</name>
+    <message>
+        <source>새 이름이 비어 있습니다.</source>
+        <translation>The new name is empty.</translation>
+    </message>
+    <message>
+        <source>&quot;.&quot;나 &quot;..&quot;는 이름으로 쓸 수 없습니다.</source>
+        <translation>&quot;.&quot; and &quot;..&quot; cannot be names.</translation>
+    </message>
+    <message>
+        <source>새 이름이 255바이트보다 깁니다.</source>
+        <translation>The new name is longer than 255 bytes.</translation>
+    </message>
+    <message>
+        <source>이름에 쓴 하위 폴더가 없습니다: %1</source>
+        <translation>The subfolder in the name does not exist: %1</translation>
+    </message>
+    <message>
+        <source>같은 이름의 항목이 이미 있습니다: %1</source>
+        <translation>An item of that name already exists: %1</translation>
+    </message>
+    <message>
+        <source>앞의 줄이 같은 새 이름을 씁니다: %1</source>
+        <translation>A row above wants the same new name: %1</translation>
+    </message>
+    <message>
+        <source>같은 항목이 앞의 줄에 있습니다: %1</source>
+        <translation>The same item is listed in a row above: %1</translation>
+    </message>
+    <message>
+        <source>원래 이름의 항목이 없습니다.</source>
+        <translation>There is no item under the old name.</translation>
+    </message>
+    <message>
+        <source>원래 이름의 항목이 목록에 넣은 항목이 아닙니다.</source>
+        <translation>The item under the old name is not the one that was listed.</translation>
+    </message>
+    <message>
+        <source>폴더가 없거나 목록에 넣은 폴더가 아닙니다: %1</source>
+        <translation>The folder is gone or is not the one that was listed: %1</translation>
+    </message>
+    <message>
+        <source>시스템이 이름 변경을 거부했습니다.</source>
+        <translation>The system refused the rename.</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::AboutDialog</name>
+    <message>
+        <source>정보</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::AddTextDialog</name>
+    <message>
+        <source>말머리 추가</source>
+        <translation>Add Head Text</translation>
+    </message>
+    <message>
+        <source>꼬리말 추가</source>
+        <translation>Add Tail Text</translation>
+    </message>
+    <message>
+        <source>오늘 날짜 추가</source>
+        <translation>Add Today&apos;s Date</translation>
+    </message>
+    <message>
+        <source>추가할  내용 :</source>
+        <translation>Text to add:</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>이전 추가 내용 읽기</source>
+        <translation>Recall the previous text</translation>
+    </message>
+    <message>
+        <source>오늘 날짜</source>
+        <translation>Today&apos;s date</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>Date modified</translation>
+    </message>
+    <message>
+        <source>촬영 날짜</source>
+        <translation>Date taken</translation>
+    </message>
+    <message>
+        <source>추가할 날짜를 어디에서 가져올지 고릅니다.</source>
+        <translation>Chooses where the date to add comes from.</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::FileListModel</name>
+    <message>
+        <source>실제 파일명</source>
+        <translation>Current Name</translation>
+    </message>
+    <message>
+        <source>변경될 파일명</source>
+        <translation>New Name</translation>
+    </message>
+    <message>
+        <source>상태</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>파일위치</source>
+        <translation>Location</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::FileListView</name>
+    <message>
+        <source>파일이나 폴더를 여기에 끌어다 놓으세요</source>
+        <translation>Drag files or folders here</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::FindReplaceDialog</name>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>찾을 내용 :</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>바꿀 내용 :</source>
+        <translation>Replace with:</translation>
+    </message>
+    <message>
+        <source>정규식 사용</source>
+        <translation>Use regular expression</translation>
+    </message>
+    <message>
+        <source>대/소문자 구분</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>이전 찾을 내용 읽기</source>
+        <translation>Recall the previous texts</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::MainWindow</name>
+    <message>
+        <source>파일 리스트</source>
+        <translation>File List</translation>
+    </message>
+    <message>
+        <source>기능</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>리스트 삭제</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>목록의 모든 항목을 지웁니다. 디스크의 파일은 그대로 둡니다.</source>
+        <translation>Removes every item from the list. The files on disk stay as they are.</translation>
+    </message>
+    <message>
+        <source>파일명 변경 (일반)</source>
+        <translation>Rename (Plain)</translation>
+    </message>
+    <message>
+        <source>찾을 글자를 바꿀 글자로 바꾼 새 이름을 미리 봅니다.</source>
+        <translation>Previews new names with a text found and replaced by another.</translation>
+    </message>
+    <message>
+        <source>파일명 변경 (정규식)</source>
+        <translation>Rename (RegEx)</translation>
+    </message>
+    <message>
+        <source>정규식으로 찾아 바꾼 새 이름을 미리 봅니다.</source>
+        <translation>Previews new names found and replaced by a regular expression.</translation>
+    </message>
+    <message>
+        <source>파일명 삭제</source>
+        <translation>Delete Names</translation>
+    </message>
+    <message>
+        <source>확장자만 남기고 이름을 지운 새 이름을 미리 봅니다.</source>
+        <translation>Previews new names that keep only the extension.</translation>
+    </message>
+    <message>
+        <source>머리말 추가</source>
+        <translation>Add Head Text</translation>
+    </message>
+    <message>
+        <source>새 이름 앞에 글자를 붙여 미리 봅니다.</source>
+        <translation>Previews new names with a text put in front.</translation>
+    </message>
+    <message>
+        <source>꼬리말 추가</source>
+        <translation>Add Tail Text</translation>
+    </message>
+    <message>
+        <source>새 이름 뒤, 확장자 앞에 글자를 붙여 미리 봅니다.</source>
+        <translation>Previews new names with a text put after the name, before the extension.</translation>
+    </message>
+    <message>
+        <source>오늘 날짜 추가</source>
+        <translation>Add Today&apos;s Date</translation>
+    </message>
+    <message>
+        <source>새 이름 뒤, 확장자 앞에 오늘 날짜를 붙여 미리 봅니다.</source>
+        <translation>Previews new names with today&apos;s date put after the name, before the extension.</translation>
+    </message>
+    <message>
+        <source>넘버링 추가</source>
+        <translation>Add Numbering</translation>
+    </message>
+    <message>
+        <source>목록 순서대로 새 이름 앞에 번호를 붙여 미리 봅니다.</source>
+        <translation>Previews new names numbered in the order of the list.</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>디스크의 항목 이름을 미리 본 새 이름으로 바꿉니다.</source>
+        <translation>Renames the items on disk to their previewed new names.</translation>
+    </message>
+    <message>
+        <source>미리보기 취소</source>
+        <translation>Cancel Preview</translation>
+    </message>
+    <message>
+        <source>미리 본 새 이름을 버리고 지금 이름으로 되돌립니다.</source>
+        <translation>Throws the previewed new names away and goes back to the current names.</translation>
+    </message>
+    <message>
+        <source>진행 상황</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>상태 표시줄</source>
+        <translation>Status bar</translation>
+    </message>
+    <message>
+        <source>파일(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>끝내기(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>편집(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>위로 이동(&amp;U) [단축키 : W 또는 -]</source>
+        <translation>Move &amp;Up [keys: W or -]</translation>
+    </message>
+    <message>
+        <source>아래로 이동(&amp;O) [단축키 : S 또는 +]</source>
+        <translation>Move D&amp;own [keys: S or +]</translation>
+    </message>
+    <message>
+        <source>수동 변경(&amp;M) [단축메뉴 : 마우스 우클릭]</source>
+        <translation>&amp;Manual Rename [shortcut menu: right click]</translation>
+    </message>
+    <message>
+        <source>삭제(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>적용 되돌리기(&amp;Z)</source>
+        <translation>Undo Apply (&amp;Z)</translation>
+    </message>
+    <message>
+        <source>기능(&amp;U)</source>
+        <translation>&amp;Commands</translation>
+    </message>
+    <message>
+        <source>리스트 삭제(&amp;C)</source>
+        <translation>&amp;Clear List</translation>
+    </message>
+    <message>
+        <source>파일명 변경 (일반)(&amp;N)</source>
+        <translation>Rename (&amp;Plain)</translation>
+    </message>
+    <message>
+        <source>파일명 변경 (정규식)(&amp;R)</source>
+        <translation>Rename (&amp;RegEx)</translation>
+    </message>
+    <message>
+        <source>파일명 삭제(&amp;D)</source>
+        <translation>&amp;Delete Names</translation>
+    </message>
+    <message>
+        <source>머리말 추가(&amp;H)</source>
+        <translation>Add &amp;Head Text</translation>
+    </message>
+    <message>
+        <source>꼬리말 추가(&amp;T)</source>
+        <translation>Add &amp;Tail Text</translation>
+    </message>
+    <message>
+        <source>오늘 날짜 추가 (&amp;O)</source>
+        <translation>Add T&amp;oday&apos;s Date</translation>
+    </message>
+    <message>
+        <source>넘버링 추가(&amp;N)</source>
+        <translation>Add &amp;Numbering</translation>
+    </message>
+    <message>
+        <source>적용(&amp;A)</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>미리보기 취소(&amp;C)</source>
+        <translation>Cancel Pre&amp;view</translation>
+    </message>
+    <message>
+        <source>도움말(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>정보(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>수동 변경(&amp;M)</source>
+        <translation>&amp;Manual Rename</translation>
+    </message>
+    <message>
+        <source>리스트 목록을 지우시겠습니까?</source>
+        <translation>Clear the list?</translation>
+    </message>
+    <message>
+        <source>파일명을 삭제하시겠습니까?</source>
+        <translation>Delete the file names?</translation>
+    </message>
+    <message>
+        <source>넘버링을 추가하시겠습니까?</source>
+        <translation>Add numbering?</translation>
+    </message>
+    <message>
+        <source>변경된 내용을 적용하시겠습니까?</source>
+        <translation>Apply the changes?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 항목은 이름이 겹쳐 변경되지 않습니다.</source>
+        <translation>
+            <numerusform>%n item will not be renamed: its new name clashes.</numerusform>
+            <numerusform>%n items will not be renamed: their new names clash.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>미리보기 내용을 취소하시겠습니까?</source>
+        <translation>Cancel the preview?</translation>
+    </message>
+    <message>
+        <source>마지막 적용을 되돌리시겠습니까?</source>
+        <translation>Undo the last apply?</translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1, %n개 항목)</source>
+        <translation>
+            <numerusform>(%1, %n item)</numerusform>
+            <numerusform>(%1, %n items)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>파일 추가...</source>
+        <translation>Add Files...</translation>
+    </message>
+    <message>
+        <source>폴더 추가...</source>
+        <translation>Add Folders...</translation>
+    </message>
+    <message>
+        <source>폴더 내용 추가...</source>
+        <translation>Add Folder Contents...</translation>
+    </message>
+    <message>
+        <source>넘버링 설정(&amp;G)...</source>
+        <translation>Numbering Settin&amp;gs...</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::ManualRenameDialog</name>
+    <message>
+        <source>수동 변경</source>
+        <translation>Manual Rename</translation>
+    </message>
+    <message>
+        <source>선택된 파일</source>
+        <translation>Selected File</translation>
+    </message>
+    <message>
+        <source>실제 파일명</source>
+        <translation>Current Name</translation>
+    </message>
+    <message>
+        <source>수동 변경 : </source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>건너뛰기</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>진행 상황</source>
+        <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::NumberingDialog</name>
+    <message>
+        <source>넘버링 설정</source>
+        <translation>Numbering Settings</translation>
+    </message>
+    <message>
+        <source>시작 번호 :</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>증가 값 :</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>자릿수 :</source>
+        <translation>Digits:</translation>
+    </message>
+    <message>
+        <source>0: 필요한 만큼, auto: 가장 큰 번호에 맞춰 앞에 0을 채움</source>
+        <translation>0: as many as each number needs; auto: zeros in front, as many as the largest number needs</translation>
+    </message>
+    <message>
+        <source>구분 문자 :</source>
+        <translation>Separator:</translation>
+    </message>
+    <message>
+        <source>위치 :</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>이름 앞</source>
+        <translation>Before the name</translation>
+    </message>
+    <message>
+        <source>이름 뒤 (확장자 앞)</source>
+        <translation>After the name (before the extension)</translation>
+    </message>
+    <message>
+        <source>폴더는 건너뛰기</source>
+        <translation>Skip folders</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QRect>
+#include <QSettings>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "core/preview_inputs.h"
+#include "ui/language.h"
+
+namespace tamsor::ui {
+
+// What the program remembers between runs, in the user's configuration folder
+// ($XDG_CONFIG_HOME/tamsor-renamer/tamsor-renamer.conf, by default under ~/.config):
+// the language, the main window's place and size, the list's column widths, the
+// dialogs' check boxes, the numbering options and the date's source and format. Never a
+// name, nor a text the user typed but the numbering's separator and the date's format:
+// the find, replacement and added texts that the dialogs call back stay in memory and
+// end with the run.
+//
+// A value that is missing, of the wrong kind or out of range counts as never saved, so
+// a damaged file, or one written by something else, only brings back the defaults.
+std::unique_ptr<QSettings> OpenSettings();
+
+Language SavedLanguage();
+void SaveLanguage(Language language);
+
+// The main window's place on the screen as it was when the program last ended: its
+// normal (not maximized) area without the frame, and whether it was maximized.
+struct WindowPlacement {
+  QRect geometry;
+  bool maximized = false;
+};
+std::optional<WindowPlacement> SavedPlacement();
+void SavePlacement(const WindowPlacement& placement);
+// Whether a window of `geometry` (the area without the frame, which adds `frameExtra`)
+// lies whole on one of `screens` (their free areas). A remembered place is taken only
+// then: a screen unplugged since, or a smaller one, leaves the window to be placed anew.
+bool FitsOnAScreen(const QRect& geometry, const QSize& frameExtra, const QList<QRect>& screens);
+
+// The widths of the list's four columns; `defaults` where none was saved, or one was
+// not a sensible width.
+std::array<int, 4> SavedColumnWidths(const std::array<int, 4>& defaults);
+void SaveColumnWidths(const std::array<int, 4>& widths);
+
+// The dialogs' check boxes that keep their state from one showing to the next. The
+// find-and-replace dialog's pattern box is not among them: the command that opens the
+// dialog always sets it.
+struct DialogChecks {
+  bool matchCase = false;        // find and replace: "대/소문자 구분"
+  bool recallFindTexts = false;  // find and replace: "이전 찾을 내용 읽기"
+  bool recallAddedText = false;  // add text: "이전 추가 내용 읽기"
+};
+DialogChecks SavedDialogChecks();
+void SaveDialogChecks(const DialogChecks& checks);
+
+// The bounds of the numbering settings: start and step either way, and digits (the
+// lowest, kAutoDigits, is "auto"). With a million rows the numbers stay far inside 64 bits.
+inline constexpr int kLargestNumberingValue = 999999999;
+inline constexpr int kMostNumberDigits = 18;
+
+// The numbering options of the last "넘버링 설정", under "numbering/"; the defaults
+// until the user has set some. A value that is missing or out of range is its default.
+tamsor::NumberingOptions SavedNumberingOptions();
+void SaveNumberingOptions(const tamsor::NumberingOptions& options);
+
+// The date dialog's last source and the format of the per-item dates, under "date/".
+struct DateChoice {
+  tamsor::DateSource source = tamsor::DateSource::kToday;
+  QString format;  // the strftime format of the per-item sources
+};
+DateChoice SavedDateChoice();
+void SaveDateChoice(const DateChoice& choice);
+
+}  // namespace tamsor::ui
