@@ -39,6 +39,17 @@ void FolderReading::Grow() {
   }
 }
 
+void FolderReading::Reserve(std::size_t entries) {
+  if (count_ != 0)
+    return;
+  std::size_t size = 64;
+  while (size < entries * 2)
+    size *= 2;
+  if (size > slots_.size())
+    slots_.assign(size, Slot{});
+  names_.reserve(entries * 16);
+}
+
 void FolderReading::Add(std::string_view name, std::uint64_t inode, platform::EntryKind kind) {
   // A name past what a slot can point at is left out; it is looked at itself instead.
   if (names_.size() + name.size() > UINT32_MAX || name.size() > UINT16_MAX)
@@ -210,6 +221,13 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
     return {{}, false, EBADF};
   if (!entry->read) {
     entry->read = true;
+    // A folder's size says roughly how many entries it has: 20 bytes each in tmpfs,
+    // more on disk file systems, which only makes the table a little larger. A size
+    // that says nothing (0, a FUSE file system's guess) is bounded either way.
+    constexpr std::uint64_t kBytesPerEntry = 20;
+    constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 21;
+    entry->reading.Reserve(static_cast<std::size_t>(
+        std::min(entry->folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
     platform::ListFolderAt(
         entry->folder.fd(),
         [entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {

@@ -29,6 +29,9 @@ std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
 // name is hashed or compared: one slot and one name touched per check.
 class FolderReading {
  public:
+  // Room for about `entries` entries before the first is added, so that reading a
+  // large folder does not grow the table again and again.
+  void Reserve(std::size_t entries);
   void Add(std::string_view name, std::uint64_t inode, platform::EntryKind kind);
   // The kind the reading gave `name` when it held the inode `inode`, and then forgets
   // it (a name is renamed away once it is confirmed); kUnknown when the reading does

@@ -298,7 +298,7 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
     if (std::optional<ApplyRecord> read = ReadJournal(last->journalPath))
       last = std::move(read);
   }
-  if (!last || last->ItemsToUndo() == 0) {
+  if (!last || !last->AnyToUndo()) {
     host.SetStatusText("Nothing to undo", false);
     return OperationEnd::kFinished;
   }

@@ -40,6 +40,9 @@ struct ApplyRecord {
   // The items Undo would take back: those renamed and not yet undone, and for a run
   // that was killed, those whose last step may have happened.
   std::size_t ItemsToUndo() const;
+  // Whether there is any: without counting, which for a large Apply means a table of
+  // every item.
+  bool AnyToUndo() const;
 };
 
 }  // namespace tamsor

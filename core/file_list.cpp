@@ -25,6 +25,18 @@ std::size_t ApplyRecord::ItemsToUndo() const {
   return items.size();
 }
 
+bool ApplyRecord::AnyToUndo() const {
+  if (undone)
+    return false;
+  if (steps.empty())
+    return itemsRenamed != 0;
+  for (const ApplyStep& step : steps) {
+    if (!step.undone && (step.result == 0 || step.result == -1))
+      return true;
+  }
+  return false;
+}
+
 std::size_t ApplyRecord::DoneCount() const {
   std::size_t done = 0;
   for (const ApplyStep& step : steps)

@@ -95,7 +95,9 @@ OpenFolder::OpenFolder(const std::string& path, const ItemIdentity& expected) {
     error_ = ESTALE;
     ::close(fd_);
     fd_ = -1;
+    return;
   }
+  sizeInBytes_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 OpenFolder::~OpenFolder() {
@@ -104,7 +106,7 @@ OpenFolder::~OpenFolder() {
 }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), sizeInBytes_(other.sizeInBytes_) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
@@ -112,6 +114,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
       ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     error_ = other.error_;
+    sizeInBytes_ = other.sizeInBytes_;
   }
   return *this;
 }

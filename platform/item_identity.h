@@ -89,10 +89,14 @@ class OpenFolder {
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   int error() const { return error_; }
+  // The folder's size as the file system gave it when opened: on most, a measure of
+  // how many entries it holds (tmpfs counts 20 bytes an entry, ext4 its blocks).
+  std::uint64_t sizeInBytes() const { return sizeInBytes_; }
 
  private:
   int fd_ = -1;
   int error_ = 0;
+  std::uint64_t sizeInBytes_ = 0;
 };
 
 }  // namespace tamsor::platform

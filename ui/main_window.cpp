@@ -577,7 +577,7 @@ void MainWindow::RowsEdited() {
 
 void MainWindow::LoadLastApply() {
   std::optional<tamsor::ApplyRecord> last = tamsor::LatestJournal(workspace_->journalFolder);
-  if (!last || last->ItemsToUndo() == 0)
+  if (!last || !last->AnyToUndo())
     return;
   workspace_->lastApply = std::move(last);
   if (!workspace_->lastApply->ended) {
@@ -655,7 +655,7 @@ void MainWindow::ConfirmUndoApply() {
   if (workspace_->runner.busy())
     return;
   const std::optional<tamsor::ApplyRecord>& last = workspace_->lastApply;
-  if (!last || last->ItemsToUndo() == 0) {
+  if (!last || !last->AnyToUndo()) {
     feedback_->SetStatusText("Nothing to undo", false);
     return;
   }

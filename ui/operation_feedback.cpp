@@ -17,6 +17,7 @@ namespace {
 // memory that drawing runs through evicts what the rename calls were using, so at
 // sixty a second an apply in tmpfs took a third longer than the renames alone.
 constexpr qint64 kPaintIntervalMs = 100;
+constexpr int kStepsPerClockRead = 16;
 
 int ClampToInt(std::size_t value) {
   constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int>::max());
@@ -81,8 +82,15 @@ void OperationFeedback::UpdateFileCount() {
 }
 
 void OperationFeedback::PaintProgressIfDue() {
-  if (paintClock_.isValid() && paintClock_.elapsed() < kPaintIntervalMs)
-    return;
+  if (paintClock_.isValid()) {
+    // Reading the clock costs about as much as a step of a fast operation, so it is
+    // read every few steps only.
+    if (++stepsSinceClock_ < kStepsPerClockRead)
+      return;
+    stepsSinceClock_ = 0;
+    if (paintClock_.elapsed() < kPaintIntervalMs)
+      return;
+  }
   FlushProgress(true);
   paintClock_.start();
 }

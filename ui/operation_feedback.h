@@ -65,6 +65,7 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   const tamsor::FileList* rows_ = nullptr;
 
   QElapsedTimer paintClock_;
+  int stepsSinceClock_ = 0;
   int progressPosition_ = 0;
   bool progressPending_ = false;
   bool countPending_ = false;
