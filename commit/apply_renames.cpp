@@ -32,6 +32,14 @@ class ApplyRun {
   }
 
   ApplyCounts Run() {
+    // Most lists are one folder, or start with a large one: its reading is under way
+    // while the renames are planned.
+    for (const FileEntry& row : rows_) {
+      if (row.title != row.newName) {
+        folders_.ReadAhead(row.folder, std::string(FolderPart(row)));
+        break;
+      }
+    }
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
     for (const Refusal& refusal : plan.refusals) {

@@ -36,6 +36,16 @@ std::size_t CountMarked(const FileList& rows) {
 
 void MarkClashes(Workspace& workspace) {
   FileList& rows = workspace.fileList;
+  FolderNames& names = workspace.folderNames;
+  names.NewRound();
+  // Most lists are one folder, or start with a large one: it is looked at while the
+  // renames are planned.
+  for (const FileEntry& row : rows) {
+    if (row.status != kStatusFail && row.title != row.newName) {
+      names.ReadAhead(row.folder, std::string(FolderPart(row)));
+      break;
+    }
+  }
   const ApplyPlan plan = PlanRenames(rows);
   std::vector<std::shared_ptr<const RowNote>> refused(plan.refusals.empty() ? 0 : rows.size());
   for (const Refusal& refusal : plan.refusals) {
@@ -44,8 +54,6 @@ void MarkClashes(Workspace& workspace) {
       detail = rows[refusal.otherRow].path;
     refused[refusal.row] = MakeNote(refusal.problem, 0, std::move(detail));
   }
-  FolderNames& names = workspace.folderNames;
-  names.NewRound();
   std::string folder;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     FileEntry& row = rows[i];
@@ -68,6 +76,7 @@ void MarkClashes(Workspace& workspace) {
       row.note = nullptr;
     }
   }
+  names.Settle();  // no reading goes on past the check
 }
 
 }  // namespace tamsor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 namespace tamsor {
 
@@ -103,13 +104,13 @@ void FolderReading::PrefetchName(std::uint64_t inode) const {
 
 void FolderCache::PrefetchSlot(const platform::ItemIdentity& folder,
                                const platform::ItemIdentity& item) {
-  if (const Entry* entry = Find(folder))
+  if (const Entry* entry = Find(folder); entry != nullptr && !entry->reader.joinable())
     entry->reading.PrefetchSlot(item.inode);
 }
 
 void FolderCache::PrefetchName(const platform::ItemIdentity& folder,
                                const platform::ItemIdentity& item) {
-  if (const Entry* entry = Find(folder))
+  if (const Entry* entry = Find(folder); entry != nullptr && !entry->reader.joinable())
     entry->reading.PrefetchName(item.inode);
 }
 
@@ -177,8 +178,10 @@ bool FolderReading::WasRenamedAway(std::string_view name) const {
 }
 
 void FolderCache::RenamedAway(const platform::ItemIdentity& folder, const std::string& name) {
-  if (Entry* entry = Find(folder); entry != nullptr && entry->read)
+  if (Entry* entry = Find(folder); entry != nullptr && entry->read) {
+    Settle(*entry);
     entry->reading.Gone(name);
+  }
 }
 
 FolderCache::Entry* FolderCache::Find(const platform::ItemIdentity& identity) {
@@ -201,6 +204,7 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
   if (Entry* entry = Find(identity))
     return &entry->folder;
   if (open_.size() >= kMaxOpen) {
+    SettleAll();
     open_.clear();
     last_ = nullptr;
   }
@@ -209,7 +213,53 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
     error = folder.error();
     return nullptr;
   }
-  return &open_.emplace(identity, Entry{std::move(folder), false, {}}).first->second.folder;
+  Entry& entry = open_[identity];
+  entry.folder = std::move(folder);
+  return &entry.folder;
+}
+
+void FolderCache::Read(Entry& entry) {
+  // A folder's size says roughly how many entries it has: 20 bytes each in tmpfs,
+  // more on disk file systems, which only makes the table a little larger. A size
+  // that says nothing (0, a FUSE file system's guess) is bounded either way.
+  constexpr std::uint64_t kBytesPerEntry = 20;
+  constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 21;
+  entry.reading.Reserve(static_cast<std::size_t>(
+      std::min(entry.folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
+  platform::ListFolderAt(
+      entry.folder.fd(),
+      [&entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
+        entry.reading.Add(entryName, inode, kind);
+      });
+}
+
+void FolderCache::Settle(Entry& entry) {
+  if (entry.reader.joinable())
+    entry.reader.join();
+}
+
+void FolderCache::SettleAll() {
+  for (auto& [identity, entry] : open_)
+    Settle(entry);
+}
+
+FolderCache::~FolderCache() {
+  SettleAll();
+}
+
+void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::string& path) {
+  int error = 0;
+  if (Get(identity, path, error) == nullptr)
+    return;  // the first Check in it says why
+  Entry* entry = Find(identity);
+  if (entry->read)
+    return;
+  entry->read = true;
+  try {
+    entry->reader = std::thread([entry] { Read(*entry); });
+  } catch (const std::system_error&) {
+    Read(*entry);  // no thread to be had: read it here
+  }
 }
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
@@ -221,19 +271,9 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
     return {{}, false, EBADF};
   if (!entry->read) {
     entry->read = true;
-    // A folder's size says roughly how many entries it has: 20 bytes each in tmpfs,
-    // more on disk file systems, which only makes the table a little larger. A size
-    // that says nothing (0, a FUSE file system's guess) is bounded either way.
-    constexpr std::uint64_t kBytesPerEntry = 20;
-    constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 21;
-    entry->reading.Reserve(static_cast<std::size_t>(
-        std::min(entry->folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
-    platform::ListFolderAt(
-        entry->folder.fd(),
-        [entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
-          entry->reading.Add(entryName, inode, kind);
-        });
+    Read(*entry);
   }
+  Settle(*entry);
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
   if (expected.device == folder.device) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -87,6 +88,11 @@ class FolderReading {
 // hold open.
 class FolderCache {
  public:
+  FolderCache() = default;
+  ~FolderCache();
+  FolderCache(const FolderCache&) = delete;
+  FolderCache& operator=(const FolderCache&) = delete;
+
   // The open folder, or null with the error that prevented it.
   const platform::OpenFolder* Get(const platform::ItemIdentity& identity, const std::string& path,
                                   int& error);
@@ -104,6 +110,10 @@ class FolderCache {
   // name no longer holds the item. (A confirmed name is already used up.)
   void RenamedAway(const platform::ItemIdentity& folder, const std::string& name);
 
+  // Opens the folder and reads it on another thread while the caller prepares its
+  // run (plans it, reads its journal); the first Check in it waits for the reading.
+  void ReadAhead(const platform::ItemIdentity& identity, const std::string& path);
+
   // Called a step or two ahead of Check: the lookups of a large folder's reading miss
   // the caches, and the rename in between leaves time to fetch them.
   void PrefetchSlot(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
@@ -115,8 +125,12 @@ class FolderCache {
     platform::OpenFolder folder;
     bool read = false;
     FolderReading reading;
+    std::thread reader;  // joinable while a read-ahead may still be filling `reading`
   };
   Entry* Find(const platform::ItemIdentity& identity);
+  static void Read(Entry& entry);
+  static void Settle(Entry& entry);
+  void SettleAll();
 
   std::unordered_map<platform::ItemIdentity, Entry, platform::ItemIdentityHash> open_;
   // The folder asked about last: a list's rows mostly come folder by folder.

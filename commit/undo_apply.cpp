@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "commit/apply_plan.h"
 #include "commit/apply_renames.h"
 #include "commit/journal.h"
 #include "commit/rename_support.h"
@@ -129,10 +130,11 @@ class RowsByItem {
 
 class UndoRun {
  public:
-  UndoRun(Workspace& workspace, ApplyRecord& record)
+  UndoRun(Workspace& workspace, ApplyRecord& record, FolderCache& folders)
       : workspace_(workspace),
         record_(record),
         journal_(record),
+        folders_(folders),
         contents_(workspace.fileList),
         // Rows are found by their items, which keep their identity through every rename.
         rowOf_(workspace.fileList),
@@ -278,7 +280,7 @@ class UndoRun {
   Workspace& workspace_;
   ApplyRecord& record_;
   JournalWriter journal_;
-  FolderCache folders_;
+  FolderCache& folders_;
   ContentsIndex contents_;
   static constexpr std::size_t kJournalBatch = 256;
   std::size_t unwritten_ = 0;
@@ -294,7 +296,15 @@ class UndoRun {
 OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
   WindowHost& host = workspace.host;
   std::optional<ApplyRecord>& last = workspace.lastApply;
+  FolderCache folders;
   if (last && last->steps.empty() && !last->journalPath.empty()) {
+    // The folder of the first row the Apply renamed is read while its journal is.
+    for (const FileEntry& row : workspace.fileList) {
+      if (row.status == kStatusSuccess) {
+        folders.ReadAhead(row.folder, std::string(FolderPart(row)));
+        break;
+      }
+    }
     if (std::optional<ApplyRecord> read = ReadJournal(last->journalPath))
       last = std::move(read);
   }
@@ -304,7 +314,7 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
   }
   host.ResetProgress(last->steps.size());
   host.SetStatusText("Undoing...Please wait", true);
-  const ApplyCounts counts = UndoRun(workspace, *last).Run();
+  const ApplyCounts counts = UndoRun(workspace, *last, folders).Run();
   last->steps.clear();  // kept in the journal; an Apply is undone once
   host.RepaintList();
   host.SetStatusText(ResultLine(counts), false);

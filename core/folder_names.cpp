@@ -1,23 +1,46 @@
 #include "core/folder_names.h"
 
+#include <system_error>
+
 namespace tamsor {
 
 FolderNames::Folder& FolderNames::Current(const platform::ItemIdentity& identity,
                                           const std::string& path) {
+  Settle();
   Folder& folder = folders_[identity];
   if (folder.round == round_)
     return folder;
   folder.round = round_;
+  Refresh(folder, identity, path);
+  return folder;
+}
+
+void FolderNames::Refresh(Folder& folder, const platform::ItemIdentity& identity,
+                          const std::string& path) {
   const platform::ChangeTime changed = platform::FolderChangeTime(path, identity);
   if (changed.known() && changed == folder.changed)
-    return folder;
+    return;
   folder.names.Clear();
   folder.changed = changed;
   if (changed.known()) {
     platform::ReadFolderNames(path, identity,
                               [&folder](std::string_view name) { folder.names.Add(name); });
   }
-  return folder;
+}
+
+void FolderNames::ReadAhead(const platform::ItemIdentity& identity, const std::string& path) {
+  Settle();
+  if (!identity.known())
+    return;
+  Folder& folder = folders_[identity];
+  if (folder.round == round_)
+    return;
+  folder.round = round_;
+  try {
+    reader_ = std::thread([&folder, identity, path] { Refresh(folder, identity, path); });
+  } catch (const std::system_error&) {
+    Refresh(folder, identity, path);  // no thread to be had: read it here
+  }
 }
 
 bool FolderNames::Contains(const platform::ItemIdentity& identity, const std::string& path,

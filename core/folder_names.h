@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "core/name_table.h"
@@ -16,12 +17,31 @@ namespace tamsor {
 // has moved (something was added, removed or renamed there).
 class FolderNames {
  public:
-  void NewRound() { ++round_; }
+  FolderNames() = default;
+  ~FolderNames() { Settle(); }
+  FolderNames(const FolderNames&) = delete;
+  FolderNames& operator=(const FolderNames&) = delete;
+
+  void NewRound() {
+    Settle();
+    ++round_;
+  }
   // Whether the folder `identity` at `path` holds an entry `name`. A folder that
   // cannot be read, or is not that folder any more, holds nothing.
   bool Contains(const platform::ItemIdentity& identity, const std::string& path,
                 std::string_view name);
-  void Forget() { folders_.clear(); }
+  // Looks at the folder for this round on another thread, while the caller does other
+  // work first; the next lookup waits for it.
+  void ReadAhead(const platform::ItemIdentity& identity, const std::string& path);
+  void Forget() {
+    Settle();
+    folders_.clear();
+  }
+  // Waits for a look started by ReadAhead.
+  void Settle() {
+    if (reader_.joinable())
+      reader_.join();
+  }
 
  private:
   struct Folder {
@@ -30,9 +50,12 @@ class FolderNames {
     NameTable names;
   };
   Folder& Current(const platform::ItemIdentity& identity, const std::string& path);
+  static void Refresh(Folder& folder, const platform::ItemIdentity& identity,
+                      const std::string& path);
 
   std::uint64_t round_ = 1;
   std::unordered_map<platform::ItemIdentity, Folder, platform::ItemIdentityHash> folders_;
+  std::thread reader_;
 };
 
 }  // namespace tamsor
