@@ -40,14 +40,16 @@ int SortState::HeaderImage(int shown) const {
 
 namespace {
 
-// What the sort compares: eight bytes of the key as a big-endian number (zero past the
-// end), which decides most comparisons without reading the text, and the text for the
-// rest. The eight bytes are taken after the part that every key of the column shares
-// (rows dropped from one folder share their path up to the name), so that they are
-// the bytes that tell keys apart. Holding the text's address here, not the row's,
-// keeps a comparison to the memory that a sort of bare strings would read.
+// What the sort compares: sixteen bytes of the key as two big-endian numbers (zero past
+// the end), which decide most comparisons without reading the text, and the text for
+// the rest. The bytes are taken after the part that every key of the column shares
+// (rows dropped from one folder share their path up to the name), so that they are the
+// bytes that tell keys apart. Sixteen, since eight are often not enough: camera names
+// share "IMG_0" and a few digits, paths their month's folder; the texts lie all over
+// the heap, and each look into them costs a miss of the caches.
 struct SortKey {
   std::uint64_t head;
+  std::uint64_t next;
   const char* data;
   std::size_t size;
   std::uint32_t row;
@@ -66,15 +68,17 @@ std::uint64_t Head(const std::string& text, std::size_t from) {
 }
 
 // The order of CompareBytes for keys that agree on their first `from` bytes. Equal
-// heads mean equal bytes as far as the shorter key goes up to `from` + 8 (a real zero
+// heads mean equal bytes as far as the shorter key goes up to `from` + 16 (a real zero
 // byte and the end of the text are told apart by the sizes).
 struct KeyLess {
   std::size_t from;
   bool operator()(const SortKey& a, const SortKey& b) const {
     if (a.head != b.head)
       return a.head < b.head;
+    if (a.next != b.next)
+      return a.next < b.next;
     const std::size_t shorter = std::min(a.size, b.size);
-    const std::size_t checked = from + kHeadBytes;
+    const std::size_t checked = from + 2 * kHeadBytes;
     if (shorter > checked) {
       const int r = std::memcmp(a.data + checked, b.data + checked, shorter - checked);
       if (r != 0)
@@ -106,7 +110,8 @@ std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
   keys.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string& text = ColumnText(rows[i], column);
-    keys.push_back({Head(text, shared), text.data(), text.size(), static_cast<std::uint32_t>(i)});
+    keys.push_back({Head(text, shared), Head(text, shared + kHeadBytes), text.data(), text.size(),
+                    static_cast<std::uint32_t>(i)});
   }
   const KeyLess less{shared};
   if (direction < 0) {
