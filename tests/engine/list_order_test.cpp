@@ -114,7 +114,9 @@ TEST(SortRows, AgreesWithCompareBytesAndReportsWhereRowsCameFrom) {
     std::mt19937 random(12345);
     FileList rows;
     for (int i = 0; i < 3000; ++i) {
-      std::string key = shared + (random() % 2 == 0 ? "abcdefgh" : "");  // a common head, often
+      // A common head, often: as long as the bytes the sort compares first, or half.
+      static const char* const kHeads[] = {"", "abcdefgh", "abcdefghijklmnop"};
+      std::string key = shared + kHeads[random() % 3];
       for (std::size_t n = random() % 12; n > 0; --n)
         key += alphabet[random() % alphabet.size()];
       rows.push_back({"t" + std::to_string(i), key, "", "", i});
