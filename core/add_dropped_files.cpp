@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/split_path.h"
@@ -47,10 +48,14 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
   for (std::size_t i = 0; i < existing; ++i)
     listed.insert(rows[i].path);
 
-  // Rows dropped together mostly share a folder: it is looked at once per run of them.
+  // Rows dropped together mostly share a folder: it is looked at once per run of them,
+  // and a drop that mixes a few folders looks at each once. The names point into the
+  // rows' paths, which stay where they are (the rows are reserved).
   std::string_view lastFolder;
   platform::ItemIdentity lastFolderIdentity;
   bool folderKnown = false;
+  constexpr std::size_t kFoldersKept = 4096;
+  std::unordered_map<std::string_view, platform::ItemIdentity> folders;
   {
     RowBatch batch(host);
     host.SetStatusText("Adding...Please wait", true);
@@ -60,6 +65,7 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
       if (path.size() <= kLongestPath && !listed.contains(path)) {
         // What the path names now is what Apply will rename: it checks these again.
         const platform::ItemAt item = platform::LookAt(path);
+        bool newFolder = false;
         const platform::EntryKind kind = item.isFolder ? platform::EntryKind::kFolder
                                          : item.isLink ? platform::EntryKind::kUnknown
                                                        : platform::EntryKind::kOther;
@@ -73,7 +79,14 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
         const std::string_view folder =
             std::string_view(path).substr(0, path.size() - row.title.size());
         if (!folderKnown || folder != lastFolder) {
-          lastFolderIdentity = platform::FolderIdentityOf(std::string(folder));
+          if (const auto known = folders.find(folder); known != folders.end()) {
+            lastFolderIdentity = known->second;
+          } else {
+            lastFolderIdentity = platform::FolderIdentityOf(std::string(folder));
+            if (folders.size() >= kFoldersKept)
+              folders.clear();
+            newFolder = true;
+          }
           folderKnown = true;
         }
         row.folder = lastFolderIdentity;
@@ -87,6 +100,8 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
         if (row.path.capacity() - row.path.size() >= 16)
           row.path.shrink_to_fit();
         lastFolder = std::string_view(row.path).substr(0, row.path.size() - row.title.size());
+        if (newFolder)
+          folders.emplace(lastFolder, lastFolderIdentity);
       }
       host.StepProgress();
       host.UpdateFileCount();
