@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/item_identity.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tamsor::test {
 namespace {
@@ -38,6 +40,31 @@ TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
   EXPECT_EQ(host.batchesEnded, 1);
   EXPECT_TRUE(workspace.pendingDrop.empty());
   EXPECT_EQ(workspace.currentOperation, 0);
+}
+
+// Each row records its item and the folder holding it, also when the drop goes back
+// and forth between folders, and a path in a folder that does not exist records none.
+TEST_F(AddDroppedFilesTest, EachRowRecordsItsItemAndItsOwnFolder) {
+  TempDir root;
+  const std::string a = root.MakeDir("a");
+  const std::string b = root.MakeDir("b");
+  const std::vector<std::string> paths = {root.WriteFile("a/1"),      root.WriteFile("b/1"),
+                                          root.WriteFile("a/2"),      root.WriteFile("b/2"),
+                                          root.path() + "/missing/x", root.WriteFile("a/3")};
+  Drop(paths);
+  ASSERT_EQ(workspace.fileList.size(), paths.size());
+  const platform::ItemIdentity folderA = platform::FolderIdentityOf(a + "/");
+  const platform::ItemIdentity folderB = platform::FolderIdentityOf(b + "/");
+  ASSERT_TRUE(folderA.known() && folderB.known() && !(folderA == folderB));
+  const platform::ItemIdentity expectedFolders[] = {folderA, folderB, folderA,
+                                                    folderB, {},      folderA};
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const FileEntry& row = workspace.fileList[i];
+    EXPECT_TRUE(row.folder == expectedFolders[i]);
+    EXPECT_TRUE(row.item == platform::LookAt(paths[i]).identity);
+  }
+  EXPECT_FALSE(workspace.fileList[4].item.known());
 }
 
 TEST_F(AddDroppedFilesTest, DuplicatesAreJudgedAgainstEarlierRowsOnly) {
