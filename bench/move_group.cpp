@@ -69,10 +69,13 @@ MoveTimes MoveThrough(std::size_t count, int runs) {
   Pick(rows - 1);
   for (int run = 0; run < runs; ++run)
     times.last.push_back(Press("S on the last row", Qt::Key_S, rows - 1, rows - 1));
-  DrivenWindow().fileList->selectAll();
-  QCoreApplication::processEvents();
-  for (int run = 0; run < runs; ++run)
+  // Every run starts with every row selected: a move leaves the row that took the
+  // moved row's place unselected.
+  for (int run = 0; run < runs; ++run) {
+    DrivenWindow().fileList->selectAll();
+    QCoreApplication::processEvents();
     times.allSelected.push_back(Press("S with every row selected", Qt::Key_S, 0, 1));
+  }
 
   // A header click sorts the rows under the view; the picked row stays picked.
   Pick(rows / 3);
