@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -64,10 +65,20 @@ void SortByKey(std::vector<Entry>& entries) {
   }
 }
 
-// Calls `group` with each run of entries that name one place, in key order.
-template <typename Group>
-void ForEachPlace(const FileList& rows, const std::vector<Entry>& entries, Group group) {
-  std::vector<const Entry*> same;
+// A run of entries that name one place, in list order: entries [begin, end).
+struct Place {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The places that more than one entry names, each confirmed by its bytes once (the
+// three decisions below then only walk them). Entries with equal keys almost always
+// name one place; where they do not, they are regrouped so that each place is a run,
+// keeping list order within it.
+std::vector<Place> SharedPlaces(const FileList& rows, std::vector<Entry>& entries) {
+  std::vector<Place> places;
+  std::vector<Entry> regrouped;
+  std::vector<bool> taken;
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t end = i + 1;
     while (end < entries.size() && entries[end].key == entries[i].key)
@@ -76,23 +87,49 @@ void ForEachPlace(const FileList& rows, const std::vector<Entry>& entries, Group
       i = end;
       continue;  // a place that only one entry names: nothing to decide
     }
-    // Equal keys almost always mean one place; split them where the bytes differ.
-    std::vector<bool> taken(end - i, false);
+    std::size_t same = i + 1;
+    for (; same < end; ++same) {
+      // The rows of a large place lie all over the heap: fetched a few entries ahead.
+      if (same + 8 < end)
+        __builtin_prefetch(&rows[entries[same + 8].row]);
+      if (same + 4 < end)
+        __builtin_prefetch(rows[entries[same + 4].row].path.data());
+      if (!SamePlace(rows, entries[i], entries[same]))
+        break;
+    }
+    if (same == end) {
+      places.push_back({i, end});
+      i = end;
+      continue;
+    }
+    // Rare: equal keys of different places.
+    regrouped.clear();
+    taken.assign(end - i, false);
     for (std::size_t first = i; first < end; ++first) {
       if (taken[first - i])
         continue;
-      same.clear();
+      const std::size_t begin = i + regrouped.size();
       for (std::size_t k = first; k < end; ++k) {
         if (!taken[k - i] && SamePlace(rows, entries[first], entries[k])) {
           taken[k - i] = true;
-          same.push_back(&entries[k]);
+          regrouped.push_back(entries[k]);
         }
       }
-      if (same.size() > 1)
-        group(same);
+      if (i + regrouped.size() - begin > 1)
+        places.push_back({begin, i + regrouped.size()});
     }
+    std::copy(regrouped.begin(), regrouped.end(), entries.begin() + static_cast<std::ptrdiff_t>(i));
     i = end;
   }
+  return places;
+}
+
+// Calls `group` with the entries of each place that more than one entry names.
+template <typename Group>
+void ForEachPlace(const std::vector<Entry>& entries, const std::vector<Place>& places,
+                  Group group) {
+  for (const Place& place : places)
+    group(std::span<const Entry>(entries.data() + place.begin, place.end - place.begin));
 }
 
 }  // namespace
@@ -143,13 +180,15 @@ ApplyPlan PlanRenames(const FileList& rows) {
     entries.push_back({PlaceKey(folder, row.newName), i, 1});
   }
   SortByKey(entries);
+  const std::vector<Place> places = SharedPlaces(rows, entries);
 
   // An item is its name in its folder: the same path twice is one item, while two hard
   // links of one file are two names that can each be renamed. Of rows that name one
   // item, the first in list order goes ahead (entries of a place are in list order).
-  ForEachPlace(rows, entries, [&](const std::vector<const Entry*>& place) {
+  ForEachPlace(entries, places, [&](std::span<const Entry> place) {
     const Entry* first = nullptr;
-    for (const Entry* e : place) {
+    for (const Entry& entry : place) {
+      const Entry* e = &entry;
       if (e->isTarget)
         continue;
       if (first == nullptr) {
@@ -161,9 +200,10 @@ ApplyPlan PlanRenames(const FileList& rows) {
     }
   });
   // Of the rows left that want one new name in one folder, the first goes ahead.
-  ForEachPlace(rows, entries, [&](const std::vector<const Entry*>& place) {
+  ForEachPlace(entries, places, [&](std::span<const Entry> place) {
     const Entry* first = nullptr;
-    for (const Entry* e : place) {
+    for (const Entry& entry : place) {
+      const Entry* e = &entry;
       if (!e->isTarget || !tried[e->row])
         continue;
       if (first == nullptr) {
@@ -177,12 +217,12 @@ ApplyPlan PlanRenames(const FileList& rows) {
   // A row whose new name is the old name of another row that is tried goes after it.
   // Old names are unique among the tried rows, and so are new names, so each row
   // waits for at most one other and is waited for by at most one: chains and cycles.
-  ForEachPlace(rows, entries, [&](const std::vector<const Entry*>& place) {
+  ForEachPlace(entries, places, [&](std::span<const Entry> place) {
     const Entry* source = nullptr;
     const Entry* target = nullptr;
-    for (const Entry* e : place) {
-      if (tried[e->row])
-        (e->isTarget ? target : source) = e;
+    for (const Entry& e : place) {
+      if (tried[e.row])
+        (e.isTarget ? target : source) = &e;
     }
     if (source != nullptr && target != nullptr && source->row != target->row)
       plan.waitsFor[target->row] = source->row;

@@ -42,12 +42,9 @@ class ApplyRun {
     }
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
-    for (const Refusal& refusal : plan.refusals) {
-      std::string detail;
-      if (refusal.otherRow != ApplyPlan::kNoRow)
-        detail = rows_[refusal.otherRow].path;
-      Finish(refusal.row, kStatusFail, MakeNote(refusal.problem, 0, std::move(detail)));
-    }
+    RefusalNotes notes(rows_);
+    for (const Refusal& refusal : plan.refusals)
+      Finish(refusal.row, kStatusFail, notes.For(refusal));
     for (std::size_t next = 0; next < plan.steps.size();)
       next = TakeBatch(plan.steps, next);
     // Everything else wanted no new name.

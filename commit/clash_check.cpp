@@ -48,12 +48,9 @@ void MarkClashes(Workspace& workspace) {
   }
   const ApplyPlan plan = PlanRenames(rows);
   std::vector<std::shared_ptr<const RowNote>> refused(plan.refusals.empty() ? 0 : rows.size());
-  for (const Refusal& refusal : plan.refusals) {
-    std::string detail;
-    if (refusal.otherRow != ApplyPlan::kNoRow)
-      detail = rows[refusal.otherRow].path;
-    refused[refusal.row] = MakeNote(refusal.problem, 0, std::move(detail));
-  }
+  RefusalNotes notes(rows);
+  for (const Refusal& refusal : plan.refusals)
+    refused[refusal.row] = notes.For(refusal);
   std::string folder;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     FileEntry& row = rows[i];
