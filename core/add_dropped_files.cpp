@@ -1,8 +1,11 @@
 #include "core/add_dropped_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,6 +32,75 @@ class RowBatch {
 
  private:
   WindowHost& host_;
+};
+
+// Looks at the dropped paths on another thread, ahead of the loop that adds them: a
+// look is a system call, and the rest of adding a row is work of about the same size,
+// so on two cores they overlap. The looks are handed over in order through a ring, so
+// that a drop of a million paths holds a few thousand of them at a time.
+class LookAhead {
+ public:
+  // `listed`: the paths not to look at (rows already in the list); only read here.
+  LookAhead(const std::vector<std::string>& drop,
+            const std::unordered_set<std::string_view>& listed)
+      : drop_(drop), listed_(listed) {
+    if (drop.size() < kWorthAThread || std::thread::hardware_concurrency() < 2)
+      return;
+    ring_.resize(kRing);
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      ring_.clear();  // no thread to be had: each path is looked at when it is added
+    }
+  }
+  ~LookAhead() {
+    stop_.store(true, std::memory_order_relaxed);
+    if (thread_.joinable())
+      thread_.join();
+  }
+  LookAhead(const LookAhead&) = delete;
+  LookAhead& operator=(const LookAhead&) = delete;
+
+  // What the path at `index` names, when `wanted`; asked for in order, every index
+  // once, so that the ring moves on past paths that are not added.
+  platform::ItemAt At(std::size_t index, bool wanted) {
+    if (!thread_.joinable())
+      return wanted ? platform::LookAt(drop_[index]) : platform::ItemAt{};
+    while (looked_.load(std::memory_order_acquire) <= index)
+      std::this_thread::yield();
+    const platform::ItemAt item = ring_[index % kRing];
+    taken_.store(index + 1, std::memory_order_release);
+    return item;
+  }
+
+ private:
+  static constexpr std::size_t kWorthAThread = 4096;
+  static constexpr std::size_t kRing = 4096;
+
+  void Run() {
+    for (std::size_t i = 0; i < drop_.size(); ++i) {
+      while (i - taken_.load(std::memory_order_acquire) >= kRing) {
+        if (stop_.load(std::memory_order_relaxed))
+          return;
+        std::this_thread::yield();
+      }
+      if (stop_.load(std::memory_order_relaxed))
+        return;
+      const std::string& path = drop_[i];
+      ring_[i % kRing] = path.size() <= kLongestPath && !listed_.contains(path)
+                             ? platform::LookAt(path)
+                             : platform::ItemAt{};
+      looked_.store(i + 1, std::memory_order_release);
+    }
+  }
+
+  const std::vector<std::string>& drop_;
+  const std::unordered_set<std::string_view>& listed_;
+  std::vector<platform::ItemAt> ring_;
+  std::atomic<std::size_t> looked_{0};  // paths looked at so far
+  std::atomic<std::size_t> taken_{0};   // looks handed to the loop so far
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 }  // namespace
@@ -60,11 +132,14 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
     RowBatch batch(host);
     host.SetStatusText("Adding...Please wait", true);
     host.ResetProgress(drop.size());
+    LookAhead looks(drop, listed);
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       std::string& path = drop[i];
-      if (path.size() <= kLongestPath && !listed.contains(path)) {
+      const bool added = path.size() <= kLongestPath && !listed.contains(path);
+      // Taken for every path, in order, before the path is moved into its row.
+      const platform::ItemAt item = looks.At(i, added);
+      if (added) {
         // What the path names now is what Apply will rename: it checks these again.
-        const platform::ItemAt item = platform::LookAt(path);
         bool newFolder = false;
         const platform::EntryKind kind = item.isFolder ? platform::EntryKind::kFolder
                                          : item.isLink ? platform::EntryKind::kUnknown

@@ -67,6 +67,27 @@ TEST_F(AddDroppedFilesTest, EachRowRecordsItsItemAndItsOwnFolder) {
   EXPECT_FALSE(workspace.fileList[4].item.known());
 }
 
+// A large drop looks at its paths ahead of adding them, on another thread and through
+// a ring of a few thousand: every row still gets the look of its own path, in order,
+// and paths already listed or too long are still left out.
+TEST_F(AddDroppedFilesTest, ALargeDropRecordsEveryItemInOrder) {
+  TempDir root;
+  std::vector<std::string> files;
+  for (int i = 0; i < 9000; ++i)
+    files.push_back(root.WriteFile("f" + std::to_string(i), ""));
+  Drop({files[0], files[1]});
+  std::vector<std::string> drop = files;
+  drop.insert(drop.begin() + 5000, std::string(5000, 'x'));  // longer than any path
+  Drop(drop);
+  FileList& rows = workspace.fileList;
+  ASSERT_EQ(rows.size(), files.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].path, files[i]) << "at " << i;
+    ASSERT_TRUE(rows[i].item.known()) << "at " << i;
+    ASSERT_TRUE(rows[i].item == platform::LookAt(files[i]).identity) << "at " << i;
+  }
+}
+
 TEST_F(AddDroppedFilesTest, DuplicatesAreJudgedAgainstEarlierRowsOnly) {
   Drop({"/d/a.txt", "/d/b.txt"});
   const std::size_t iconsBefore = workspace.icons.size();
