@@ -227,7 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // wherever that folder went.
   std::map<std::string, std::string> moved;  // original relative path -> new relative path
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].status == kStatusSuccess) {
+    // A row of a cycle whose last step failed, and whose old name was taken meanwhile
+    // (where case is ignored, by another spelling of it), stays under its temporary
+    // name, and its row says so.
+    const bool leftOnTheWay = rows[i].status == kStatusFail && rows[i].title != listedRows[i].title;
+    if (rows[i].status == kStatusSuccess || leftOnTheWay) {
       Check(rows[i].path.starts_with(root + "/"));
       const auto original = pathOf.find({listedRows[i].item.device, listedRows[i].item.inode});
       Check(original != pathOf.end());
