@@ -1,5 +1,6 @@
 #include "commit/apply_renames.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -34,12 +35,10 @@ class ApplyRun {
   ApplyCounts Run() {
     // Most lists are one folder, or start with a large one: its reading is under way
     // while the renames are planned.
-    for (const FileEntry& row : rows_) {
-      if (row.title != row.newName) {
-        folders_.ReadAhead(row.folder, std::string(FolderPart(row)));
-        break;
-      }
-    }
+    const auto first = std::find_if(rows_.begin(), rows_.end(),
+                                    [](const FileEntry& row) { return row.title != row.newName; });
+    if (first != rows_.end())
+      folders_.ReadAhead(first->folder, std::string(FolderPart(*first)));
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
     RefusalNotes notes(rows_);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "commit/apply_plan.h"
 #include "commit/rename_support.h"
 #include "core/workspace.h"
@@ -40,12 +42,11 @@ void MarkClashes(Workspace& workspace) {
   names.NewRound();
   // Most lists are one folder, or start with a large one: it is looked at while the
   // renames are planned.
-  for (const FileEntry& row : rows) {
-    if (row.status != kStatusFail && row.title != row.newName) {
-      names.ReadAhead(row.folder, std::string(FolderPart(row)));
-      break;
-    }
-  }
+  const auto first = std::find_if(rows.begin(), rows.end(), [](const FileEntry& row) {
+    return row.status != kStatusFail && row.title != row.newName;
+  });
+  if (first != rows.end())
+    names.ReadAhead(first->folder, std::string(FolderPart(*first)));
   const ApplyPlan plan = PlanRenames(rows);
   std::vector<std::shared_ptr<const RowNote>> refused(plan.refusals.empty() ? 0 : rows.size());
   RefusalNotes notes(rows);

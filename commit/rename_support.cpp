@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
+
+#include "core/start_aside.h"
 
 namespace tamsor {
 
@@ -271,11 +272,7 @@ void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::s
   if (entry->read)
     return;
   entry->read = true;
-  try {
-    entry->reader = std::thread([entry] { Read(*entry); });
-  } catch (const std::system_error&) {
-    Read(*entry);  // no thread to be had: read it here
-  }
+  StartAside(entry->reader, [entry] { Read(*entry); });
 }
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,

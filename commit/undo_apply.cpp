@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <unordered_map>
@@ -152,8 +153,7 @@ class UndoRun {
         folders_.PrefetchName(next.folderIdentity, next.item);
       }
       ApplyStep& step = record_.steps[k];
-      // A step that failed moved nothing.
-      if (!step.undone && (step.result == 0 || step.result == -1))
+      if (step.ToUndo())
         UndoStep(k, step);
       workspace_.host.StepProgress();
     }
@@ -299,12 +299,12 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
   FolderCache folders;
   if (last && last->steps.empty() && !last->journalPath.empty()) {
     // The folder of the first row the Apply renamed is read while its journal is.
-    for (const FileEntry& row : workspace.fileList) {
-      if (row.status == kStatusSuccess) {
-        folders.ReadAhead(row.folder, std::string(FolderPart(row)));
-        break;
-      }
-    }
+    const FileList& rows = workspace.fileList;
+    const auto first = std::find_if(rows.begin(), rows.end(), [](const FileEntry& row) {
+      return row.status == kStatusSuccess;
+    });
+    if (first != rows.end())
+      folders.ReadAhead(first->folder, std::string(FolderPart(*first)));
     if (std::optional<ApplyRecord> read = ReadJournal(last->journalPath))
       last = std::move(read);
   }

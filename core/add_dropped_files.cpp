@@ -123,11 +123,9 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
   // Rows dropped together mostly share a folder: it is looked at once per run of them,
   // and a drop that mixes a few folders looks at each once. The names point into the
   // rows' paths, which stay where they are (the rows are reserved).
-  std::string_view lastFolder;
-  platform::ItemIdentity lastFolderIdentity;
-  bool folderKnown = false;
   constexpr std::size_t kFoldersKept = 4096;
   std::unordered_map<std::string_view, platform::ItemIdentity> folders;
+  const std::pair<const std::string_view, platform::ItemIdentity>* lastFolder = nullptr;
   {
     RowBatch batch(host);
     host.SetStatusText("Adding...Please wait", true);
@@ -140,7 +138,6 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
       const platform::ItemAt item = looks.At(i, added);
       if (added) {
         // What the path names now is what Apply will rename: it checks these again.
-        bool newFolder = false;
         const platform::EntryKind kind = item.isFolder ? platform::EntryKind::kFolder
                                          : item.isLink ? platform::EntryKind::kUnknown
                                                        : platform::EntryKind::kOther;
@@ -151,20 +148,6 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
         row.title = DisplayTitle(path);
         row.item = item.identity;
         row.isFolder = item.isFolder;
-        const std::string_view folder =
-            std::string_view(path).substr(0, path.size() - row.title.size());
-        if (!folderKnown || folder != lastFolder) {
-          if (const auto known = folders.find(folder); known != folders.end()) {
-            lastFolderIdentity = known->second;
-          } else {
-            lastFolderIdentity = platform::FolderIdentityOf(std::string(folder));
-            if (folders.size() >= kFoldersKept)
-              folders.clear();
-            newFolder = true;
-          }
-          folderKnown = true;
-        }
-        row.folder = lastFolderIdentity;
         // A copy made to measure: assigning into the empty string would reserve
         // twice the room of a short name, a million times over.
         row.newName = std::string(row.title);
@@ -174,9 +157,18 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
         row.path = std::move(path);
         if (row.path.capacity() - row.path.size() >= 16)
           row.path.shrink_to_fit();
-        lastFolder = std::string_view(row.path).substr(0, row.path.size() - row.title.size());
-        if (newFolder)
-          folders.emplace(lastFolder, lastFolderIdentity);
+        const std::string_view folder =
+            std::string_view(row.path).substr(0, row.path.size() - row.title.size());
+        if (lastFolder == nullptr || folder != lastFolder->first) {
+          auto known = folders.find(folder);
+          if (known == folders.end()) {
+            if (folders.size() >= kFoldersKept)
+              folders.clear();
+            known = folders.emplace(folder, platform::FolderIdentityOf(std::string(folder))).first;
+          }
+          lastFolder = &*known;
+        }
+        row.folder = lastFolder->second;
       }
       host.StepProgress();
       host.UpdateFileCount();

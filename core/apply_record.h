@@ -22,6 +22,10 @@ struct ApplyStep {
   // The primitive was about to make a placeholder under these names (the new name, or
   // a temporary name on the way): an empty entry there is the killed run's own.
   std::vector<std::string> claimed;
+
+  // Undo takes it back: it happened, or may have (no outcome written), and is not
+  // taken back yet. A step that failed moved nothing.
+  bool ToUndo() const { return !undone && (result == 0 || result == -1); }
 };
 
 // What an Apply did, as its journal records it: enough to undo it, in this run or a

@@ -1,5 +1,6 @@
 #include "core/file_list.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "core/apply_record.h"
@@ -19,7 +20,7 @@ std::size_t ApplyRecord::ItemsToUndo() const {
     return itemsRenamed;
   std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> items;
   for (const ApplyStep& step : steps) {
-    if (!step.undone && (step.result == 0 || step.result == -1))
+    if (step.ToUndo())
       items.insert(step.item);
   }
   return items.size();
@@ -30,11 +31,8 @@ bool ApplyRecord::AnyToUndo() const {
     return false;
   if (steps.empty())
     return itemsRenamed != 0;
-  for (const ApplyStep& step : steps) {
-    if (!step.undone && (step.result == 0 || step.result == -1))
-      return true;
-  }
-  return false;
+  return std::any_of(steps.begin(), steps.end(),
+                     [](const ApplyStep& step) { return step.ToUndo(); });
 }
 
 std::size_t ApplyRecord::DoneCount() const {

@@ -1,6 +1,6 @@
 #include "core/folder_names.h"
 
-#include <system_error>
+#include "core/start_aside.h"
 
 namespace tamsor {
 
@@ -36,11 +36,7 @@ void FolderNames::ReadAhead(const platform::ItemIdentity& identity, const std::s
   if (folder.round == round_)
     return;
   folder.round = round_;
-  try {
-    reader_ = std::thread([&folder, identity, path] { Refresh(folder, identity, path); });
-  } catch (const std::system_error&) {
-    Refresh(folder, identity, path);  // no thread to be had: read it here
-  }
+  StartAside(reader_, [&folder, identity, path] { Refresh(folder, identity, path); });
 }
 
 bool FolderNames::Contains(const platform::ItemIdentity& identity, const std::string& path,

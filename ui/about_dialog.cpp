@@ -108,8 +108,7 @@ void AboutDialog::RetranslateUi() {
   // in English in every language.
   setWindowTitle(tr("정보"));
   okButton->setText(tr("확인"));
-  const DesignPixels px(*this);
-  setFixedSize(sizeHint().expandedTo(QSize(px(298), px(284))));
+  FixSizeForCaptions(*this, 298, 284);
 }
 
 void AboutDialog::changeEvent(QEvent* event) {

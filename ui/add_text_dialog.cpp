@@ -139,8 +139,7 @@ void AddTextDialog::RetranslateUi() {
   dateSourceCombo->setToolTip(tr("추가할 날짜를 어디에서 가져올지 고릅니다."));
   dateSourceCombo->setAccessibleDescription(dateSourceCombo->toolTip());
   NameAfterLabel(*addedTextEdit, *addedTextLabel);
-  const DesignPixels px(*this);
-  setFixedSize(sizeHint().expandedTo(QSize(px(392), px(137))));
+  FixSizeForCaptions(*this, 392, 137);
 }
 
 void AddTextDialog::changeEvent(QEvent* event) {

@@ -26,6 +26,11 @@ void PaintCaptionBlue(QWidget& widget) {
   KeepDesignColour(widget, kDesignBlue, {{QPalette::WindowText, QPalette::Window}});
 }
 
+void FixSizeForCaptions(QWidget& dialog, int designWidth, int designHeight) {
+  const DesignPixels px(dialog);
+  dialog.setFixedSize(dialog.sizeHint().expandedTo(QSize(px(designWidth), px(designHeight))));
+}
+
 void PaintCaptionAndCommandsBlue(QWidget& group) {
   KeepDesignColour(
       group, kDesignBlue,

@@ -19,6 +19,10 @@ class DesignPixels {
   double scale_;
 };
 
+// Fixes a dialog's size: as large as its design (in design pixels), or as the captions
+// of the current language and font need, whichever is larger.
+void FixSizeForCaptions(QWidget& dialog, int designWidth, int designHeight);
+
 // Captions that the design draws in blue (group boxes, links), in a lighter blue on a
 // dark theme.
 void PaintCaptionBlue(QWidget& widget);

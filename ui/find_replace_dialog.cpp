@@ -111,9 +111,7 @@ void FindReplaceDialog::RetranslateUi() {
   cancelButton->setText(tr("취소"));
   NameAfterLabel(*findEdit, *findLabel);
   NameAfterLabel(*replaceEdit, *replaceLabel);
-  // As large as the design, or as the captions of this language need.
-  const DesignPixels px(*this);
-  setFixedSize(sizeHint().expandedTo(QSize(px(400), px(179))));
+  FixSizeForCaptions(*this, 400, 179);
 }
 
 void FindReplaceDialog::changeEvent(QEvent* event) {

@@ -124,8 +124,7 @@ void ManualRenameDialog::RetranslateUi() {
   NameAfterLabel(*currentNameEdit, *currentNameLabel);
   NameAfterLabel(*newNameEdit, *newNameLabel);
   counterProgress->setAccessibleName(tr("진행 상황"));
-  const DesignPixels px(*this);
-  setFixedSize(sizeHint().expandedTo(QSize(px(384), px(250))));
+  FixSizeForCaptions(*this, 384, 250);
 }
 
 void ManualRenameDialog::changeEvent(QEvent* event) {

@@ -10,14 +10,9 @@ export LC_ALL=C
 cmake=$1
 build=$2
 data=$3
-for tool in desktop-file-validate appstreamcli; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps installs it)"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/check_support.sh"
+require_tools desktop-file-validate appstreamcli
 prefix="$work/prefix with space"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log"; exit 1; }
@@ -70,8 +65,4 @@ grep -q "<binary>tamsor-renamer</binary>" "$prefix/$metainfo" ||
 version=$("$prefix/bin/tamsor-renamer" --version) || fail "the installed program failed --version"
 [ "$version" = "Tamsor Renamer 1.00 KOR" ] || fail "the installed program says '$version'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "install into a prefix checked"
+finish "install into a prefix checked"

@@ -10,13 +10,8 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 entry=$1
 app=$2
-for tool in gio update-desktop-database; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps installs it)"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/check_support.sh"
+require_tools gio update-desktop-database
 
 # A home of the check's own: the entry in its applications, no user choices of
 # defaults, and the program found on PATH as the entry's Exec names it (GLib leaves out
@@ -34,8 +29,4 @@ for type in inode/directory application/octet-stream; do
     fail "not offered for $type"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "offered for folders and files"
+finish "offered for folders and files"

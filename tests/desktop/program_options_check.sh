@@ -9,10 +9,7 @@
 set -euo pipefail
 export LC_ALL=C
 app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/check_support.sh"
 
 # No display of any kind: a window would fail to start here, so every case below must
 # be answered before Qt starts.
@@ -69,8 +66,4 @@ expect 2 - "unknown option '-$(printf '\xff')'" "-$(printf '\xff')"
 "$app" --version >"$work/out"
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--version printed more than one line"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all option checks passed"
+finish "all option checks passed"
