@@ -181,8 +181,8 @@ void ApplyGroup(const Options& options) {
       CreateEmptyFiles(folder.path(), names);
       std::vector<std::string> from, to;
       for (const std::uint32_t id : ids) {
-        from.push_back(folder.path() + "/" + NameOf(id));
-        to.push_back(folder.path() + "/" + RenamedName(id));
+        from.push_back(std::string(folder.path()) + "/" + NameOf(id));
+        to.push_back(std::string(folder.path()) + "/" + RenamedName(id));
       }
       if (which == 0) {
         OpenWindows();
@@ -197,10 +197,12 @@ void ApplyGroup(const Options& options) {
         const FileList& rows = Window().fileList;
         Check(rows.size() == ids.size(), "apply: rows lost");
         for (std::size_t i = 0; i < rows.size(); ++i) {
-          if (rows[i].status != tamsor::kStatusSuccess || rows[i].title != RenamedName(ids[i]) ||
-              rows[i].newName != rows[i].title || rows[i].path != to[i]) {
-            Fail("apply: row " + std::to_string(i) + " reads \"" + rows[i].title + "\", \"" +
-                 rows[i].status + "\", \"" + rows[i].path + "\"");
+          if (rows[i].status() != tamsor::RowStatus::kSuccess ||
+              rows[i].title() != RenamedName(ids[i]) || rows[i].newName() != rows[i].title() ||
+              rows[i].path() != to[i]) {
+            Fail("apply: row " + std::to_string(i) + " reads \"" + std::string(rows[i].title()) +
+                 "\", \"" + std::string(rows[i].statusText()) + "\", \"" +
+                 std::string(rows[i].path()) + "\"");
           }
         }
         CheckRenamedOnDisk(folder.path(), renamed, "apply");

@@ -18,7 +18,6 @@
 
 namespace bench {
 
-using tamsor::FileEntry;
 using tamsor::FileList;
 
 namespace {
@@ -118,12 +117,14 @@ void CheckAddedRows(const FileList& rows, const std::vector<std::uint32_t>& ids,
   Check(rows.size() == ids.size(), std::string(where) + ": " + std::to_string(rows.size()) +
                                        " rows instead of " + std::to_string(ids.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const FileEntry& row = rows[i];
+    const FileList::ConstRow row = rows[i];
     const std::string path = pathOf(ids[i]);
     const std::string name = path.substr(path.rfind('/') + 1);
-    if (row.path != path || row.title != name || row.newName != name || !row.status.empty()) {
-      Fail(std::string(where) + ": row " + std::to_string(i) + " holds \"" + row.path + "\", \"" +
-           row.title + "\", \"" + row.newName + "\", \"" + row.status + "\"");
+    if (row.path() != path || row.title() != name || row.newName() != name ||
+        row.status() != tamsor::RowStatus::kNone) {
+      Fail(std::string(where) + ": row " + std::to_string(i) + " holds \"" +
+           std::string(row.path()) + "\", \"" + std::string(row.title()) + "\", \"" +
+           std::string(row.newName()) + "\", \"" + std::string(row.statusText()) + "\"");
     }
   }
 }

@@ -14,23 +14,12 @@
 
 namespace bench {
 
-using tamsor::FileEntry;
-
 namespace {
 
-// What the rows hold themselves: the entries, the icon entries, and every text too
-// long to sit inside its string, as the allocator rounds it.
+// What the rows hold themselves: the list's columns and texts, and the icon entries.
 double RowsOwnBytes(const tamsor::Workspace& workspace) {
-  const auto heap = [](const std::string& text) -> double {
-    if (text.capacity() <= 15)
-      return 0;
-    return static_cast<double>(std::max<std::size_t>(32, (text.capacity() + 1 + 8 + 15) / 16 * 16));
-  };
-  double bytes = static_cast<double>(workspace.fileList.capacity() * sizeof(FileEntry)) +
-                 static_cast<double>(workspace.icons.capacity() * sizeof(tamsor::IconHandle));
-  for (const FileEntry& row : workspace.fileList)
-    bytes += heap(row.title) + heap(row.newName) + heap(row.status) + heap(row.path);
-  return bytes;
+  return static_cast<double>(workspace.fileList.AllocatedBytes()) +
+         static_cast<double>(workspace.icons.capacity() * sizeof(tamsor::IconHandle));
 }
 
 }  // namespace
@@ -55,8 +44,9 @@ void MemoryGroup(const Options& options) {
   const long full = ResidentKiB();
   const double perRow = (full - empty) * 1024.0 / static_cast<double>(ids.size());
   const double ownPerRow = RowsOwnBytes(Window()) / static_cast<double>(ids.size());
-  std::fprintf(stderr, "    a row: %zu bytes of entry; list capacity %zu, icon list capacity %zu\n",
-               sizeof(FileEntry), Window().fileList.capacity(), Window().icons.capacity());
+  std::fprintf(stderr, "    the list holds %zu bytes for %zu rows; icon list capacity %zu\n",
+               Window().fileList.AllocatedBytes(), Window().fileList.size(),
+               Window().icons.capacity());
   char perRowText[32], ownText[32];
   std::snprintf(perRowText, sizeof perRowText, "%.0f B/row", perRow);
   std::snprintf(ownText, sizeof ownText, "%.0f B/row", ownPerRow);

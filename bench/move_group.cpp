@@ -18,7 +18,6 @@
 
 namespace bench {
 
-using tamsor::FileEntry;
 using tamsor::FileList;
 
 namespace {
@@ -41,15 +40,13 @@ void Pick(int row) {
 // long it took until the list was painted.
 double Press(const std::string& what, int key, int from, int to) {
   FileList& rows = Window().fileList;
-  const std::string moving = rows[static_cast<std::size_t>(from)].path;
-  const FileEntry* before = rows.data();
+  const std::string moving(rows[static_cast<std::size_t>(from)].path());
   const auto start = Clock::now();
   DrivenWindow().fileList->ActOnKey(key, Qt::NoModifier);
   QCoreApplication::processEvents();
   DrivenWindow().fileList->viewport()->repaint();
   const double seconds = SecondsSince(start);
-  Check(rows.data() == before, what + ": the rows were copied");
-  Check(rows[static_cast<std::size_t>(to)].path == moving,
+  Check(rows[static_cast<std::size_t>(to)].path() == moving,
         what + ": the row is not where it should be");
   Check(CellText(to, 3) == Shown(moving), what + ": the view shows another row");
   return seconds;
@@ -79,12 +76,12 @@ MoveTimes MoveThrough(std::size_t count, int runs) {
 
   // A header click sorts the rows under the view; the picked row stays picked.
   Pick(rows / 3);
-  const std::string picked = Window().fileList[static_cast<std::size_t>(rows / 3)].path;
+  const std::string picked(Window().fileList[static_cast<std::size_t>(rows / 3)].path());
   DrivenWindow().fileList->SortByColumn(3);
   QCoreApplication::processEvents();
   QItemSelectionModel* selection = DrivenWindow().fileList->selectionModel();
   const int now = selection->currentIndex().row();
-  Check(now >= 0 && Window().fileList[static_cast<std::size_t>(now)].path == picked &&
+  Check(now >= 0 && Window().fileList[static_cast<std::size_t>(now)].path() == picked &&
             selection->selectedRows().size() == 1,
         "the picked row did not follow the sort");
   CloseWindows();

@@ -21,7 +21,6 @@
 
 namespace bench {
 
-using tamsor::FileEntry;
 using tamsor::FileList;
 namespace operation = tamsor::operation;
 
@@ -56,9 +55,9 @@ std::string NameText(const TakenAt& t) {
 }
 
 void ResetRowsDirectly(FileList& rows) {
-  for (FileEntry& row : rows) {
-    row.newName = row.title;
-    row.status = tamsor::kStatusNone;
+  for (const FileList::Row row : rows) {
+    row.SetNewName(row.title());
+    row.SetStatus(tamsor::RowStatus::kNone);
   }
 }
 
@@ -67,13 +66,14 @@ void CheckDates(const FileList& rows, const std::vector<std::uint32_t>& ids, boo
                 const char* where) {
   Check(rows.size() == ids.size(), std::string(where) + ": rows lost");
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const FileEntry& row = rows[i];
-    const std::string expected =
-        photos ? BeforeExtension(row.title, NameText(TakenAtOf(ids[i]))) : row.title;
+    const FileList::ConstRow row = rows[i];
+    const std::string expected = photos ? BeforeExtension(row.title(), NameText(TakenAtOf(ids[i])))
+                                        : std::string(row.title());
     const std::string_view status = photos ? tamsor::kStatusReady : tamsor::kStatusNone;
-    if (row.newName != expected || row.status != status) {
-      Fail(std::string(where) + ": row " + std::to_string(i) + " \"" + row.title + "\" got \"" +
-           row.newName + "\" / \"" + row.status + "\", expected \"" + expected + "\"");
+    if (row.newName() != expected || row.statusText() != status) {
+      Fail(std::string(where) + ": row " + std::to_string(i) + " \"" + std::string(row.title()) +
+           "\" got \"" + std::string(row.newName()) + "\" / \"" + std::string(row.statusText()) +
+           "\", expected \"" + expected + "\"");
     }
   }
 }

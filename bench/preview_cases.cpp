@@ -13,7 +13,6 @@
 
 namespace bench {
 
-using tamsor::FileEntry;
 using tamsor::FileList;
 namespace operation = tamsor::operation;
 
@@ -70,8 +69,8 @@ std::string BeforeExtension(std::string_view name, std::string_view text) {
 std::vector<Preview> Previews() {
   const std::string date = tamsor::TodayDateText();
   Check(!date.empty(), "no date text");
-  const auto differs = [](const FileEntry& row, std::string name) {
-    const bool ready = name != row.title;
+  const auto differs = [](tamsor::FileList::ConstRow row, std::string name) {
+    const bool ready = name != row.title();
     return Expected{std::move(name), ready};
   };
   return {
@@ -79,55 +78,57 @@ std::vector<Preview> Previews() {
        operation::kPreviewReplace,
        {"img", "pic", false},
        "",
-       [differs](const FileEntry& row, std::size_t) {
-         return differs(row, ReplacedCaseless(row.title, "img", "pic"));
+       [differs](tamsor::FileList::ConstRow row, std::size_t) {
+         return differs(row, ReplacedCaseless(row.title(), "img", "pic"));
        }},
       {"preview: pattern replace [0-9]+ -> #",
        operation::kPreviewRegexReplace,
        {"[0-9]+", "#", false},
        "",
-       [differs](const FileEntry& row, std::size_t) {
-         return differs(row, DigitRunsReplaced(row.title, "#"));
+       [differs](tamsor::FileList::ConstRow row, std::size_t) {
+         return differs(row, DigitRunsReplaced(row.title(), "#"));
        }},
       {"preview: delete name",
        operation::kPreviewDeleteName,
        {},
        "",
-       [](const FileEntry& row, std::size_t) {
-         return Expected{ExtensionOf(row.path), true};
+       [](tamsor::FileList::ConstRow row, std::size_t) {
+         return Expected{ExtensionOf(row.path()), true};
        }},
       {"preview: head text",
        operation::kPreviewAddHead,
        {},
        "new_",
-       [differs](const FileEntry& row, std::size_t) { return differs(row, "new_" + row.title); }},
+       [differs](tamsor::FileList::ConstRow row, std::size_t) {
+         return differs(row, "new_" + std::string(row.title()));
+       }},
       {"preview: tail text",
        operation::kPreviewAddTail,
        {},
        kTailText,
-       [differs](const FileEntry& row, std::size_t) {
-         return differs(row, BeforeExtension(row.title, kTailText));
+       [differs](tamsor::FileList::ConstRow row, std::size_t) {
+         return differs(row, BeforeExtension(row.title(), kTailText));
        }},
       {"preview: today's date",
        operation::kPreviewAddDate,
        {},
        date,
-       [differs, date](const FileEntry& row, std::size_t) {
-         return differs(row, BeforeExtension(row.title, date));
+       [differs, date](tamsor::FileList::ConstRow row, std::size_t) {
+         return differs(row, BeforeExtension(row.title(), date));
        }},
       {"preview: numbering",
        operation::kPreviewNumbering,
        {},
        "",
-       [](const FileEntry& row, std::size_t index) {
-         return Expected{std::to_string(index + 1) + "_" + row.title, true};
+       [](tamsor::FileList::ConstRow row, std::size_t index) {
+         return Expected{std::to_string(index + 1) + "_" + std::string(row.title()), true};
        }},
       {"cancel preview (after a tail preview)",
        operation::kCancelPreview,
        {},
        "",
-       [](const FileEntry& row, std::size_t) {
-         return Expected{row.title, false};
+       [](tamsor::FileList::ConstRow row, std::size_t) {
+         return Expected{std::string(row.title()), false};
        },
        true},
   };
@@ -135,13 +136,14 @@ std::vector<Preview> Previews() {
 
 void CheckPreview(const FileList& rows, const Preview& preview, const char* where) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const FileEntry& row = rows[i];
+    const FileList::ConstRow row = rows[i];
     const Expected expected = preview.expect(row, i);
     const std::string_view status = expected.ready ? tamsor::kStatusReady : tamsor::kStatusNone;
-    if (row.newName != expected.newName || row.status != status) {
-      Fail(preview.name + " (" + where + "): row " + std::to_string(i) + " \"" + row.title +
-           "\" got \"" + row.newName + "\" / \"" + row.status + "\", expected \"" +
-           expected.newName + "\" / \"" + std::string(status) + "\"");
+    if (row.newName() != expected.newName || row.statusText() != status) {
+      Fail(preview.name + " (" + where + "): row " + std::to_string(i) + " \"" +
+           std::string(row.title()) + "\" got \"" + std::string(row.newName()) + "\" / \"" +
+           std::string(row.statusText()) + "\", expected \"" + expected.newName + "\" / \"" +
+           std::string(status) + "\"");
     }
   }
 }

@@ -27,7 +27,7 @@ struct Preview {
   tamsor::OperationCode code;
   tamsor::ReplaceInputs replace;  // what the find-and-replace dialog holds
   std::string addedText;          // what the add-text dialog holds
-  std::function<Expected(const tamsor::FileEntry& row, std::size_t index)> expect;
+  std::function<Expected(tamsor::FileList::ConstRow row, std::size_t index)> expect;
   bool afterTail = false;  // cancel: there must be a preview to throw away
 };
 

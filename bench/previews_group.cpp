@@ -11,16 +11,15 @@
 
 namespace bench {
 
-using tamsor::FileEntry;
 using tamsor::FileList;
 namespace operation = tamsor::operation;
 
 namespace {
 
 void ResetRowsDirectly(FileList& rows) {
-  for (FileEntry& row : rows) {
-    row.newName = row.title;
-    row.status = tamsor::kStatusNone;
+  for (const FileList::Row row : rows) {
+    row.SetNewName(row.title());
+    row.SetStatus(tamsor::RowStatus::kNone);
   }
 }
 
@@ -52,7 +51,7 @@ void PreviewsGroup(const Options& options) {
           peak = std::max(peak, PeakResidentKiB());
           CheckPreview(Window().fileList, preview, "window");
           const QString shownName = CellText(0, 1);
-          Check(shownName == Shown(Window().fileList[0].newName),
+          Check(shownName == Shown(Window().fileList[0].newName()),
                 "the view shows \"" + shownName.toStdString() + "\" as the first new name");
         } else {
           // The window's own rows, borrowed for a moment: no event is taken meanwhile.

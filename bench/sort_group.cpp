@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@
 
 namespace bench {
 
-using tamsor::FileEntry;
 using tamsor::FileList;
 
 namespace {
@@ -25,8 +25,12 @@ namespace {
 // without a click, so that every timed sort starts from the same shuffled order.
 void RestoreDropOrder() {
   FileList& rows = Window().fileList;
-  std::sort(rows.begin(), rows.end(),
-            [](const FileEntry& a, const FileEntry& b) { return a.iconIndex < b.iconIndex; });
+  std::vector<std::uint32_t> order(rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&rows](std::uint32_t a, std::uint32_t b) {
+    return rows[a].iconIndex() < rows[b].iconIndex();
+  });
+  rows.Reorder(order);
   DrivenWindow().model().RefreshAll();
 }
 
@@ -35,7 +39,7 @@ void CheckSorted(const FileList& rows, int column, int direction, std::size_t co
   Check(rows.size() == count, std::string(where) + ": rows lost in sorting");
   std::vector<bool> seen(count + 2, false);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto icon = static_cast<std::size_t>(rows[i].iconIndex);
+    const auto icon = static_cast<std::size_t>(rows[i].iconIndex());
     Check(icon < seen.size() && !seen[icon], std::string(where) + ": a row came twice");
     seen[icon] = true;
     if (i == 0)
@@ -44,7 +48,7 @@ void CheckSorted(const FileList& rows, int column, int direction, std::size_t co
                                            tamsor::ColumnText(rows[i], column)) *
                       direction;
     // Equal keys keep the order they had before (the drop's order).
-    if (order > 0 || (order == 0 && rows[i - 1].iconIndex > rows[i].iconIndex)) {
+    if (order > 0 || (order == 0 && rows[i - 1].iconIndex() > rows[i].iconIndex())) {
       Fail(std::string(where) + ": column " + std::to_string(column) + " out of order at row " +
            std::to_string(i));
     }

@@ -14,20 +14,20 @@ constexpr std::size_t kNameMax = 255;
 // A name in one folder, as a 64-bit key. The folder is known by its identity where it
 // was recorded, so that two paths to one folder meet and a renamed folder stays the
 // same folder; by its path otherwise. Equal keys are confirmed by the bytes.
-std::uint64_t FolderKey(const FileEntry& row) {
-  if (row.folder.known())
-    return platform::ItemIdentityHash()(row.folder);
-  return platform::MixBits(std::hash<std::string_view>()(FolderPart(row)) ^ 0x5555555555555555ULL);
+std::uint64_t FolderKey(FileList::ConstRow row) {
+  if (row.folder().known())
+    return platform::ItemIdentityHash()(row.folder());
+  return platform::MixBits(std::hash<std::string_view>()(row.folderPath()) ^ 0x5555555555555555ULL);
 }
 
 std::uint64_t PlaceKey(std::uint64_t folderKey, std::string_view name) {
   return platform::MixBits(folderKey ^ std::hash<std::string_view>()(name));
 }
 
-bool SameFolder(const FileEntry& a, const FileEntry& b) {
-  if (a.folder.known() || b.folder.known())
-    return a.folder == b.folder;
-  return FolderPart(a) == FolderPart(b);
+bool SameFolder(FileList::ConstRow a, FileList::ConstRow b) {
+  if (a.folder().known() || b.folder().known())
+    return a.folder() == b.folder();
+  return a.folderPath() == b.folderPath();
 }
 
 // One old name (a source) or new name (a target) of a row that wants a new name.
@@ -38,8 +38,8 @@ struct Entry {
 };
 
 std::string_view NameOf(const FileList& rows, const Entry& entry) {
-  const FileEntry& row = rows[entry.row];
-  return entry.isTarget ? std::string_view(row.newName) : std::string_view(row.title);
+  const FileList::ConstRow row = rows[entry.row];
+  return entry.isTarget ? row.newName() : row.title();
 }
 
 bool SamePlace(const FileList& rows, const Entry& a, const Entry& b) {
@@ -89,11 +89,9 @@ std::vector<Place> SharedPlaces(const FileList& rows, std::vector<Entry>& entrie
     }
     std::size_t same = i + 1;
     for (; same < end; ++same) {
-      // The rows of a large place lie all over the heap: fetched a few entries ahead.
-      if (same + 8 < end)
-        __builtin_prefetch(&rows[entries[same + 8].row]);
+      // The names of a large place lie all over the list: fetched a few entries ahead.
       if (same + 4 < end)
-        __builtin_prefetch(rows[entries[same + 4].row].path.data());
+        __builtin_prefetch(rows[entries[same + 4].row].path().data());
       if (!SamePlace(rows, entries[i], entries[same]))
         break;
     }
@@ -134,23 +132,11 @@ void ForEachPlace(const std::vector<Entry>& entries, const std::vector<Place>& p
 
 }  // namespace
 
-std::string_view FolderPart(const FileEntry& row) {
-  if (row.path.size() >= row.title.size() &&
-      std::string_view(row.path).substr(row.path.size() - row.title.size()) == row.title) {
-    return std::string_view(row.path).substr(0, row.path.size() - row.title.size());
-  }
-  const auto slash = row.path.rfind('/');
-  return slash == std::string::npos ? std::string_view()
-                                    : std::string_view(row.path).substr(0, slash + 1);
-}
-
-RowProblem NameProblem(const std::string& newName) {
+RowProblem NameProblem(std::string_view newName) {
   if (newName.empty())
     return RowProblem::kEmptyName;
   const auto slash = newName.rfind('/');
-  const std::string_view last = slash == std::string::npos
-                                    ? std::string_view(newName)
-                                    : std::string_view(newName).substr(slash + 1);
+  const std::string_view last = slash == std::string::npos ? newName : newName.substr(slash + 1);
   if (last == "." || last == ".." || last.empty())
     return last.empty() ? RowProblem::kEmptyName : RowProblem::kDotName;
   if (last.size() > kNameMax)
@@ -167,17 +153,17 @@ ApplyPlan PlanRenames(const FileList& rows) {
   std::vector<bool> tried(count, false);
   std::vector<Entry> entries;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const FileEntry& row = rows[i];
-    if (row.title == row.newName)
+    const FileList::ConstRow row = rows[i];
+    if (!row.hasNewName())
       continue;
-    if (const RowProblem problem = NameProblem(row.newName); problem != RowProblem::kNone) {
+    if (const RowProblem problem = NameProblem(row.newName()); problem != RowProblem::kNone) {
       plan.refusals.push_back({i, problem, ApplyPlan::kNoRow});
       continue;
     }
     tried[i] = true;
     const std::uint64_t folder = FolderKey(row);
-    entries.push_back({PlaceKey(folder, row.title), i, 0});
-    entries.push_back({PlaceKey(folder, row.newName), i, 1});
+    entries.push_back({PlaceKey(folder, row.title()), i, 0});
+    entries.push_back({PlaceKey(folder, row.newName()), i, 1});
   }
   SortByKey(entries);
   const std::vector<Place> places = SharedPlaces(rows, entries);

@@ -38,7 +38,7 @@ struct ApplyPlan {
 
 // A row's new name can be given at all: not empty, not "." or "..", and a last
 // component of at most 255 bytes. kNone when it can.
-RowProblem NameProblem(const std::string& newName);
+RowProblem NameProblem(std::string_view newName);
 
 // Plans Apply for the rows. Rows whose new name is their title are skipped (neither
 // stepped nor refused). Of rows that want one new name in one folder, or that name one
@@ -47,9 +47,5 @@ RowProblem NameProblem(const std::string& newName);
 // and a cycle of such rows (a swap) passes through a temporary name. Otherwise the
 // steps keep the list's order.
 ApplyPlan PlanRenames(const FileList& rows);
-
-// The folder part of a row's path (everything before its title); empty for a path
-// without one.
-std::string_view FolderPart(const FileEntry& row);
 
 }  // namespace tamsor

@@ -36,20 +36,20 @@ class ApplyRun {
     // Most lists are one folder, or start with a large one: its reading is under way
     // while the renames are planned.
     const auto first = std::find_if(rows_.begin(), rows_.end(),
-                                    [](const FileEntry& row) { return row.title != row.newName; });
+                                    [](FileList::ConstRow row) { return row.hasNewName(); });
     if (first != rows_.end())
-      folders_.ReadAhead(first->folder, std::string(FolderPart(*first)));
+      folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()));
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
     RefusalNotes notes(rows_);
     for (const Refusal& refusal : plan.refusals)
-      Finish(refusal.row, kStatusFail, notes.For(refusal));
+      Finish(refusal.row, RowStatus::kFail, notes.For(refusal));
     for (std::size_t next = 0; next < plan.steps.size();)
       next = TakeBatch(plan.steps, next);
     // Everything else wanted no new name.
     for (std::uint32_t i = 0; i < rows_.size(); ++i) {
       if (!done_[i])
-        Finish(i, kStatusSkip, nullptr);
+        Finish(i, RowStatus::kSkip, nullptr);
     }
     journal_.Line("end");
     Flush(true);
@@ -93,7 +93,7 @@ class ApplyRun {
       if (done_[step.row])
         continue;
       pending_.push_back({step.row, step.kind, Intend(step)});
-      if (rows_[step.row].isFolder)
+      if (rows_[step.row].isFolder())
         break;
     }
     Flush();
@@ -127,22 +127,22 @@ class ApplyRun {
   }
 
   std::size_t Intend(const RenameStep& renameStep) {
-    const FileEntry& row = rows_[renameStep.row];
+    const FileList::ConstRow row = rows_[renameStep.row];
     const std::size_t index = NewStep();
     ApplyStep& step = Current().steps[index];
-    step.folder.assign(FolderPart(row));
-    step.item = row.item;
-    step.folderIdentity = row.folder;
+    step.folder.assign(row.folderPath());
+    step.item = row.item();
+    step.folderIdentity = row.folder();
     if (renameStep.kind == RenameStep::Kind::kFromTemporary) {
       step.from.assign(temporaries_[renameStep.row]);
     } else {
-      step.from.assign(row.title);
+      step.from.assign(row.title());
     }
     if (renameStep.kind == RenameStep::Kind::kToTemporary) {
-      step.to = platform::UniqueTemporaryName(row.title, row.newName);
+      step.to = platform::UniqueTemporaryName(std::string(row.title()), std::string(row.newName()));
       temporaries_[renameStep.row] = step.to;
     } else {
-      step.to.assign(row.newName);
+      step.to.assign(row.newName());
     }
     journal_.Step(Current().first + index, step);
     return index;
@@ -191,44 +191,36 @@ class ApplyRun {
     }
     if (!byReading)
       folders_.RenamedAway(step.folderIdentity, step.from);
-    if (item.isFolder || rows_[pending.row].isFolder)
+    if (item.isFolder || rows_[pending.row].isFolder())
       contents_.FolderMoved(step.folder + step.from, step.folder + step.to);
     if (pending.kind == RenameStep::Kind::kToTemporary)
       return;  // the row ends with the last step of its cycle
-    FileEntry& row = rows_[pending.row];
-    row.title = row.newName;
-    // In place: the path's folder part is the step's folder (folders move only between
-    // batches), and its buffer is reused.
-    if (row.path.starts_with(step.folder)) {
-      row.path.replace(step.folder.size(), std::string::npos, step.to);
-    } else {
-      row.path = step.folder + step.to;
-    }
+    // The row's folder part is the step's folder (folders move only between batches).
+    rows_[pending.row].SetPlace(step.folder, step.to);
     if (step.to.find('/') != std::string::npos)
       contents_.MovedAcross(pending.row);
-    Finish(pending.row, kStatusSuccess, nullptr);
+    Finish(pending.row, RowStatus::kSuccess, nullptr);
   }
 
   // The last step of a cycle failed: the item goes back from its temporary name to
   // its old one, which the failed step left free.
   void PutBack(const Pending& pending, const platform::OpenFolder& folder) {
-    FileEntry& row = rows_[pending.row];
+    const FileList::Row row = rows_[pending.row];
     const std::size_t index = NewStep(&Current().steps[pending.step]);
     ApplyStep& back = Current().steps[index];
     // From the temporary name, which the failed step's `from` holds, to the old name.
-    back.to = row.title;
+    back.to = row.title();
     back.result = -1;
     journal_.Step(Current().first + index, back);
     Flush();
     back.result = platform::RenameNoReplaceAt(folder.fd(), back.from, folder.fd(), back.to);
     journal_.Result(Current().first + index, back.result);
     if (back.result == 0) {
-      if (row.isFolder)
+      if (row.isFolder())
         contents_.FolderMoved(back.folder + back.from, back.folder + back.to);
     } else {
       // Its old name was taken meanwhile: the row follows the item to where it is.
-      row.title = back.from;
-      row.path = back.folder + back.from;
+      row.SetPlace(back.folder, back.from);
     }
   }
 
@@ -290,17 +282,17 @@ class ApplyRun {
   }
 
   void Fail(const Pending& pending, std::shared_ptr<const RowNote> note) {
-    Finish(pending.row, kStatusFail, std::move(note));
+    Finish(pending.row, RowStatus::kFail, std::move(note));
   }
 
-  void Finish(std::uint32_t index, std::string_view status, std::shared_ptr<const RowNote> note) {
-    FileEntry& row = rows_[index];
-    row.status = status;
-    row.note = std::move(note);
+  void Finish(std::uint32_t index, RowStatus status, std::shared_ptr<const RowNote> note) {
+    const FileList::Row row = rows_[index];
+    row.SetStatus(status);
+    row.SetNote(std::move(note));
     done_[index] = true;
-    if (status == kStatusSuccess) {
+    if (status == RowStatus::kSuccess) {
       ++counts_.success;
-    } else if (status == kStatusFail) {
+    } else if (status == RowStatus::kFail) {
       ++counts_.fail;
     } else {
       ++counts_.skip;

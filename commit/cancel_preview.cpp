@@ -5,9 +5,9 @@
 namespace tamsor {
 
 OperationEnd CancelPreview(Workspace& workspace, const OperationWorker& /*worker*/) {
-  for (FileEntry& row : workspace.fileList) {
-    row.newName = row.title;
-    row.status = kStatusNone;
+  for (const FileList::Row row : workspace.fileList) {
+    row.ResetNewName();
+    row.SetStatus(RowStatus::kNone);
   }
   workspace.host.SetStatusText("Cancel", false);
   workspace.host.RepaintList();

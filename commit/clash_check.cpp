@@ -12,26 +12,26 @@ namespace tamsor {
 namespace {
 
 // A new name with a '/' moves the item into a subfolder: rare enough to ask the disk.
-std::shared_ptr<const RowNote> CheckInSubfolder(const std::string& folder,
-                                                const std::string& name) {
-  const std::string subfolder = folder + name.substr(0, name.rfind('/'));
+std::shared_ptr<const RowNote> CheckInSubfolder(const std::string& folder, std::string_view name) {
+  const std::string subfolder = folder + std::string(name.substr(0, name.rfind('/')));
   struct stat st {};
   if (::stat(subfolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return MakeNote(RowProblem::kNoSuchSubfolder, ENOENT, subfolder);
-  if (::lstat((folder + name).c_str(), &st) == 0)
-    return MakeNote(RowProblem::kTakenOnDisk, EEXIST, folder + name);
+  const std::string path = folder + std::string(name);
+  if (::lstat(path.c_str(), &st) == 0)
+    return MakeNote(RowProblem::kTakenOnDisk, EEXIST, path);
   return nullptr;
 }
 
 }  // namespace
 
-bool IsMarked(const FileEntry& row) {
-  return row.note != nullptr && row.status != kStatusFail;
+bool IsMarked(FileList::ConstRow row) {
+  return row.note() != nullptr && row.status() != RowStatus::kFail;
 }
 
 std::size_t CountMarked(const FileList& rows) {
   std::size_t marked = 0;
-  for (const FileEntry& row : rows)
+  for (const FileList::ConstRow row : rows)
     marked += IsMarked(row);
   return marked;
 }
@@ -42,11 +42,11 @@ void MarkClashes(Workspace& workspace) {
   names.NewRound();
   // Most lists are one folder, or start with a large one: it is looked at while the
   // renames are planned.
-  const auto first = std::find_if(rows.begin(), rows.end(), [](const FileEntry& row) {
-    return row.status != kStatusFail && row.title != row.newName;
+  const auto first = std::find_if(rows.begin(), rows.end(), [](FileList::ConstRow row) {
+    return row.status() != RowStatus::kFail && row.hasNewName();
   });
   if (first != rows.end())
-    names.ReadAhead(first->folder, std::string(FolderPart(*first)));
+    names.ReadAhead((*first).folder(), std::string((*first).folderPath()));
   const ApplyPlan plan = PlanRenames(rows);
   std::vector<std::shared_ptr<const RowNote>> refused(plan.refusals.empty() ? 0 : rows.size());
   RefusalNotes notes(rows);
@@ -54,24 +54,25 @@ void MarkClashes(Workspace& workspace) {
     refused[refusal.row] = notes.For(refusal);
   std::string folder;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    FileEntry& row = rows[i];
-    if (row.status == kStatusFail)
+    const FileList::Row row = rows[i];
+    if (row.status() == RowStatus::kFail)
       continue;
-    if (row.title == row.newName || plan.waitsFor[i] != ApplyPlan::kNoRow) {
-      row.note = nullptr;  // nothing to do, or its new name is freed by another row first
+    if (!row.hasNewName() || plan.waitsFor[i] != ApplyPlan::kNoRow) {
+      row.SetNote(nullptr);  // nothing to do, or its new name is freed by another row first
       continue;
     }
     if (!refused.empty() && refused[i] != nullptr) {
-      row.note = refused[i];
+      row.SetNote(std::move(refused[i]));
       continue;
     }
-    folder.assign(FolderPart(row));
-    if (row.newName.find('/') != std::string::npos) {
-      row.note = CheckInSubfolder(folder, row.newName);
-    } else if (names.Contains(row.folder, folder, row.newName)) {
-      row.note = MakeNote(RowProblem::kTakenOnDisk, EEXIST, folder + row.newName);
+    folder.assign(row.folderPath());
+    const std::string_view newName = row.newName();
+    if (newName.find('/') != std::string_view::npos) {
+      row.SetNote(CheckInSubfolder(folder, newName));
+    } else if (names.Contains(row.folder(), folder, newName)) {
+      row.SetNote(MakeNote(RowProblem::kTakenOnDisk, EEXIST, folder + std::string(newName)));
     } else {
-      row.note = nullptr;
+      row.SetNote(nullptr);
     }
   }
   names.Settle();  // no reading goes on past the check

@@ -16,7 +16,7 @@ class Workspace;
 void MarkClashes(Workspace& workspace);
 
 // A row that carries a mark of the check (not a failed row with its reason).
-bool IsMarked(const FileEntry& row);
+bool IsMarked(FileList::ConstRow row);
 std::size_t CountMarked(const FileList& rows);
 
 }  // namespace tamsor

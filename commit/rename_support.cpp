@@ -19,7 +19,7 @@ std::shared_ptr<const RowNote> RefusalNotes::For(const Refusal& refusal) {
   if (note == nullptr) {
     std::string detail;
     if (refusal.otherRow != ApplyPlan::kNoRow)
-      detail = rows_[refusal.otherRow].path;
+      detail = rows_[refusal.otherRow].path();
     note = MakeNote(refusal.problem, 0, std::move(detail));
   }
   lastKey_ = key;
@@ -318,7 +318,7 @@ void ContentsIndex::FolderMoved(const std::string& oldPath, const std::string& n
   if (startPaths_.empty()) {
     startPaths_.reserve(rows_.size());
     for (std::uint32_t i = 0; i < rows_.size(); ++i)
-      startPaths_.emplace_back(rows_[i].path, i);
+      startPaths_.emplace_back(rows_[i].path(), i);
     std::sort(startPaths_.begin(), startPaths_.end());
   }
   const std::string oldPrefix = oldPath + '/';
@@ -333,18 +333,17 @@ void ContentsIndex::FolderMoved(const std::string& oldPath, const std::string& n
     }
   }
   for (const std::uint32_t row : movedAcross_) {
-    std::string& path = rows_[row].path;
-    if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
-      path.replace(0, oldPath.size(), newPath);
+    if (rows_[row].path().starts_with(oldPrefix))
+      rows_[row].ReplacePathStart(oldPath.size(), newPath);
   }
   for (const std::string& startPrefix : startPrefixes) {
     auto it = std::lower_bound(startPaths_.begin(), startPaths_.end(),
                                std::pair<std::string, std::uint32_t>(startPrefix, 0));
     for (; it != startPaths_.end() && it->first.compare(0, startPrefix.size(), startPrefix) == 0;
          ++it) {
-      std::string& path = rows_[it->second].path;
-      if (path.compare(0, oldPrefix.size(), oldPrefix) == 0)
-        path.replace(0, oldPath.size(), newPath);
+      const FileList::Row row = rows_[it->second];
+      if (row.path().starts_with(oldPrefix))
+        row.ReplacePathStart(oldPath.size(), newPath);
     }
   }
   const auto parentOf = [](const std::string& path) {

@@ -94,11 +94,12 @@ class RowsByItem {
       size *= 2;
     slots_.assign(size, Slot{});
     for (std::uint32_t i = 0; i < rows.size(); ++i) {
-      if (!rows[i].item.known())
+      const platform::ItemIdentity& item = rows[i].item();
+      if (!item.known())
         continue;
-      Slot& slot = SlotOf(rows[i].item);
+      Slot& slot = SlotOf(item);
       if (slot.row == kNoRow)
-        slot = Slot{rows[i].item, i};
+        slot = Slot{item, i};
     }
   }
 
@@ -252,16 +253,11 @@ class UndoRun {
     }
     if (rowOutcome_[row] == Outcome::kNone)
       rowOutcome_[row] = Outcome::kMoved;
-    FileEntry& entry = workspace_.fileList[row];
-    entry.title = step.from;
-    if (entry.path.starts_with(step.folder)) {
-      entry.path.replace(step.folder.size(), std::string::npos, step.from);
-    } else {
-      entry.path = step.folder + step.from;
-    }
-    if (entry.status != kStatusFail) {
-      entry.status = entry.newName == entry.title ? kStatusNone : kStatusReady;
-      entry.note = nullptr;
+    const FileList::Row entry = workspace_.fileList[row];
+    entry.SetPlace(step.folder, step.from);
+    if (entry.status() != RowStatus::kFail) {
+      entry.SetStatus(entry.hasNewName() ? RowStatus::kReady : RowStatus::kNone);
+      entry.SetNote(nullptr);
     }
   }
 
@@ -272,9 +268,9 @@ class UndoRun {
       return;
     }
     rowOutcome_[row] = Outcome::kFailed;
-    FileEntry& entry = workspace_.fileList[row];
-    entry.status = kStatusFail;
-    entry.note = std::move(note);
+    const FileList::Row entry = workspace_.fileList[row];
+    entry.SetStatus(RowStatus::kFail);
+    entry.SetNote(std::move(note));
   }
 
   Workspace& workspace_;
@@ -300,11 +296,11 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
   if (last && last->steps.empty() && !last->journalPath.empty()) {
     // The folder of the first row the Apply renamed is read while its journal is.
     const FileList& rows = workspace.fileList;
-    const auto first = std::find_if(rows.begin(), rows.end(), [](const FileEntry& row) {
-      return row.status == kStatusSuccess;
+    const auto first = std::find_if(rows.begin(), rows.end(), [](FileList::ConstRow row) {
+      return row.status() == RowStatus::kSuccess;
     });
     if (first != rows.end())
-      folders.ReadAhead(first->folder, std::string(FolderPart(*first)));
+      folders.ReadAhead((*first).folder(), std::string((*first).folderPath()));
     if (std::optional<ApplyRecord> read = ReadJournal(last->journalPath))
       last = std::move(read);
   }

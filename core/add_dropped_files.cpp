@@ -112,17 +112,21 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
   const std::size_t existing = rows.size();
 
   // Only the rows that were listed before this drop count as duplicates, so two
-  // equal paths within one drop are both added. No reallocation may happen while
-  // the set looks into the rows' strings.
-  rows.reserve(existing + drop.size());
+  // equal paths within one drop are both added. The set and the folders below look
+  // into the list's paths, which must not move meanwhile: room for every path is
+  // reserved first.
+  std::size_t dropBytes = 0;
+  for (const std::string& path : drop)
+    dropBytes += path.size();
+  rows.Reserve(drop.size(), dropBytes);
   std::unordered_set<std::string_view> listed;
   listed.reserve(existing);
   for (std::size_t i = 0; i < existing; ++i)
-    listed.insert(rows[i].path);
+    listed.insert(rows[i].path());
 
   // Rows dropped together mostly share a folder: it is looked at once per run of them,
   // and a drop that mixes a few folders looks at each once. The names point into the
-  // rows' paths, which stay where they are (the rows are reserved).
+  // rows' paths.
   constexpr std::size_t kFoldersKept = 4096;
   std::unordered_map<std::string_view, platform::ItemIdentity> folders;
   const std::pair<const std::string_view, platform::ItemIdentity>* lastFolder = nullptr;
@@ -134,7 +138,7 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       std::string& path = drop[i];
       const bool added = path.size() <= kLongestPath && !listed.contains(path);
-      // Taken for every path, in order, before the path is moved into its row.
+      // Taken for every path, in order, before the path is released.
       const platform::ItemAt item = looks.At(i, added);
       if (added) {
         // What the path names now is what Apply will rename: it checks these again.
@@ -143,22 +147,10 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
                                                        : platform::EntryKind::kOther;
         if (const auto icon = host.SmallIconFor(path, kind))
           workspace.icons.push_back(*icon);
-        FileEntry& row = rows.emplace_back();
-        row.iconIndex = static_cast<std::int32_t>(workspace.icons.size()) - 1;
-        row.title = DisplayTitle(path);
-        row.item = item.identity;
-        row.isFolder = item.isFolder;
-        // A copy made to measure: assigning into the empty string would reserve
-        // twice the room of a short name, a million times over.
-        row.newName = std::string(row.title);
-        // The drop's own copy becomes the row's: each path is read once, and a drop of
-        // a million paths is not held twice. A path decoded from escapes may have
-        // been given more room than it took; that room is not kept for the run.
-        row.path = std::move(path);
-        if (row.path.capacity() - row.path.size() >= 16)
-          row.path.shrink_to_fit();
-        const std::string_view folder =
-            std::string_view(row.path).substr(0, row.path.size() - row.title.size());
+        const FileList::Row row = rows.Append(
+            path, TitleLength(path), static_cast<std::int32_t>(workspace.icons.size()) - 1,
+            item.isFolder, item.identity, platform::ItemIdentity{});
+        const std::string_view folder = row.folderPath();
         if (lastFolder == nullptr || folder != lastFolder->first) {
           auto known = folders.find(folder);
           if (known == folders.end()) {
@@ -168,8 +160,11 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
           }
           lastFolder = &*known;
         }
-        row.folder = lastFolder->second;
+        row.SetFolder(lastFolder->second);
       }
+      // The drop's copy is not needed any more: a drop of a million paths is not held
+      // twice.
+      std::string().swap(path);
       host.StepProgress();
       host.UpdateFileCount();
     }

@@ -14,16 +14,16 @@ int CompareBytes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-const std::string& ColumnText(const FileEntry& row, int column) {
+std::string_view ColumnText(FileList::ConstRow row, int column) {
   switch (column) {
     case 1:
-      return row.newName;
+      return row.newName();
     case 2:
-      return row.status;
+      return row.statusText();
     case 3:
-      return row.path;
+      return row.path();
     default:
-      return row.title;
+      return row.title();
   }
 }
 
@@ -57,7 +57,7 @@ struct SortKey {
 
 constexpr std::size_t kHeadBytes = sizeof(std::uint64_t);
 
-std::uint64_t Head(const std::string& text, std::size_t from) {
+std::uint64_t Head(std::string_view text, std::size_t from) {
   unsigned char bytes[kHeadBytes] = {};
   if (from < text.size())
     std::memcpy(bytes, text.data() + from, std::min(kHeadBytes, text.size() - from));
@@ -91,12 +91,12 @@ struct KeyLess {
 }  // namespace
 
 std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
+  const FileList& shown = rows;
   // The length of the start that all keys share.
-  const std::string none;
-  const std::string& first = rows.empty() ? none : ColumnText(rows[0], column);
+  const std::string_view first = shown.empty() ? std::string_view() : ColumnText(shown[0], column);
   std::size_t shared = first.size();
-  for (std::size_t i = 1; i < rows.size() && shared > 0; ++i) {
-    const std::string& text = ColumnText(rows[i], column);
+  for (std::size_t i = 1; i < shown.size() && shared > 0; ++i) {
+    const std::string_view text = ColumnText(shown[i], column);
     const std::size_t limit = std::min(shared, text.size());
     shared = static_cast<std::size_t>(
         std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(limit),
@@ -105,11 +105,11 @@ std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
         first.begin());
   }
 
-  // Sort small keys, not rows: each row is then moved once, at the end.
+  // Sort small keys, not rows: the columns are then put in order once, at the end.
   std::vector<SortKey> keys;
-  keys.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string& text = ColumnText(rows[i], column);
+  keys.reserve(shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string_view text = ColumnText(shown[i], column);
     keys.push_back({Head(text, shared), Head(text, shared + kHeadBytes), text.data(), text.size(),
                     static_cast<std::uint32_t>(i)});
   }
@@ -125,54 +125,31 @@ std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
   for (std::size_t i = 0; i < keys.size(); ++i)
     order[i] = keys[i].row;
   keys = {};
-  // Each row moves once, in place, cycle by cycle: no second list, and rows already in
-  // their place are not touched.
-  std::vector<bool> placed(rows.size());
-  for (std::size_t start = 0; start < rows.size(); ++start) {
-    if (placed[start] || order[start] == start)
-      continue;
-    FileEntry carried = std::move(rows[start]);
-    std::size_t at = start;
-    while (order[at] != start) {
-      rows[at] = std::move(rows[order[at]]);
-      placed[at] = true;
-      at = order[at];
-    }
-    rows[at] = std::move(carried);
-    placed[at] = true;
-  }
+  rows.Reorder(order);
   return order;
 }
 
 bool MoveRowUp(FileList& rows, std::size_t index) {
   if (index == 0 || index >= rows.size())
     return false;
-  std::swap(rows[index - 1], rows[index]);
+  rows.Swap(index - 1, index);
   return true;
 }
 
 bool MoveRowDown(FileList& rows, std::size_t index) {
   if (index + 1 >= rows.size())
     return false;
-  std::swap(rows[index], rows[index + 1]);
+  rows.Swap(index, index + 1);
   return true;
 }
 
-void DeleteRows(FileList& rows, std::vector<std::size_t> indices) {
-  std::sort(indices.begin(), indices.end());
-  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-  std::size_t kept = 0;
-  std::size_t next = 0;  // position in `indices`
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (next < indices.size() && indices[next] == i) {
-      ++next;
-      continue;
-    }
-    if (kept != i)
-      rows[kept] = std::move(rows[i]);
-    ++kept;
+void DeleteRows(FileList& rows, const std::vector<std::size_t>& indices) {
+  std::vector<bool> keep(rows.size(), true);
+  for (const std::size_t index : indices) {
+    if (index < rows.size())
+      keep[index] = false;
   }
-  rows.resize(kept);
+  rows.KeepRows(keep);
 }
 
 }  // namespace tamsor

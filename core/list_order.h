@@ -15,7 +15,7 @@ namespace tamsor {
 int CompareBytes(std::string_view a, std::string_view b);
 
 // The text a column shows and sorts by: 0 title, 1 newName, 2 status, 3 path.
-const std::string& ColumnText(const FileEntry& row, int column);
+std::string_view ColumnText(FileList::ConstRow row, int column);
 inline constexpr int kColumnCount = 4;
 
 // The header-click state, kept for the whole run (clearing the list keeps it).
@@ -40,6 +40,6 @@ bool MoveRowUp(FileList& rows, std::size_t index);
 bool MoveRowDown(FileList& rows, std::size_t index);
 
 // Removes the rows at the given indices (in any order, duplicates allowed) in one pass.
-void DeleteRows(FileList& rows, std::vector<std::size_t> indices);
+void DeleteRows(FileList& rows, const std::vector<std::size_t>& indices);
 
 }  // namespace tamsor

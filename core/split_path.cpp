@@ -87,9 +87,13 @@ PathPartViews SplitPathViews(std::string_view path, PathRules rules, CodePage co
   return parts;
 }
 
-std::string DisplayTitle(std::string_view path) {
+std::size_t TitleLength(std::string_view path) {
   const auto slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  return slash == std::string_view::npos ? path.size() : path.size() - slash - 1;
+}
+
+std::string DisplayTitle(std::string_view path) {
+  return std::string(path.substr(path.size() - TitleLength(path)));
 }
 
 std::string FolderOf(std::string_view path, CodePage codePage) {

@@ -31,6 +31,8 @@ PathPartViews SplitPathViews(std::string_view path, PathRules rules, CodePage co
 
 // The last component, extension kept; empty when the path ends in a separator.
 std::string DisplayTitle(std::string_view path);
+// Its length: the bytes after the last "/".
+std::size_t TitleLength(std::string_view path);
 
 // Drive and directory of `path` under the rules the program uses: the folder that
 // a row's new name is put in.

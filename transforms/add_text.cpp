@@ -11,14 +11,17 @@ namespace {
 
 // Head, tail and date build on the current new name, so they stack with every
 // other preview. A row that ends up with its own title has nothing pending. The text
-// goes into the row's own string, which keeps its storage when the longer name
-// fits: a million rows then cost no allocation at all.
+// goes in in one buffer for every row, which keeps its storage from row to row: a
+// million rows then cost no allocation but the list's own.
 template <typename AddTo>
 OperationEnd PreviewAddText(Workspace& workspace, AddTo addTo) {
   const std::string text = workspace.addedText->AddedTextNow();
-  for (FileEntry& row : workspace.fileList) {
-    addTo(row.newName, text);
-    row.status = row.newName == row.title ? kStatusNone : kStatusReady;
+  std::string name;
+  for (const FileList::Row row : workspace.fileList) {
+    name.assign(row.newName());
+    addTo(name, text);
+    row.SetNewName(name);
+    row.SetStatus(name == row.title() ? RowStatus::kNone : RowStatus::kReady);
   }
   workspace.host.RepaintList();
   return OperationEnd::kFinished;

@@ -10,9 +10,9 @@ std::string DeletedName(std::string_view path, CodePage codePage) {
 }
 
 OperationEnd PreviewDeleteName(Workspace& workspace, const OperationWorker& /*worker*/) {
-  for (FileEntry& row : workspace.fileList) {
-    row.status = kStatusReady;
-    row.newName = DeletedName(row.path, workspace.codePage);
+  for (const FileList::Row row : workspace.fileList) {
+    row.SetStatus(RowStatus::kReady);
+    row.SetNewName(DeletedName(row.path(), workspace.codePage));
   }
   workspace.host.SetStatusText("Delete FileName", false);
   workspace.host.RepaintList();

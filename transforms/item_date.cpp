@@ -53,18 +53,21 @@ OperationEnd PreviewAddItemDates(Workspace& workspace, const OperationWorker& wo
   host.ResetProgress(rows.size());
   std::size_t fellBack = 0;
   std::size_t without = 0;
+  std::string name;
   for (std::size_t i = 0; i < rows.size() && !worker.stopRequested(); ++i) {
-    FileEntry& row = rows[i];
-    const platform::ItemDates dates = platform::ReadItemDates(row.path, photo);
+    const FileList::Row row = rows[i];
+    const platform::ItemDates dates = platform::ReadItemDates(std::string(row.path()), photo);
     const std::optional<std::tm>& date = photo && dates.taken ? dates.taken : dates.modified;
     if (photo && !dates.taken && dates.modified)
       ++fellBack;
     if (date) {
-      AddTail(row.newName, FormatDate(*date, format), workspace.codePage);
+      name.assign(row.newName());
+      AddTail(name, FormatDate(*date, format), workspace.codePage);
+      row.SetNewName(name);
     } else {
       ++without;
     }
-    row.status = row.newName == row.title ? kStatusNone : kStatusReady;
+    row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
     host.StepProgress();
   }
   host.SetStatusText(DateSummary(source, rows.size(), fellBack, without), false);

@@ -2,11 +2,11 @@
 
 namespace tamsor {
 
-bool TakeManualName(FileEntry& row, std::string_view typed) {
-  if (typed == row.title)
+bool TakeManualName(FileList::Row row, std::string_view typed) {
+  if (typed == row.title())
     return false;
-  row.newName.assign(typed);
-  row.status = kStatusReady;
+  row.SetNewName(typed);
+  row.SetStatus(RowStatus::kReady);
   return true;
 }
 

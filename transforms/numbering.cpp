@@ -25,11 +25,14 @@ void NumberRows(Workspace& workspace, Numbered numbered) {
   const auto count = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), numbered));
   const int width = NumberWidth(options, count);
   std::size_t index = 0;
-  for (FileEntry& row : rows) {
+  std::string name;
+  for (const FileList::Row row : rows) {
     if (!numbered(row))
       continue;
-    AddNumber(row.newName, NumberAt(options, index++), width, options, workspace.codePage);
-    row.status = kStatusReady;
+    name.assign(row.newName());
+    AddNumber(name, NumberAt(options, index++), width, options, workspace.codePage);
+    row.SetNewName(name);
+    row.SetStatus(RowStatus::kReady);
   }
 }
 
@@ -95,9 +98,9 @@ std::string NumberedName(std::string name, std::size_t index, std::size_t count,
 
 OperationEnd PreviewNumbering(Workspace& workspace, const OperationWorker& /*worker*/) {
   if (workspace.numbering.skipFolders) {
-    NumberRows(workspace, [](const FileEntry& row) { return !row.isFolder; });
+    NumberRows(workspace, [](FileList::ConstRow row) { return !row.isFolder(); });
   } else {
-    NumberRows(workspace, [](const FileEntry& /*row*/) { return true; });
+    NumberRows(workspace, [](FileList::ConstRow /*row*/) { return true; });
   }
   workspace.host.RepaintList();
   return OperationEnd::kFinished;

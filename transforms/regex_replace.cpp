@@ -297,14 +297,13 @@ OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*
     workspace.host.SetStatusText("Use RegEx Rename - invalid pattern: " + pattern.error(), false);
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
-  // One buffer for every row; a changed name is copied into the row's own string,
-  // which keeps its storage when the new name fits.
+  // One buffer for every row; a changed name is copied into the list.
   std::string rebuilt;
-  for (FileEntry& row : rows) {
-    if (pattern.ReplaceAllInto(row.newName, inputs.replacement, rebuilt) &&
-        rebuilt != row.newName) {
-      row.newName.assign(rebuilt);
-      row.status = row.newName == row.title ? kStatusNone : kStatusReady;
+  for (const FileList::Row row : rows) {
+    if (pattern.ReplaceAllInto(row.newName(), inputs.replacement, rebuilt) &&
+        rebuilt != row.newName()) {
+      row.SetNewName(rebuilt);
+      row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);
     }
     workspace.host.StepProgress();
   }

@@ -86,15 +86,14 @@ OperationEnd PreviewReplace(Workspace& workspace, const OperationWorker& /*worke
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
-  // One buffer for every row: a changed name is copied into the row's own string,
-  // which keeps its storage when the new name fits, so most rows allocate nothing.
+  // One buffer for every row: a changed name is copied into the list.
   std::string rebuilt;
-  for (FileEntry& row : rows) {
-    if (ReplaceAllInto(row.newName, inputs.find, inputs.replacement, !inputs.matchCase,
+  for (const FileList::Row row : rows) {
+    if (ReplaceAllInto(row.newName(), inputs.find, inputs.replacement, !inputs.matchCase,
                        workspace.codePage, rebuilt)) {
-      row.newName.assign(rebuilt);
+      row.SetNewName(rebuilt);
     }
-    row.status = row.newName == row.title ? kStatusNone : kStatusReady;
+    row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
     workspace.host.StepProgress();
   }
   workspace.host.RepaintList();

@@ -69,46 +69,49 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shownRows_)
     return {};
-  const FileEntry& row = rows_[static_cast<std::size_t>(index.row())];
+  const tamsor::FileList::ConstRow row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case kTitle:
-          return CellText(row.title);
+          return CellText(row.title());
         case kNewName:
-          return CellText(row.newName);
+          return CellText(row.newName());
         case kStatus:
-          return CellText(row.status);
+          return CellText(row.statusText());
         case kPath:
-          return CellText(row.path);
+          return CellText(row.path());
         default:
           return {};
       }
-    case Qt::DecorationRole:
+    case Qt::DecorationRole: {
       // A row that Apply would fail as the list stands now carries a warning sign;
       // its status and colour stay what the operation made them.
       if (index.column() == kStatus)
         return IsMarked(row) ? warningIcon_ : QVariant();
-      if (index.column() != kTitle || row.iconIndex < 0 ||
-          static_cast<std::size_t>(row.iconIndex) >= images_.size()) {
+      const std::int32_t icon = row.iconIndex();
+      if (index.column() != kTitle || icon < 0 || static_cast<std::size_t>(icon) >= images_.size())
         return {};
-      }
-      return icons_.Icon(images_[static_cast<std::size_t>(row.iconIndex)]);
+      return icons_.Icon(images_[static_cast<std::size_t>(icon)]);
+    }
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
       // Why the row failed, or why Apply would fail it, told where the status stands.
-      if (index.column() != kStatus || row.note == nullptr)
+      if (index.column() != kStatus || row.note() == nullptr)
         return {};
-      return RowNoteText(*row.note);
+      return RowNoteText(*row.note());
     case Qt::ForegroundRole:
       // The row's text colour follows its status; anything else keeps the view's own.
-      if (row.status == kStatusReady)
-        return QBrush(readyColour_);
-      if (row.status == kStatusFail)
-        return QBrush(failColour_);
-      if (row.status == kStatusSuccess)
-        return QBrush(successColour_);
-      return {};
+      switch (row.status()) {
+        case tamsor::RowStatus::kReady:
+          return QBrush(readyColour_);
+        case tamsor::RowStatus::kFail:
+          return QBrush(failColour_);
+        case tamsor::RowStatus::kSuccess:
+          return QBrush(successColour_);
+        default:
+          return {};
+      }
     default:
       return {};
   }

@@ -602,7 +602,7 @@ void MainWindow::ConfirmClearList() {
   // Clearing edits the rows directly; it does not go through the runner.
   if (!askQuestion(tr("리스트 목록을 지우시겠습니까?")))
     return;
-  model_->ChangeRows([this] { tamsor::FileList().swap(workspace_->fileList); });
+  model_->ChangeRows([this] { workspace_->fileList.clear(); });
   feedback_->ShowFileCount();
   feedback_->SetStatusText("Clear Complete", false);
 }

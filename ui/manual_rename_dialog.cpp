@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 #include "core/file_list.h"
 #include "core/workspace.h"
@@ -157,11 +158,11 @@ void ManualRenameDialog::showEvent(QShowEvent* event) {
 void ManualRenameDialog::FillForShownRow() {
   if (!shownRow_)
     return;  // shown outside a walk: nothing to fill in
-  const tamsor::FileEntry& row = workspace_.fileList.at(*shownRow_);
-  currentNameEdit->setText(DisplayText(row.title));
+  const tamsor::FileList::ConstRow row = std::as_const(workspace_.fileList).at(*shownRow_);
+  currentNameEdit->setText(DisplayText(row.title()));
   // Every byte of the name comes back from the field, also those that are not text,
   // whether the name is confirmed as it is or edited in part.
-  newNameEdit->setText(EditableText(row.newName));
+  newNameEdit->setText(EditableText(row.newName()));
   newNameEdit->setFocus();  // the name is what the user came to type; Enter confirms it
   newNameEdit->selectAll();
   counterLabel->setText(CounterText(counterProgress->value(), counterProgress->maximum()));

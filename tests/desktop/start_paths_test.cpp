@@ -34,8 +34,10 @@ class StartPathsTest : public WindowFixture {
  protected:
   Outcome Observe() {
     Outcome outcome;
-    for (const FileEntry& row : workspace().fileList)
-      outcome.rows.push_back({row.title, row.newName, row.status, row.path, row.iconIndex});
+    for (const FileList::ConstRow row : workspace().fileList)
+      outcome.rows.push_back({std::string(row.title()), std::string(row.newName()),
+                              std::string(row.statusText()), std::string(row.path()),
+                              row.iconIndex()});
     outcome.images = workspace().icons.size();
     outcome.statusText = form().statusLabel->text();
     outcome.countText = form().fileCountLabel->text();
@@ -107,7 +109,7 @@ TEST_F(StartPathsTest, PathsAlreadyListedAreSkipped) {
   // A drop's rows appear together, so the first count past one is the final one.
   ASSERT_TRUE(PumpUntil([this] { return RowCount() > 1 && !workspace().runner.busy(); }));
   ASSERT_EQ(RowCount(), 2);
-  EXPECT_EQ(workspace().fileList[1].path, temp / "new.txt");
+  EXPECT_EQ(workspace().fileList[1].path(), temp / "new.txt");
   EXPECT_EQ(workspace().icons.size(), imagesBefore + 1);
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 std::vector<std::string> Paths(const FileList& rows) {
   std::vector<std::string> paths;
-  for (const FileEntry& row : rows)
-    paths.push_back(row.path);
+  for (const FileList::ConstRow row : rows)
+    paths.emplace_back(row.path());
   return paths;
 }
 
@@ -23,11 +23,11 @@ TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
   ASSERT_EQ(workspace.fileList.size(), 4u);
   const std::vector<std::string> titles{"b.txt", "a folder", "\xB0\xA1.txt", ""};
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    const FileEntry& row = workspace.fileList[i];
-    EXPECT_EQ(row.title, titles[i]);
-    EXPECT_EQ(row.newName, titles[i]);
-    EXPECT_EQ(row.status, "");
-    EXPECT_EQ(row.iconIndex, static_cast<int>(i) + 2);  // its own entry after the arrows
+    const FileList::ConstRow row = workspace.fileList[i];
+    EXPECT_EQ(row.title(), titles[i]);
+    EXPECT_EQ(row.newName(), titles[i]);
+    EXPECT_EQ(row.statusText(), "");
+    EXPECT_EQ(row.iconIndex(), static_cast<int>(i) + 2);  // its own entry after the arrows
   }
   EXPECT_EQ(Paths(workspace.fileList)[2], "/data/\xB0\xA1.txt");
   EXPECT_EQ(workspace.icons.size(), 6u);
@@ -48,9 +48,12 @@ TEST_F(AddDroppedFilesTest, EachRowRecordsItsItemAndItsOwnFolder) {
   TempDir root;
   const std::string a = root.MakeDir("a");
   const std::string b = root.MakeDir("b");
-  const std::vector<std::string> paths = {root.WriteFile("a/1"),      root.WriteFile("b/1"),
-                                          root.WriteFile("a/2"),      root.WriteFile("b/2"),
-                                          root.path() + "/missing/x", root.WriteFile("a/3")};
+  const std::vector<std::string> paths = {root.WriteFile("a/1"),
+                                          root.WriteFile("b/1"),
+                                          root.WriteFile("a/2"),
+                                          root.WriteFile("b/2"),
+                                          std::string(root.path()) + "/missing/x",
+                                          root.WriteFile("a/3")};
   Drop(paths);
   ASSERT_EQ(workspace.fileList.size(), paths.size());
   const platform::ItemIdentity folderA = platform::FolderIdentityOf(a + "/");
@@ -60,11 +63,11 @@ TEST_F(AddDroppedFilesTest, EachRowRecordsItsItemAndItsOwnFolder) {
                                                     folderB, {},      folderA};
   for (std::size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i]);
-    const FileEntry& row = workspace.fileList[i];
-    EXPECT_TRUE(row.folder == expectedFolders[i]);
-    EXPECT_TRUE(row.item == platform::LookAt(paths[i]).identity);
+    const FileList::ConstRow row = workspace.fileList[i];
+    EXPECT_TRUE(row.folder() == expectedFolders[i]);
+    EXPECT_TRUE(row.item() == platform::LookAt(paths[i]).identity);
   }
-  EXPECT_FALSE(workspace.fileList[4].item.known());
+  EXPECT_FALSE(workspace.fileList[4].item().known());
 }
 
 // A large drop looks at its paths ahead of adding them, on another thread and through
@@ -82,9 +85,9 @@ TEST_F(AddDroppedFilesTest, ALargeDropRecordsEveryItemInOrder) {
   FileList& rows = workspace.fileList;
   ASSERT_EQ(rows.size(), files.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].path, files[i]) << "at " << i;
-    ASSERT_TRUE(rows[i].item.known()) << "at " << i;
-    ASSERT_TRUE(rows[i].item == platform::LookAt(files[i]).identity) << "at " << i;
+    ASSERT_EQ(rows[i].path(), files[i]) << "at " << i;
+    ASSERT_TRUE(rows[i].item().known()) << "at " << i;
+    ASSERT_TRUE(rows[i].item() == platform::LookAt(files[i]).identity) << "at " << i;
   }
 }
 
@@ -113,9 +116,9 @@ TEST_F(AddDroppedFilesTest, RowWithoutIconPointsAtTheLastEntry) {
   workspace.icons = {7, 8};
   host.pathsWithoutIcon = {"/d/first", "/d/third"};
   Drop({"/d/first", "/d/second", "/d/third"});
-  EXPECT_EQ(workspace.fileList[0].iconIndex, kSortArrowDown);
-  EXPECT_EQ(workspace.fileList[1].iconIndex, 2);
-  EXPECT_EQ(workspace.fileList[2].iconIndex, 2);
+  EXPECT_EQ(workspace.fileList[0].iconIndex(), kSortArrowDown);
+  EXPECT_EQ(workspace.fileList[1].iconIndex(), 2);
+  EXPECT_EQ(workspace.fileList[2].iconIndex(), 2);
   EXPECT_EQ(workspace.icons.size(), 3u);
 }
 
@@ -133,8 +136,8 @@ TEST_F(AddDroppedFilesTest, PathsLongerThanTheSystemTakesAreLeftOut) {
     lengths.push_back(path.size());
   EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 4095, 7}));
   ASSERT_EQ(workspace.fileList.size(), 3u);
-  EXPECT_TRUE(workspace.fileList[1].path == longest);
-  EXPECT_EQ(workspace.fileList[1].title, "a.b");
+  EXPECT_TRUE(workspace.fileList[1].path() == longest);
+  EXPECT_EQ(workspace.fileList[1].title(), "a.b");
   EXPECT_EQ(host.progressMaximum, 5);
   EXPECT_EQ(host.progressPosition, 5);
   EXPECT_EQ(host.status, "Add complete");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/listed_rows.h"
 
 namespace tamsor {
 namespace {
@@ -112,10 +113,10 @@ TEST(AddTextTableThroughRunner, EveryRowGetsItsLinuxResult) {
         continue;
       SCOPED_TRACE(testing::PrintToString(c));
       test::EngineFixture f;
-      f.workspace.fileList.push_back({"title", c.newName, "", "/d/title", 2});
+      test::AppendListed(f.workspace.fileList, {"title", c.newName, "", "/d/title", 2});
       f.inputs.addedText = c.text;
       f.Run(CodeOf(op));
-      EXPECT_EQ(f.workspace.fileList[0].newName, c.posix);
+      EXPECT_EQ(f.workspace.fileList[0].newName(), c.posix);
     }
   }
 }
@@ -142,8 +143,10 @@ TEST(DateText, TodayIsTheLocalDate) {
 
 class AddTextRun : public test::EngineTest {
  protected:
-  void Rows(const std::vector<FileEntry>& rows) { workspace.fileList = rows; }
-  const FileEntry& Row(std::size_t i) { return workspace.fileList.at(i); }
+  void Rows(std::initializer_list<test::ListedRow> rows) {
+    workspace.fileList = test::ListOf(rows);
+  }
+  FileList::ConstRow Row(std::size_t i) { return std::as_const(workspace.fileList).at(i); }
 };
 
 TEST_F(AddTextRun, EmptyTextKeepsNamesAndResetsStatusByTitle) {
@@ -158,8 +161,8 @@ TEST_F(AddTextRun, EmptyTextKeepsNamesAndResetsStatusByTitle) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"a.txt", ""}, {"b.txt", ""}, {"d.txt", "Ready"}, {"f.txt", "Ready"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(Row(i).newName, expected[i].first) << i;
-      EXPECT_EQ(Row(i).status, expected[i].second) << i;
+      EXPECT_EQ(Row(i).newName(), expected[i].first) << i;
+      EXPECT_EQ(Row(i).statusText(), expected[i].second) << i;
     }
   }
 }
@@ -170,18 +173,18 @@ TEST_F(AddTextRun, CandidateEqualToTitleClearsStatus) {
         {"Fail.txt", "x.txt", "Fail", "/d/Fail.txt", 3}});
   inputs.addedText = "new_";
   Run(operation::kPreviewAddHead);
-  EXPECT_EQ(Row(0).newName, "new_a.txt");
-  EXPECT_EQ(Row(0).status, "");
-  EXPECT_EQ(Row(1).newName, "new_x.txt");
-  EXPECT_EQ(Row(1).status, "Ready");
+  EXPECT_EQ(Row(0).newName(), "new_a.txt");
+  EXPECT_EQ(Row(0).statusText(), "");
+  EXPECT_EQ(Row(1).newName(), "new_x.txt");
+  EXPECT_EQ(Row(1).statusText(), "Ready");
 
   Rows({{"b_v2.txt", "b.txt", "Ready", "/d/b_v2.txt", 2},
         {"B_V2.txt", "B.txt", "Success", "/d/B_V2.txt", 3}});
   inputs.addedText = "_v2";
   Run(operation::kPreviewAddTail);
-  EXPECT_EQ(Row(0).status, "");
-  EXPECT_EQ(Row(1).newName, "B_v2.txt");
-  EXPECT_EQ(Row(1).status, "Ready");  // byte for byte: case counts
+  EXPECT_EQ(Row(0).statusText(), "");
+  EXPECT_EQ(Row(1).newName(), "B_v2.txt");
+  EXPECT_EQ(Row(1).statusText(), "Ready");  // byte for byte: case counts
 }
 
 TEST_F(AddTextRun, ChangesOnlyNewNameAndStatus) {
@@ -194,13 +197,13 @@ TEST_F(AddTextRun, ChangesOnlyNewNameAndStatus) {
   Run(operation::kPreviewAddTail);
   ASSERT_EQ(workspace.fileList.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(Row(i).title, before[i].title);
-    EXPECT_EQ(Row(i).path, before[i].path);
-    EXPECT_EQ(Row(i).iconIndex, before[i].iconIndex);
-    EXPECT_EQ(Row(i).status, "Ready");
+    EXPECT_EQ(Row(i).title(), before[i].title());
+    EXPECT_EQ(Row(i).path(), before[i].path());
+    EXPECT_EQ(Row(i).iconIndex(), before[i].iconIndex());
+    EXPECT_EQ(Row(i).statusText(), "Ready");
   }
-  EXPECT_EQ(Row(0).newName, "a_x.txt");
-  EXPECT_EQ(Row(1).newName, "b_x");
+  EXPECT_EQ(Row(0).newName(), "a_x.txt");
+  EXPECT_EQ(Row(1).newName(), "b_x");
   EXPECT_EQ(workspace.currentOperation, 0);
   EXPECT_EQ(host.listRepaints, repaints + 1);
   // The dialog writes the status text; the operation writes none and leaves the bar.
@@ -220,8 +223,8 @@ TEST_F(AddTextRun, PreviewsStackOnTheCurrentNewName) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     inputs.addedText = steps[i].second;
     Run(CodeOf(steps[i].first));
-    EXPECT_EQ(Row(0).newName, names[i]) << i;
-    EXPECT_EQ(Row(0).title, "a.txt");
+    EXPECT_EQ(Row(0).newName(), names[i]) << i;
+    EXPECT_EQ(Row(0).title(), "a.txt");
   }
 }
 
@@ -230,8 +233,8 @@ TEST_F(AddTextRun, DeletedNameGetsTailInFront) {
   Run(operation::kPreviewDeleteName);
   inputs.addedText = "_v2";
   Run(operation::kPreviewAddTail);
-  EXPECT_EQ(Row(0).newName, "_v2.pdf");
-  EXPECT_EQ(Row(1).newName, "_v2");
+  EXPECT_EQ(Row(0).newName(), "_v2.pdf");
+  EXPECT_EQ(Row(1).newName(), "_v2");
 }
 
 TEST_F(AddTextRun, EmptyListChangesNothing) {

@@ -111,18 +111,18 @@ TEST_P(ApplyOrder, TheDiskEndsAsThePreviewShows) {
     paths.push_back(dir / row.first);
   Drop(paths);
   for (std::size_t i = 0; i < c.rows.size(); ++i)
-    workspace.fileList[i].newName = c.rows[i].second;
+    workspace.fileList[i].SetNewName(c.rows[i].second);
 
   Run(operation::kApplyRenames);
   EXPECT_EQ(Statuses(), c.statuses);
   EXPECT_EQ(Tree(dir.path()), c.after);
   // Every row that succeeded names its item where it now is.
-  for (const FileEntry& row : workspace.fileList) {
-    if (row.status == kStatusSuccess) {
-      EXPECT_TRUE(Exists(row.path)) << row.path;
+  for (const FileList::ConstRow row : workspace.fileList) {
+    if (row.statusText() == kStatusSuccess) {
+      EXPECT_TRUE(Exists(std::string(row.path()))) << row.path();
       // Its name; a new name with a '/' moved it into a folder that may have moved since.
-      const std::string name = row.title.substr(row.title.rfind('/') + 1);
-      EXPECT_EQ(row.path.substr(row.path.rfind('/') + 1), name);
+      const std::string_view name = row.title().substr(row.title().rfind('/') + 1);
+      EXPECT_EQ(row.path().substr(row.path().rfind('/') + 1), name);
     }
   }
 }
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOrder, testing::ValuesIn(kOrderCases));
 
 class ApplyIdentityTest : public EngineTest {
  protected:
-  const RowNote* NoteOf(std::size_t row) const { return workspace.fileList[row].note.get(); }
+  const RowNote* NoteOf(std::size_t row) const { return workspace.fileList[row].note().get(); }
   TempDir dir;
 };
 
@@ -141,13 +141,13 @@ TEST_F(ApplyIdentityTest, AFolderSwappedForALinkIsNotFollowed) {
   dir.MakeDir("elsewhere");
   dir.WriteFile("elsewhere/x.txt", "not listed");
   Drop({dir / "mine/x.txt"});
-  workspace.fileList[0].newName = "y.txt";
+  workspace.fileList[0].SetNewName("y.txt");
   // Between preview and Apply, the folder on the row's path becomes a link.
   ASSERT_EQ(::rename((dir / "mine").c_str(), (dir / "moved-away").c_str()), 0);
   ASSERT_EQ(::symlink("elsewhere", (dir / "mine").c_str()), 0);
 
   Run(operation::kApplyRenames);
-  EXPECT_EQ(workspace.fileList[0].status, "Fail");
+  EXPECT_EQ(workspace.fileList[0].statusText(), "Fail");
   ASSERT_NE(NoteOf(0), nullptr);
   EXPECT_EQ(NoteOf(0)->problem, RowProblem::kFolderChanged);
   EXPECT_EQ(ReadFile(dir / "elsewhere/x.txt"), "not listed");
@@ -159,8 +159,8 @@ TEST_F(ApplyIdentityTest, OnlyTheListedItemIsRenamed) {
   const std::string gone = dir.WriteFile("gone");
   const std::string missing = dir / "never-there";
   Drop({replaced, gone, missing});
-  for (FileEntry& row : workspace.fileList)
-    row.newName = row.title + ".new";
+  for (const FileList::Row row : workspace.fileList)
+    row.SetNewName(std::string(row.title()) + ".new");
   // Made while the listed file still exists, so it cannot reuse its inode number.
   const std::string other = dir.WriteFile("other", "another file under the listed name");
   ASSERT_EQ(::rename(other.c_str(), replaced.c_str()), 0);
@@ -185,7 +185,7 @@ TEST_F(ApplyIdentityTest, EveryFailureKeepsItsReason) {
   const std::vector<std::string> names = {
       "", "..", std::string(256, 'n'), "occupied", "same", "same", "nosuch/x"};
   for (std::size_t i = 0; i < names.size(); ++i)
-    workspace.fileList[i].newName = names[i];
+    workspace.fileList[i].SetNewName(names[i]);
 
   Run(operation::kApplyRenames);
   const struct {
@@ -204,11 +204,11 @@ TEST_F(ApplyIdentityTest, EveryFailureKeepsItsReason) {
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     if (expected[i].problem == RowProblem::kNone) {
-      EXPECT_EQ(workspace.fileList[i].status, "Success");
+      EXPECT_EQ(workspace.fileList[i].statusText(), "Success");
       EXPECT_EQ(NoteOf(i), nullptr);
       continue;
     }
-    EXPECT_EQ(workspace.fileList[i].status, "Fail");
+    EXPECT_EQ(workspace.fileList[i].statusText(), "Fail");
     ASSERT_NE(NoteOf(i), nullptr);
     EXPECT_EQ(NoteOf(i)->problem, expected[i].problem);
     EXPECT_EQ(NoteOf(i)->error, expected[i].error);
@@ -218,7 +218,7 @@ TEST_F(ApplyIdentityTest, EveryFailureKeepsItsReason) {
   // A row that succeeds later loses its old reason.
   ASSERT_EQ(::unlink((dir / "occupied").c_str()), 0);
   Run(operation::kApplyRenames);
-  EXPECT_EQ(workspace.fileList[3].status, "Success");
+  EXPECT_EQ(workspace.fileList[3].statusText(), "Success");
   EXPECT_EQ(NoteOf(3), nullptr);
 }
 

@@ -14,9 +14,9 @@ class ApplyRenamesTest : public EngineTest {
   void Preview(const std::vector<std::string>& paths, const std::vector<std::string>& names) {
     Drop(paths);
     for (std::size_t i = 0; i < names.size(); ++i)
-      workspace.fileList[i].newName = names[i];
+      workspace.fileList[i].SetNewName(names[i]);
   }
-  const FileEntry& Row(std::size_t i) const { return workspace.fileList[i]; }
+  FileList::ConstRow Row(std::size_t i) const { return workspace.fileList[i]; }
 
   TempDir dir;
 };
@@ -28,10 +28,10 @@ TEST_F(ApplyRenamesTest, SuccessMovesTheFileAndTheRowFollowsIt) {
 
   EXPECT_EQ(dir.List(), std::vector<std::string>{"b.txt"});
   EXPECT_EQ(ReadFile(dir / "b.txt"), "content of a");
-  EXPECT_EQ(Row(0).title, "b.txt");
-  EXPECT_EQ(Row(0).newName, "b.txt");
-  EXPECT_EQ(Row(0).path, dir / "b.txt");
-  EXPECT_EQ(Row(0).status, "Success");
+  EXPECT_EQ(Row(0).title(), "b.txt");
+  EXPECT_EQ(Row(0).newName(), "b.txt");
+  EXPECT_EQ(Row(0).path(), dir / "b.txt");
+  EXPECT_EQ(Row(0).statusText(), "Success");
   EXPECT_EQ(host.status, "Result - Success : 1, Fail : 0, Skip : 0");
   EXPECT_EQ(host.statusHistory[host.statusHistory.size() - 2], "Renaming...Please wait");
   EXPECT_EQ(host.progressMaximum, 1);
@@ -39,7 +39,7 @@ TEST_F(ApplyRenamesTest, SuccessMovesTheFileAndTheRowFollowsIt) {
   EXPECT_EQ(workspace.currentOperation, 0);
 
   Run(operation::kApplyRenames);  // applying twice: nothing left to do
-  EXPECT_EQ(Row(0).status, "Skip");
+  EXPECT_EQ(Row(0).statusText(), "Skip");
   EXPECT_EQ(host.status, "Result - Success : 0, Fail : 0, Skip : 1");
 }
 
@@ -55,9 +55,9 @@ TEST_F(ApplyRenamesTest, ExistingTargetsAreNeverReplaced) {
     SCOPED_TRACE(target);
     Preview({source}, {target});
     Run(operation::kApplyRenames);
-    EXPECT_EQ(Row(0).status, "Fail");
-    EXPECT_EQ(Row(0).path, source);
-    EXPECT_EQ(Row(0).title, "src");
+    EXPECT_EQ(Row(0).statusText(), "Fail");
+    EXPECT_EQ(Row(0).path(), source);
+    EXPECT_EQ(Row(0).title(), "src");
     EXPECT_EQ(dir.List(), before);
     EXPECT_EQ(ReadFile(source), "source");
     EXPECT_EQ(ReadFile(dir / "file"), "other file");
@@ -78,13 +78,13 @@ TEST_F(ApplyRenamesTest, RowsThatCannotBeRenamedFailAndTheRunGoesOn) {
   Preview({vanished, keep, intoMissing, intoFolder, same},
           {"gone", "", "nosuch/x", "sub/moved", "same"});
   ASSERT_EQ(::unlink(vanished.c_str()), 0);
-  workspace.fileList[4].status = "Ready";  // a status never decides anything
+  workspace.fileList[4].SetStatus(tamsor::RowStatus::kReady);  // a status never decides anything
 
   Run(operation::kApplyRenames);
   const std::vector<std::string> statuses{"Fail", "Fail", "Fail", "Success", "Skip"};
   for (std::size_t i = 0; i < statuses.size(); ++i)
-    EXPECT_EQ(Row(i).status, statuses[i]) << i;
-  EXPECT_EQ(Row(3).path, dir / "sub/moved");
+    EXPECT_EQ(Row(i).statusText(), statuses[i]) << i;
+  EXPECT_EQ(Row(3).path(), dir / "sub/moved");
   EXPECT_EQ(ReadFile(dir / "sub/moved"), "into-folder");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"into-missing", "keep", "same", "sub"}));
   EXPECT_EQ(host.status, "Result - Success : 1, Fail : 3, Skip : 1");
@@ -98,8 +98,8 @@ TEST_F(ApplyRenamesTest, TwoRowsAimingAtOneNameRenameOnlyTheFirst) {
   const std::string b = dir.WriteFile("b");
   Preview({a, b}, {"c", "c"});
   Run(operation::kApplyRenames);
-  EXPECT_EQ(Row(0).status, "Success");
-  EXPECT_EQ(Row(1).status, "Fail");
+  EXPECT_EQ(Row(0).statusText(), "Success");
+  EXPECT_EQ(Row(1).statusText(), "Fail");
   EXPECT_EQ(ReadFile(dir / "c"), "a");
   EXPECT_EQ(ReadFile(b), "b");
 }
@@ -127,7 +127,7 @@ TEST_F(ApplyRenamesTest, NamesAreRenamedByteForByte) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.List(), expected);
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(Row(i).status, "Success") << i;
+    EXPECT_EQ(Row(i).statusText(), "Success") << i;
     EXPECT_EQ(ReadFile(dir / cases[i].second), cases[i].first);  // the content traces the move
   }
 }
@@ -137,7 +137,7 @@ TEST_F(ApplyRenamesTest, FoldersAreRenamedLikeFiles) {
   dir.WriteFile("old folder/inside");
   Preview({folder}, {"new folder"});
   Run(operation::kApplyRenames);
-  EXPECT_EQ(Row(0).status, "Success");
+  EXPECT_EQ(Row(0).statusText(), "Success");
   EXPECT_TRUE(Exists(dir / "new folder/inside"));
 }
 
@@ -152,10 +152,10 @@ TEST_F(ApplyRenamesTest, CountsAlwaysAddUpToTheRows) {
   Preview(paths, names);
   Run(operation::kApplyRenames);
   long long success = 0, fail = 0, skip = 0;
-  for (const FileEntry& row : workspace.fileList) {
-    success += row.status == "Success";
-    fail += row.status == "Fail";
-    skip += row.status == "Skip";
+  for (const FileList::ConstRow row : workspace.fileList) {
+    success += row.statusText() == "Success";
+    fail += row.statusText() == "Fail";
+    skip += row.statusText() == "Skip";
   }
   EXPECT_EQ(success + fail + skip, 30);
   EXPECT_EQ(host.status, "Result - Success : " + std::to_string(success) + ", Fail : " +

@@ -18,12 +18,12 @@ class ClashCheckTest : public EngineTest {
   void Preview(const std::vector<std::string>& paths, const std::vector<std::string>& newNames) {
     Drop(paths);
     for (std::size_t i = 0; i < newNames.size(); ++i)
-      workspace.fileList[i].newName = newNames[i];
+      workspace.fileList[i].SetNewName(newNames[i]);
     inputs.addedText.clear();
     Run(operation::kPreviewAddHead);
   }
   RowProblem ProblemOf(std::size_t row) const {
-    const auto& note = workspace.fileList[row].note;
+    const auto& note = workspace.fileList[row].note();
     return note == nullptr ? RowProblem::kNone : note->problem;
   }
   TempDir dir;
@@ -64,12 +64,12 @@ TEST_F(ClashCheckTest, EveryReasonKnowableBeforeApplyIsMarked) {
     SCOPED_TRACE(i);
     EXPECT_EQ(ProblemOf(i), expected[i].problem);
     if (expected[i].problem != RowProblem::kNone) {
-      EXPECT_EQ(workspace.fileList[i].note->detail, expected[i].detail);
+      EXPECT_EQ(workspace.fileList[i].note()->detail, expected[i].detail);
     }
   }
   // The statuses are the preview's own.
-  EXPECT_EQ(workspace.fileList[0].status, "Ready");
-  EXPECT_EQ(workspace.fileList[11].status, "");
+  EXPECT_EQ(workspace.fileList[0].statusText(), "Ready");
+  EXPECT_EQ(workspace.fileList[11].statusText(), "");
   EXPECT_EQ(CountMarked(workspace.fileList), 7u);
 }
 
@@ -91,13 +91,13 @@ TEST_F(ClashCheckTest, AFailedRowKeepsItsReason) {
   Preview({dir.WriteFile("a")}, {"b"});
   dir.WriteFile("b");
   Run(operation::kApplyRenames);
-  ASSERT_EQ(workspace.fileList[0].status, "Fail");
+  ASSERT_EQ(workspace.fileList[0].statusText(), "Fail");
   ASSERT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
   ASSERT_EQ(::unlink((dir / "b").c_str()), 0);
 
   inputs.addedText = "x";  // a preview that leaves the failed row as it is
   Run(operation::kPreviewRegexReplace);
-  EXPECT_EQ(workspace.fileList[0].status, "Fail");
+  EXPECT_EQ(workspace.fileList[0].statusText(), "Fail");
   EXPECT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
   EXPECT_EQ(CountMarked(workspace.fileList), 0u);  // a reason, not a mark
 }

@@ -103,7 +103,7 @@ TEST_F(ItemDateTest, PhotoDatesFallBackToTheModificationDateAndAreCounted) {
       Modified(dir.MakeDir("Holiday")),
       dir / "gone.jpg",
   });
-  workspace.fileList[5].newName = "renamed.jpg";
+  workspace.fileList[5].SetNewName("renamed.jpg");
   RunDate(DateSource::kPhoto, "_%Y%m%d_%H%M");
   EXPECT_EQ(NewNames(),
             (std::vector<std::string>{

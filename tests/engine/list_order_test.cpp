@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
+
+#include "tests/support/listed_rows.h"
 
 namespace tamsor {
 namespace {
@@ -12,14 +15,14 @@ FileList Rows(const std::vector<std::string>& titles) {
   FileList rows;
   std::int32_t icon = 2;
   for (const std::string& t : titles)
-    rows.push_back({t, t, "", "/d/" + t, icon++});
+    test::AppendListed(rows, {t, t, "", "/d/" + t, icon++});
   return rows;
 }
 
 std::vector<std::string> Column(const FileList& rows, int column) {
   std::vector<std::string> texts;
-  for (const FileEntry& row : rows)
-    texts.push_back(ColumnText(row, column));
+  for (const FileList::ConstRow row : rows)
+    texts.emplace_back(ColumnText(row, column));
   return texts;
 }
 
@@ -50,7 +53,7 @@ TEST(SortRows, StatusColumnAscendingThenReversed) {
   FileList rows = Rows({"r0", "r1", "r2", "r3", "r4"});
   const std::vector<std::string> statuses{"Success", "Skip", "", "Ready", "Fail"};
   for (std::size_t i = 0; i < rows.size(); ++i)
-    rows[i].status = statuses[i];
+    rows[i].SetStatus(test::StatusOfText(statuses[i]));
   SortState state;
   const struct {
     int column;
@@ -71,8 +74,8 @@ TEST(SortRows, StatusColumnAscendingThenReversed) {
       EXPECT_EQ(state.HeaderImage(other), -1);
   }
   // Every row took its icon with it.
-  for (const FileEntry& row : rows)
-    EXPECT_EQ(row.iconIndex, 2 + (row.title[1] - '0'));
+  for (const FileList::ConstRow row : rows)
+    EXPECT_EQ(row.iconIndex(), 2 + (row.title()[1] - '0'));
 }
 
 TEST(SortState, AnotherColumnRestartsAscending) {
@@ -92,9 +95,9 @@ TEST(SortState, AnotherColumnRestartsAscending) {
 
 TEST(SortRows, EqualKeysKeepTheirOrderAndEachColumnHasItsKey) {
   FileList rows = Rows({"b", "a", "c"});
-  rows[0].newName = "z";
-  rows[1].newName = "z";
-  rows[2].newName = "y";
+  rows[0].SetNewName("z");
+  rows[1].SetNewName("z");
+  rows[2].SetNewName("y");
   SortRows(rows, 1, +1);
   EXPECT_EQ(Column(rows, 0), (std::vector<std::string>{"c", "b", "a"}));
   SortRows(rows, 3, -1);
@@ -119,23 +122,25 @@ TEST(SortRows, AgreesWithCompareBytesAndReportsWhereRowsCameFrom) {
       std::string key = shared + kHeads[random() % 3];
       for (std::size_t n = random() % 12; n > 0; --n)
         key += alphabet[random() % alphabet.size()];
-      rows.push_back({"t" + std::to_string(i), key, "", "", i});
+      const std::string title = "t" + std::to_string(i);
+      test::AppendListed(rows, {title, key, "", "/d/" + title, i});
     }
     for (const int direction : {+1, -1}) {
       SCOPED_TRACE(shared + (direction > 0 ? " ascending" : " descending"));
-      FileList expected = rows;
-      std::stable_sort(expected.begin(), expected.end(),
-                       [&](const FileEntry& a, const FileEntry& b) {
-                         return CompareBytes(a.newName, b.newName) * direction < 0;
-                       });
+      std::vector<std::size_t> expected(rows.size());
+      std::iota(expected.begin(), expected.end(), 0);
+      std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+        return CompareBytes(rows[a].newName(), rows[b].newName()) * direction < 0;
+      });
       FileList sorted = rows;
       const std::vector<std::uint32_t> order = SortRows(sorted, 1, direction);
       ASSERT_EQ(sorted.size(), expected.size());
       ASSERT_EQ(order.size(), rows.size());
       for (std::size_t i = 0; i < sorted.size(); ++i) {
-        ASSERT_EQ(sorted[i].title, expected[i].title) << "at " << i;
-        ASSERT_EQ(sorted[i].title, rows[order[i]].title) << "at " << i;
-        ASSERT_EQ(sorted[i].iconIndex, rows[order[i]].iconIndex) << "at " << i;
+        ASSERT_EQ(sorted[i].title(), rows[expected[i]].title()) << "at " << i;
+        ASSERT_EQ(sorted[i].title(), rows[order[i]].title()) << "at " << i;
+        ASSERT_EQ(sorted[i].iconIndex(), rows[order[i]].iconIndex()) << "at " << i;
+        ASSERT_EQ(sorted[i].newName(), rows[order[i]].newName()) << "at " << i;
       }
     }
   }
@@ -165,7 +170,7 @@ TEST(DeleteRows, RemovesExactlyTheGivenRows) {
   FileList rows = Rows({"a", "b", "c", "d", "e"});
   DeleteRows(rows, {3, 0, 3});
   EXPECT_EQ(Column(rows, 0), (std::vector<std::string>{"b", "c", "e"}));
-  EXPECT_EQ(rows[2].iconIndex, 6);
+  EXPECT_EQ(rows[2].iconIndex(), 6);
   DeleteRows(rows, {});
   EXPECT_EQ(rows.size(), 3u);
   DeleteRows(rows, {0, 1, 2});

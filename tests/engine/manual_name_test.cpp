@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "tests/support/listed_rows.h"
+
 namespace tamsor {
 namespace {
 
 TEST(TakeManualName, TheTypedNameIsTakenUnlessItIsTheTitle) {
   const struct {
     const char* what;
-    FileEntry before;
+    test::ListedRow before;
     std::string typed;
     bool changed;
     std::string newName;
@@ -57,12 +59,13 @@ TEST(TakeManualName, TheTypedNameIsTakenUnlessItIsTheTitle) {
        "Ready"},
   };
   for (const auto& c : cases) {
-    FileEntry row = c.before;
+    FileList list;
+    const FileList::Row row = test::AppendListed(list, c.before);
     EXPECT_EQ(TakeManualName(row, c.typed), c.changed) << c.what;
-    EXPECT_EQ(row.newName, c.newName) << c.what;
-    EXPECT_EQ(row.status, c.status) << c.what;
-    EXPECT_EQ(row.title, c.before.title) << c.what;
-    EXPECT_EQ(row.path, c.before.path) << c.what;
+    EXPECT_EQ(row.newName(), c.newName) << c.what;
+    EXPECT_EQ(row.statusText(), c.status) << c.what;
+    EXPECT_EQ(row.title(), c.before.title) << c.what;
+    EXPECT_EQ(row.path(), c.before.path) << c.what;
   }
 }
 

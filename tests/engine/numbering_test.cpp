@@ -105,7 +105,7 @@ class NumberingTest : public EngineTest {
   void DropPhotosAndFolder() {
     Drop({dir.WriteFile("b.jpg"), dir.MakeDir("trip"), dir.WriteFile("a.jpg"),
           dir.WriteFile("c.jpg")});
-    workspace.fileList[1].status = "Success";
+    workspace.fileList[1].SetStatus(tamsor::RowStatus::kSuccess);
   }
   TempDir dir;
 };
@@ -118,7 +118,7 @@ TEST_F(NumberingTest, FoldersAreNumberedLikeFilesUnlessSkipped) {
   EXPECT_EQ(Statuses(), std::vector<std::string>(4, "Ready"));
 
   Run(operation::kCancelPreview);
-  workspace.fileList[1].status = "Success";
+  workspace.fileList[1].SetStatus(tamsor::RowStatus::kSuccess);
   workspace.numbering = With(8, 1, kAuto, "_", kEnd);
   workspace.numbering.skipFolders = true;
   Run(operation::kPreviewNumbering);
@@ -137,8 +137,8 @@ TEST_F(NumberingTest, DefaultOptionsGiveTheSameBytesAsAlways) {
   ASSERT_EQ(workspace.numbering, NumberingOptions{});
   Run(operation::kPreviewNumbering);
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    EXPECT_EQ(workspace.fileList[i].newName,
-              std::to_string(i + 1) + "_" + workspace.fileList[i].title);
+    EXPECT_EQ(workspace.fileList[i].newName(),
+              std::to_string(i + 1) + "_" + std::string(workspace.fileList[i].title()));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/listed_rows.h"
 #include "transforms/add_text.h"
 #include "transforms/delete_name.h"
 #include "transforms/numbering.h"
@@ -69,7 +70,7 @@ TEST(OperationRunner, AnExceptionEndsTheOperationQuietlyAndTheNextOneRuns) {
   EXPECT_EQ(f.host.status, "Adding...Please wait");
 
   f.Run(operation::kPreviewNumbering);
-  EXPECT_EQ(f.workspace.fileList[1].newName, "2_b");
+  EXPECT_EQ(f.workspace.fileList[1].newName(), "2_b");
   EXPECT_EQ(f.workspace.currentOperation, 0);
 }
 
@@ -87,12 +88,12 @@ TEST_F(RunnerTest, ACommandWhileBusyIsLostAndThePendingCodeStays) {
   workspace.currentOperation = operation::kCancelPreview;
   queue.PumpUntil([this] { return !workspace.runner.busy(); });
 
-  EXPECT_EQ(workspace.fileList[0].newName, "1_a");  // numbering ran, once
-  EXPECT_EQ(workspace.fileList[1].newName, "2_b");
+  EXPECT_EQ(workspace.fileList[0].newName(), "1_a");  // numbering ran, once
+  EXPECT_EQ(workspace.fileList[1].newName(), "2_b");
   EXPECT_EQ(host.status, "Add complete");  // neither delete nor cancel ran
 
   Run(operation::kCancelPreview);  // and once idle, commands work again
-  EXPECT_EQ(workspace.fileList[0].newName, "a");
+  EXPECT_EQ(workspace.fileList[0].newName(), "a");
 }
 
 TEST_F(RunnerTest, OperationRunsOnTheThreadThatDrainsTheQueue) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/listed_rows.h"
 #include "transforms/delete_name.h"
 #include "transforms/numbering.h"
 
@@ -10,8 +11,8 @@ namespace {
 class PreviewsTest : public EngineTest {
  protected:
   void SetRow(std::size_t i, const std::string& newName, const std::string& status) {
-    workspace.fileList[i].newName = newName;
-    workspace.fileList[i].status = status;
+    workspace.fileList[i].SetNewName(newName);
+    workspace.fileList[i].SetStatus(test::StatusOfText(status));
   }
 };
 
@@ -54,7 +55,7 @@ TEST_F(PreviewsTest, NumberingFollowsListOrderAndStacks) {
     paths.push_back("/d/f" + std::to_string(i));
   Drop(paths);
   SetRow(2, "", "Fail");
-  std::swap(workspace.fileList[0], workspace.fileList[1]);  // as after a move
+  workspace.fileList.Swap(0, 1);  // as after a move
   Run(operation::kPreviewNumbering);
   const auto names = NewNames();
   EXPECT_EQ(names[0], "1_f1");
@@ -65,7 +66,7 @@ TEST_F(PreviewsTest, NumberingFollowsListOrderAndStacks) {
   EXPECT_EQ(names[11], "12_f11");
   EXPECT_EQ(Statuses(), std::vector<std::string>(12, "Ready"));
   Run(operation::kPreviewNumbering);
-  EXPECT_EQ(workspace.fileList[0].newName, "1_1_f1");
+  EXPECT_EQ(workspace.fileList[0].newName(), "1_1_f1");
   EXPECT_EQ(host.status, "Add complete");  // numbering writes no status text
 }
 
@@ -73,8 +74,8 @@ TEST_F(PreviewsTest, NumberingThatGivesBackTheTitleIsStillReady) {
   Drop({"/d/1_a"});
   SetRow(0, "a", "");
   Run(operation::kPreviewNumbering);
-  EXPECT_EQ(workspace.fileList[0].newName, workspace.fileList[0].title);
-  EXPECT_EQ(workspace.fileList[0].status, "Ready");
+  EXPECT_EQ(workspace.fileList[0].newName(), workspace.fileList[0].title());
+  EXPECT_EQ(workspace.fileList[0].statusText(), "Ready");
 }
 
 TEST_F(PreviewsTest, CancelPutsBackTheTitleAndClearsEveryMark) {
@@ -82,11 +83,11 @@ TEST_F(PreviewsTest, CancelPutsBackTheTitleAndClearsEveryMark) {
   SetRow(0, ".txt", "Ready");
   SetRow(1, "x", "Fail");
   SetRow(2, "c.txt", "Success");
-  const auto iconsBefore = workspace.fileList[1].iconIndex;
+  const auto iconsBefore = workspace.fileList[1].iconIndex();
   Run(operation::kCancelPreview);
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(Statuses(), std::vector<std::string>(3, ""));
-  EXPECT_EQ(workspace.fileList[1].iconIndex, iconsBefore);
+  EXPECT_EQ(workspace.fileList[1].iconIndex(), iconsBefore);
   EXPECT_EQ(host.status, "Cancel");
   EXPECT_EQ(workspace.currentOperation, 0);
 }
@@ -118,7 +119,7 @@ TEST_F(PreviewsTest, PreviewsReadTheInputsTheWorkspaceHoldsWhenTheyRun) {
   ASSERT_EQ(window.fileList.size(), 1u);
   run(operation::kPreviewAddHead);
   run(operation::kPreviewReplace);
-  EXPECT_EQ(window.fileList[0].newName, "a.txt");
+  EXPECT_EQ(window.fileList[0].newName(), "a.txt");
 
   FixedPreviewInputs dialogs;
   dialogs.addedText = "x_";
@@ -126,12 +127,12 @@ TEST_F(PreviewsTest, PreviewsReadTheInputsTheWorkspaceHoldsWhenTheyRun) {
   window.addedText = &dialogs;
   window.replaceInputs = &dialogs;
   run(operation::kPreviewAddHead);
-  EXPECT_EQ(window.fileList[0].newName, "x_a.txt");
+  EXPECT_EQ(window.fileList[0].newName(), "x_a.txt");
   run(operation::kPreviewReplace);
-  EXPECT_EQ(window.fileList[0].newName, "x_b.txt");
+  EXPECT_EQ(window.fileList[0].newName(), "x_b.txt");
   dialogs.addedText = "y_";
   run(operation::kPreviewAddHead);
-  EXPECT_EQ(window.fileList[0].newName, "y_x_b.txt");
+  EXPECT_EQ(window.fileList[0].newName(), "y_x_b.txt");
   EXPECT_TRUE(workspace.fileList.empty());  // the fixture's own workspace took no part
 }
 

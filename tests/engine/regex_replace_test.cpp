@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/listed_rows.h"
 
 namespace tamsor::test {
 namespace {
@@ -189,6 +190,9 @@ TEST(BytePattern, TheProgramsMatcherFollowsTheProbe) {
 
 class PreviewRegexReplaceTest : public EngineTest {
  protected:
+  void SetRows(std::initializer_list<test::ListedRow> rows) {
+    workspace.fileList = test::ListOf(rows);
+  }
   void SetRows(FileList rows) { workspace.fileList = std::move(rows); }
   void RunWith(std::string pattern, std::string replacement, bool matchCase = true) {
     inputs.replace = {std::move(pattern), std::move(replacement), matchCase};
@@ -196,25 +200,25 @@ class PreviewRegexReplaceTest : public EngineTest {
   }
   // Rows whose new names differ from their titles and whose statuses come from
   // earlier runs, so that any row the operation touches shows it.
-  FileList RowsWithHistory() const {
-    return {
+  static FileList RowsWithHistory() {
+    return test::ListOf({
         {"a1.txt", "a1.txt", "", "/d/a1.txt", 2},
         {"b.txt", "b_renamed.txt", "Ready", "/d/b.txt", 3},
         {"c.txt", "c.txt", "Success", "/d/c.txt", 4},
         {"d.txt", "d-fail.txt", "Fail", "/d/d.txt", 5},
         {"e.txt", "e.txt", "Skip", "/d/e.txt", 6},
-    };
+    });
   }
   void ExpectUnchanged() const {
     const FileList before = RowsWithHistory();
     const FileList& after = workspace.fileList;
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
-      EXPECT_EQ(after[i].title, before[i].title);
-      EXPECT_EQ(after[i].newName, before[i].newName);
-      EXPECT_EQ(after[i].status, before[i].status);
-      EXPECT_EQ(after[i].path, before[i].path);
-      EXPECT_EQ(after[i].iconIndex, before[i].iconIndex);
+      EXPECT_EQ(after[i].title(), before[i].title());
+      EXPECT_EQ(after[i].newName(), before[i].newName());
+      EXPECT_EQ(after[i].status(), before[i].status());
+      EXPECT_EQ(after[i].path(), before[i].path());
+      EXPECT_EQ(after[i].iconIndex(), before[i].iconIndex());
     }
   }
 };
@@ -304,7 +308,7 @@ TEST_F(PreviewRegexReplaceTest, EmptyListStillEndsTheRun) {
 
 TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
   SetRows({
-      {kThirtyAsAndBang, kThirtyAsAndBang, "Fail", "/d/x", 2},
+      {kThirtyAsAndBang, kThirtyAsAndBang, "Fail", "/d/" + kThirtyAsAndBang, 2},
       {"aaa", "aaa", "", "/d/aaa", 3},
       {"b", "b", "", "/d/b", 4},
   });
@@ -318,10 +322,10 @@ TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
 TEST_F(PreviewRegexReplaceTest, EveryNameHasABudgetOfItsOwn) {
   const std::string costly(255, 'a');
   SetRows({
-      {costly, costly, "", "/d/1", 2},
-      {"aab", "aab", "", "/d/2", 3},  // cheap: changes
-      {costly, costly, "Fail", "/d/3", 4},
-      {"ba", "ba", "", "/d/4", 5},  // after a name that used up its budget
+      {costly, costly, "", "/d/1/" + costly, 2},
+      {"aab", "aab", "", "/d/2/aab", 3},  // cheap: changes
+      {costly, costly, "Fail", "/d/3/" + costly, 4},
+      {"ba", "ba", "", "/d/4/ba", 5},  // after a name that used up its budget
   });
   RunWith(kBacktracksAtEveryByte, "_");
   EXPECT_EQ(NewNames(), (std::vector<std::string>{costly, "___", costly, "__"}));
@@ -341,7 +345,7 @@ TEST_F(PreviewRegexReplaceTest, NamesThatAreNotUtf8AreSearchedAndRewrittenByteEx
   RunWith("[\\x80-\\xFF]{2}\\(", "-");  // a class of high bytes, one byte each
   EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE\xEA\xB0\x80\xEA\xB0-."
                                                  "\xEA\xB0\x80"});
-  EXPECT_EQ(workspace.fileList[0].title, name);
+  EXPECT_EQ(workspace.fileList[0].title(), name);
 }
 
 TEST_F(PreviewRegexReplaceTest, EmptyMatchesEndAndVisitEveryRow) {
@@ -357,7 +361,7 @@ TEST_F(PreviewRegexReplaceTest, EmptyMatchesEndAndVisitEveryRow) {
   for (const auto& c : cases) {
     FileList rows;
     for (const std::string& name : c.names)
-      rows.push_back({"t", name, "Skip", "/d/t", 2});
+      test::AppendListed(rows, {"t", name, "Skip", "/d/t", 2});
     SetRows(rows);
     RunWith(c.pattern, c.replacement);
     EXPECT_EQ(NewNames(), c.expected) << c.pattern;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/listed_rows.h"
 
 namespace tamsor::test {
 namespace {
@@ -79,7 +80,9 @@ TEST(AsciiUpper, ChangesOnlyAsciiLetters) {
 
 class PreviewReplaceTest : public EngineTest {
  protected:
-  void SetRows(FileList rows) { workspace.fileList = std::move(rows); }
+  void SetRows(std::initializer_list<test::ListedRow> rows) {
+    workspace.fileList = test::ListOf(rows);
+  }
   void RunWith(std::string find, std::string replacement, bool matchCase = true) {
     inputs.replace = {std::move(find), std::move(replacement), matchCase};
     Run(operation::kPreviewReplace);
@@ -107,8 +110,8 @@ TEST_F(PreviewReplaceTest, EveryRowGetsItsStatusFromTheComparisonWithItsTitle) {
   RunWith("jpg", "txt");
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"Photo.txt", "notes.md", "b.md", "c.TXT"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "", "Ready", "Ready"}));
-  EXPECT_EQ(workspace.fileList[0].path, "/d/Photo.txt");
-  EXPECT_EQ(workspace.fileList[0].iconIndex, 2);
+  EXPECT_EQ(workspace.fileList[0].path(), "/d/Photo.txt");
+  EXPECT_EQ(workspace.fileList[0].iconIndex(), 2);
 }
 
 TEST_F(PreviewReplaceTest, CaseOptionComesFromTheDialog) {
@@ -146,7 +149,7 @@ TEST_F(PreviewReplaceTest, NamesThatAreNotUtf8AreRewrittenByteExact) {
   EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE-\xC3(\x80\xB0\xA1"});
   RunWith("\x80", "[\x80]");  // an invalid byte is a character of its own
   EXPECT_EQ(NewNames(), std::vector<std::string>{"\xFF\xFE-\xC3([\x80]\xB0\xA1"});
-  EXPECT_EQ(workspace.fileList[0].title, name);
+  EXPECT_EQ(workspace.fileList[0].title(), name);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 class UndoTest : public EngineTest {
  protected:
   void SetUp() override {
-    workspace.journalFolder = journals.path() + "/state/tamsor-renamer";
+    workspace.journalFolder = std::string(journals.path()) + "/state/tamsor-renamer";
     for (const char* made : {"a.txt", "b.txt", "x", "y", "D/", "D/f", "D/sub/", "D/sub/g"}) {
       const std::string name = made;
       if (name.back() == '/') {
@@ -41,7 +41,7 @@ class UndoTest : public EngineTest {
       paths.push_back(dir / row.first);
     f.Drop(paths);
     for (std::size_t i = 0; i < rows.size(); ++i)
-      f.workspace.fileList[i].newName = rows[i].second;
+      f.workspace.fileList[i].SetNewName(rows[i].second);
     f.Run(operation::kApplyRenames);
     ASSERT_EQ(f.host.status, "Result - Success : 7, Fail : 0, Skip : 0");
   }
@@ -61,11 +61,11 @@ TEST_F(UndoTest, UndoInTheSameRunPutsEveryItemAndRowBack) {
   EXPECT_EQ(Tree(dir.path()), before);
   EXPECT_EQ(host.status, "Result - Success : 7, Fail : 0, Skip : 0");
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    EXPECT_EQ(workspace.fileList[i].path, paths[i]) << i;
-    EXPECT_EQ(workspace.fileList[i].status, "Ready") << i;  // the preview is back
+    EXPECT_EQ(workspace.fileList[i].path(), paths[i]) << i;
+    EXPECT_EQ(workspace.fileList[i].statusText(), "Ready") << i;  // the preview is back
   }
-  EXPECT_EQ(workspace.fileList[0].title, "a.txt");
-  EXPECT_EQ(workspace.fileList[0].newName, "b.txt");
+  EXPECT_EQ(workspace.fileList[0].title(), "a.txt");
+  EXPECT_EQ(workspace.fileList[0].newName(), "b.txt");
 
   Run(operation::kUndoApply);  // once per Apply
   EXPECT_EQ(host.status, "Nothing to undo");
@@ -101,12 +101,12 @@ TEST_F(UndoTest, AnOldNameTakenMeanwhileFailsThatRowAndTheRestGoOn) {
   Run(operation::kUndoApply);
   // x's file cannot go back, so neither can y's, whose old name x's file still holds.
   EXPECT_EQ(host.status, "Result - Success : 5, Fail : 2, Skip : 0");
-  EXPECT_EQ(workspace.fileList[3].status, "Fail");
-  const FileEntry& chainStart = workspace.fileList[2];
-  EXPECT_EQ(chainStart.status, "Fail");
-  ASSERT_NE(chainStart.note, nullptr);
-  EXPECT_EQ(chainStart.note->problem, RowProblem::kTakenOnDisk);
-  EXPECT_EQ(chainStart.note->detail, dir / "x");
+  EXPECT_EQ(workspace.fileList[3].statusText(), "Fail");
+  const FileList::ConstRow chainStart = workspace.fileList[2];
+  EXPECT_EQ(chainStart.statusText(), "Fail");
+  ASSERT_NE(chainStart.note(), nullptr);
+  EXPECT_EQ(chainStart.note()->problem, RowProblem::kTakenOnDisk);
+  EXPECT_EQ(chainStart.note()->detail, dir / "x");
   EXPECT_EQ(ReadFile(dir / "x"), "a new file under an old name");
   EXPECT_EQ(ReadFile(dir / "y"), "x");
   EXPECT_EQ(ReadFile(dir / "z"), "y");
@@ -176,8 +176,8 @@ bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
       EngineFixture f;
       f.workspace.journalFolder = journals;
       f.Drop(paths);
-      for (FileEntry& row : f.workspace.fileList)
-        row.newName = "renamed " + row.title;
+      for (const FileList::Row row : f.workspace.fileList)
+        row.SetNewName("renamed " + std::string(row.title()));
       f.Run(operation::kApplyRenames);
       const bool applied = f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
                            Tree(dir.path()) != before;

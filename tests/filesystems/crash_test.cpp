@@ -92,7 +92,7 @@ bool ApplyAndDie(const TempDir& dir, const std::string& journals, int k) {
       paths.push_back(dir / row.first);
     f.Drop(paths);
     for (std::size_t i = 0; i < kRows.size(); ++i)
-      f.workspace.fileList[i].newName = kRows[i].second;
+      f.workspace.fileList[i].SetNewName(kRows[i].second);
     f.Run(operation::kApplyRenames);
     ::_exit(0);
   }

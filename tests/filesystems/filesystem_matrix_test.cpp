@@ -144,7 +144,7 @@ TEST_P(FileSystemMatrix, EveryCaseKeepsEveryFile) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(GetParam() + ": " + c.name);
     TempDir dir(fs.folder);
-    const std::string folder = dir.path() + "/case" + std::to_string(caseNumber++);
+    const std::string folder = std::string(dir.path()) + "/case" + std::to_string(caseNumber++);
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     if (!c.make(folder)) {
       std::printf("[ SKIPPED  ] %s: %s (the file system cannot hold this case: %s)\n",
@@ -155,7 +155,7 @@ TEST_P(FileSystemMatrix, EveryCaseKeepsEveryFile) {
 
     EngineFixture f;
     f.Drop({folder + "/" + c.from});
-    f.workspace.fileList[0].newName = c.to;
+    f.workspace.fileList[0].SetNewName(c.to);
     std::optional<platform::ScopedRenameCalls> seam;
     platform::RenameCalls lateCalls = platform::SystemRenameCalls();
     if (c.targetAppearsLate) {
@@ -165,10 +165,10 @@ TEST_P(FileSystemMatrix, EveryCaseKeepsEveryFile) {
     }
     f.Run(operation::kApplyRenames);
     seam.reset();
-    const FileEntry& row = f.workspace.fileList[0];
+    const FileList::ConstRow row = f.workspace.fileList[0];
     // exFAT ignores case: there the other file already holds the target name.
     const bool caseInsensitive = GetParam() == "exfat";
-    EXPECT_EQ(row.status, c.expected.value_or(caseInsensitive ? "Fail" : "Success"));
+    EXPECT_EQ(row.statusText(), c.expected.value_or(caseInsensitive ? "Fail" : "Success"));
 
     auto after = Snapshot(folder);
     if (c.targetAppearsLate) {
@@ -176,7 +176,7 @@ TEST_P(FileSystemMatrix, EveryCaseKeepsEveryFile) {
       EXPECT_EQ(ReadFile(folder + "/" + c.to), "content of " + c.to);
       after.erase("file:content of " + c.to);
     }
-    const bool renamed = row.status == "Success";
+    const bool renamed = row.statusText() == "Success";
     ASSERT_EQ(after.size(), before.size());
     for (auto [identity, expected] : before) {
       ASSERT_TRUE(after.contains(identity)) << "lost or replaced: " << expected.names[0];
@@ -190,10 +190,10 @@ TEST_P(FileSystemMatrix, EveryCaseKeepsEveryFile) {
         EXPECT_EQ(after.at(identity).inodes.front(), before.at(identity).inodes.front());
       }
     }
-    if (row.status == "Success") {
-      EXPECT_EQ(row.path, folder + "/" + c.to);
+    if (row.statusText() == "Success") {
+      EXPECT_EQ(row.path(), folder + "/" + c.to);
     } else {
-      EXPECT_EQ(row.path, folder + "/" + c.from);
+      EXPECT_EQ(row.path(), folder + "/" + c.from);
     }
     for (const auto& [identity, now] : after) {
       for (const std::string& name : now.names) {

@@ -180,16 +180,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FileList& rows = workspace.fileList;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const unsigned choice = nameChoice[i];
-    const std::string& title = rows[i].title;
+    const std::string title(rows[i].title());
     if (choice < 96) {
-      rows[i].newName = kNames[choice % kNames.size()];
+      rows[i].SetNewName(kNames[choice % kNames.size()]);
     } else if (choice < 192) {
-      rows[i].newName = rows[choice % rows.size()].title;
+      rows[i].SetNewName(rows[choice % rows.size()].title());
     } else {
       std::string flipped = title;
       for (char& c : flipped)
         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
-      rows[i].newName = flipped;
+      rows[i].SetNewName(flipped);
     }
   }
   const FileList listedRows = rows;
@@ -204,10 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A FUSE file system that ignores case may number each spelling of a name as an
   // item of its own: a row listed as "A" then names the entry "a" under another number.
-  for (const FileEntry& row : listedRows) {
-    if (pathOf.contains({row.item.device, row.item.inode}))
+  for (const FileList::ConstRow row : listedRows) {
+    if (pathOf.contains({row.item().device, row.item().inode}))
       continue;
-    const std::string relative = row.path.substr(root.size() + 1);
+    const std::string relative = row.path().substr(root.size() + 1);
     for (const auto& [path, content] : before) {
       const std::string entry = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
       if (entry.size() == relative.size() &&
@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return std::tolower(static_cast<unsigned char>(a)) ==
                    std::tolower(static_cast<unsigned char>(b));
           })) {
-        pathOf[{row.item.device, row.item.inode}] = entry;
+        pathOf[{row.item().device, row.item().inode}] = entry;
       }
     }
   }
@@ -230,12 +230,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A row of a cycle whose last step failed, and whose old name was taken meanwhile
     // (where case is ignored, by another spelling of it), stays under its temporary
     // name, and its row says so.
-    const bool leftOnTheWay = rows[i].status == kStatusFail && rows[i].title != listedRows[i].title;
-    if (rows[i].status == kStatusSuccess || leftOnTheWay) {
-      Check(rows[i].path.starts_with(root + "/"));
+    const bool leftOnTheWay =
+        rows[i].statusText() == kStatusFail && rows[i].title() != listedRows[i].title;
+    if (rows[i].statusText() == kStatusSuccess || leftOnTheWay) {
+      Check(rows[i].path().starts_with(root + "/"));
       const auto original = pathOf.find({listedRows[i].item.device, listedRows[i].item.inode});
       Check(original != pathOf.end());
-      moved[original->second] = rows[i].path.substr(root.size() + 1);
+      moved[original->second] = rows[i].path().substr(root.size() + 1);
     }
   }
   std::map<std::string, std::string> expected;
@@ -277,9 +278,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // file system may number a path spelled otherwise as another item: there the contents,
   // compared above, speak for it.)
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].status == kStatusSuccess) {
+    if (rows[i].statusText() == kStatusSuccess) {
       struct stat st {};
-      Check(::lstat(rows[i].path.c_str(), &st) == 0);
+      Check(::lstat(rows[i].path().c_str(), &st) == 0);
       Check(ignoresCase ||
             (st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device));
     }

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view key = input.Next();
     if (key.empty() && rows.size() > 1 && input.Flag(3))
       break;
-    FileEntry& row = rows.emplace_back();
+    const FileList::Row row = rows.emplace_back();
     row.iconIndex = i;
-    row.title = row.newName = row.status = row.path = std::string(key);
+    row.title = row.SetNewName(row.SetStatus(row.path = std::string(key)));
     if (key.empty() && input.Next().empty())
       break;
   }
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (order.size() != rows.size() || sorted.size() != rows.size())
     std::abort();
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (sorted[i].iconIndex != expected[i].iconIndex ||
-        sorted[i].iconIndex != rows[order[i]].iconIndex) {
+    if (sorted[i].iconIndex() != expected[i].iconIndex() ||
+        sorted[i].iconIndex() != rows[order[i]].iconIndex) {
       std::abort();
     }
   }

@@ -56,22 +56,23 @@ void EngineFixture::Run(OperationCode code) {
 
 namespace {
 
-std::vector<std::string> Field(const FileList& rows, std::string FileEntry::*field) {
+template <typename Read>
+std::vector<std::string> Field(const FileList& rows, Read read) {
   std::vector<std::string> values;
   values.reserve(rows.size());
-  for (const FileEntry& row : rows)
-    values.push_back(row.*field);
+  for (const FileList::ConstRow row : rows)
+    values.emplace_back(read(row));
   return values;
 }
 
 }  // namespace
 
 std::vector<std::string> EngineFixture::NewNames() const {
-  return Field(workspace.fileList, &FileEntry::newName);
+  return Field(workspace.fileList, [](FileList::ConstRow row) { return row.newName(); });
 }
 
 std::vector<std::string> EngineFixture::Statuses() const {
-  return Field(workspace.fileList, &FileEntry::status);
+  return Field(workspace.fileList, [](FileList::ConstRow row) { return row.statusText(); });
 }
 
 void EngineFixture::Drop(std::vector<std::string> paths) {

@@ -72,7 +72,9 @@ class AddTextDialogTest : public WindowFixture {
               QDialog::Accepted);
   }
 
-  std::string NewName(std::size_t row) { return workspace().fileList.at(row).newName; }
+  std::string NewName(std::size_t row) {
+    return std::string(workspace().fileList.at(row).newName());
+  }
   QString Status() { return form().statusLabel->text(); }
 };
 
@@ -227,7 +229,7 @@ TEST_F(AddTextDialogTest, OperationEndingWhileOpenDoesNotChangeWhatOkStarts) {
     d.okButton->click();
   });
   EXPECT_EQ(NewName(0), "H_1_a.txt");  // the head, not Apply: nothing renamed
-  EXPECT_EQ(workspace().fileList[0].status, "Ready");
+  EXPECT_EQ(workspace().fileList[0].statusText(), "Ready");
   EXPECT_EQ(Status(), QStringLiteral("[HEAD] Add FileName"));
   EXPECT_EQ(dialog().RememberedText(), "H_");
 }

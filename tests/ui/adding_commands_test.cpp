@@ -40,8 +40,8 @@ class AddingCommandsTest : public WindowFixture {
 
   std::vector<std::string> Paths() const {
     std::vector<std::string> paths;
-    for (const FileEntry& row : const_cast<AddingCommandsTest*>(this)->workspace().fileList)
-      paths.push_back(row.path);
+    for (const FileList::ConstRow row : const_cast<AddingCommandsTest*>(this)->workspace().fileList)
+      paths.emplace_back(row.path());
     return paths;
   }
 
@@ -83,7 +83,7 @@ TEST_F(AddingCommandsTest, ChosenFilesAreAddedAsOneDropOfThem) {
   Trigger(form().addFilesAction);
   // In the order chosen, each path the system's bytes, the row naming the file it found.
   EXPECT_EQ(Paths(), (std::vector<std::string>{b, korean, a}));
-  EXPECT_TRUE(workspace().fileList[1].item.known());
+  EXPECT_TRUE(workspace().fileList[1].item().known());
   EXPECT_EQ(CellText(1, 0), QStringLiteral("한글.txt"));
   EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Add complete"));
 
@@ -97,8 +97,8 @@ TEST_F(AddingCommandsTest, ChosenFilesAreAddedAsOneDropOfThem) {
   answer = {QString::fromStdString(one), QString::fromStdString(two)};
   Trigger(form().addFoldersAction);
   EXPECT_EQ(Paths(), (std::vector<std::string>{b, korean, a, c, one, two}));
-  EXPECT_TRUE(workspace().fileList[4].isFolder);
-  EXPECT_TRUE(workspace().fileList[5].isFolder);
+  EXPECT_TRUE(workspace().fileList[4].isFolder());
+  EXPECT_TRUE(workspace().fileList[5].isFolder());
 }
 
 TEST_F(AddingCommandsTest, AFoldersContentsArriveAsTheirBytesInByteOrder) {
@@ -118,10 +118,10 @@ TEST_F(AddingCommandsTest, AFoldersContentsArriveAsTheirBytesInByteOrder) {
             (std::vector<std::string>{base + ".hidden", base + "A.jpg", base + "a.jpg",
                                       base + "b.jpg", base + "sub\x80", base + "\xB0\xA1.jpg",
                                       base + "\xEA\xB0\x80.jpg", base + "\xFF\xFE"}));
-  for (const FileEntry& row : workspace().fileList)
-    EXPECT_TRUE(row.item.known()) << row.path;  // each names the item on disk
-  EXPECT_TRUE(workspace().fileList[4].isFolder);
-  EXPECT_EQ(workspace().fileList[7].title, "\xFF\xFE");
+  for (const FileList::ConstRow row : workspace().fileList)
+    EXPECT_TRUE(row.item().known()) << row.path();  // each names the item on disk
+  EXPECT_TRUE(workspace().fileList[4].isFolder());
+  EXPECT_EQ(workspace().fileList[7].title(), "\xFF\xFE");
   // Adding them again adds nothing: they are the same paths, byte for byte.
   Trigger(form().addFolderContentsAction);
   EXPECT_EQ(RowCount(), 8);

@@ -33,8 +33,8 @@ class ApplyFeedbackTest : public WindowFixture {
       paths.push_back(dir.WriteFile(name));
     AddFiles(paths);
     for (std::size_t i = 0; i < newNames.size(); ++i) {
-      workspace().fileList[i].newName = newNames[i];
-      workspace().fileList[i].status = kStatusReady;
+      workspace().fileList[i].SetNewName(newNames[i]);
+      workspace().fileList[i].SetStatus(tamsor::RowStatus::kReady);
     }
     form().RowsEdited();
   }

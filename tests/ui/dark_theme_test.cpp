@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/support/listed_rows.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/file_list_model.h"
@@ -91,7 +92,7 @@ class DarkThemeTest : public WindowFixture {
   std::array<QColor, 3> StatusColours() {
     FileList rows;
     for (const char* status : {"Ready", "Fail", "Success"})
-      rows.push_back({"t", "n", status, "/d/t", -1});
+      test::AppendListed(rows, {"t", "n", status, "/d/t", -1});
     form().model().ChangeRows([&] { workspace().fileList = std::move(rows); });
     std::array<QColor, 3> colours;
     for (int row = 0; row < 3; ++row) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/listed_rows.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
 #include "ui/text_codec.h"
@@ -70,7 +71,7 @@ class FileListViewTest : public WindowFixture {
           QColor::fromHsv(static_cast<int>(workspace().icons.size() * 37 % 360), 255, 200));
       workspace().icons.push_back(form().icons().Add(QIcon(picture)));
       const auto icon = static_cast<std::int32_t>(workspace().icons.size() - 1);
-      rows.push_back({text.title, text.newName, text.status, "/d/" + text.title, icon});
+      test::AppendListed(rows, {text.title, text.newName, text.status, "/d/" + text.title, icon});
       iconOf_[text.title] = IconKey(icon);
     }
     form().model().ChangeRows([&] { workspace().fileList = std::move(rows); });
@@ -463,7 +464,7 @@ TEST_F(FileListViewTest, EnormousNamesAreDrawnFromTheirStartOnlyAndKeptWhole) {
     }
   }
 
-  const auto expectShownFromStart = [](const QString& shown, const std::string& bytes) {
+  const auto expectShownFromStart = [](const QString& shown, std::string_view bytes) {
     const QString whole = ui::DisplayText(bytes);
     if (bytes.size() < 1000) {
       EXPECT_EQ(shown, whole);  // short names exactly as they are
@@ -478,13 +479,13 @@ TEST_F(FileListViewTest, EnormousNamesAreDrawnFromTheirStartOnlyAndKeptWhole) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     const int row = static_cast<int>(i);
-    const FileEntry& entry = workspace().fileList[i];
-    EXPECT_EQ(entry.title, rows[i].title);  // every byte still there
-    EXPECT_EQ(entry.newName, rows[i].newName);
-    EXPECT_EQ(entry.path, "/d/" + rows[i].title);
-    expectShownFromStart(CellText(row, FileListModel::kTitle), entry.title);
-    expectShownFromStart(CellText(row, FileListModel::kNewName), entry.newName);
-    expectShownFromStart(CellText(row, FileListModel::kPath), entry.path);
+    const FileList::ConstRow entry = workspace().fileList[i];
+    EXPECT_EQ(entry.title(), rows[i].title);  // every byte still there
+    EXPECT_EQ(entry.newName(), rows[i].newName);
+    EXPECT_EQ(entry.path(), "/d/" + rows[i].title);
+    expectShownFromStart(CellText(row, FileListModel::kTitle), entry.title());
+    expectShownFromStart(CellText(row, FileListModel::kNewName), entry.newName());
+    expectShownFromStart(CellText(row, FileListModel::kPath), entry.path());
   }
   // The cut falls between two characters: no mark where a character was split.
   const QString shownHangul = CellText(2, FileListModel::kTitle).chopped(1);
@@ -504,8 +505,6 @@ TEST_F(FileListViewTest, RowsAreDrawnInTheColourOfTheirStatus) {
       {"Success", QColor(0x00, 0x00, 0xFF)},
       {"Skip", QColor()},
       {"", QColor()},
-      {"ready", QColor()},
-      {"Ready ", QColor()},
   };
   std::vector<RowText> rows;
   for (const Colour& c : colours)

@@ -66,8 +66,8 @@ class FindReplaceDialogTest : public WindowFixture {
   QString Status() { return form().statusLabel->text(); }
   std::vector<std::string> NewNames() {
     std::vector<std::string> names;
-    for (const FileEntry& row : workspace().fileList)
-      names.push_back(row.newName);
+    for (const FileList::ConstRow row : workspace().fileList)
+      names.emplace_back(row.newName());
     return names;
   }
 };
@@ -224,8 +224,8 @@ TEST_F(FindReplaceDialogTest, OkStartsTheRunTheRegexBoxShowsWhenOkIsPressed) {
       {kPattern, false, operation::kPreviewReplace, "Normal Rename", {"a1_txt", "b_md"}},
   };
   for (const auto& c : cases) {
-    for (FileEntry& row : workspace().fileList)
-      row.newName = row.title;
+    for (const FileList::Row row : workspace().fileList)
+      row.SetNewName(row.title());
     EXPECT_EQ(Open(c.command,
                    [&](ui::FindReplaceDialog& d) {
                      d.usePatternCheck->setChecked(c.tickRegex);
@@ -313,7 +313,7 @@ TEST_F(FindReplaceDialogTest, CaseBoxIsKeptAndReadByTheRun) {
   });
   WaitIdle();
   EXPECT_EQ(NewNames(), std::vector<std::string>{"IMG_1.png"});
-  EXPECT_EQ(workspace().fileList[0].status, "Ready");
+  EXPECT_EQ(workspace().fileList[0].statusText(), "Ready");
 }
 
 TEST_F(FindReplaceDialogTest, InputsAreTheFieldsAsBytes) {
@@ -386,15 +386,15 @@ TEST_F(FindReplaceDialogTest, EnterIsOkAndEscapeIsCancel) {
 
 TEST_F(FindReplaceDialogTest, EmptyFindTextStillStartsARun) {
   AddFiles({"/srv/photos/a.txt"});
-  workspace().fileList[0].newName = "changed.txt";
-  workspace().fileList[0].status = "Fail";
+  workspace().fileList[0].SetNewName("changed.txt");
+  workspace().fileList[0].SetStatus(tamsor::RowStatus::kFail);
   dialog().Remember("old", "");
   Open(kPlain, [](ui::FindReplaceDialog& d) { d.okButton->click(); });
   EXPECT_EQ(dialog().RememberedFindText(), "");
   EXPECT_EQ(Status(), "Normal Rename");
   WaitIdle();
   // The plain run finds nothing but sets every status anew.
-  EXPECT_EQ(workspace().fileList[0].status, "Ready");
+  EXPECT_EQ(workspace().fileList[0].statusText(), "Ready");
 }
 
 }  // namespace

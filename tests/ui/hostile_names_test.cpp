@@ -48,8 +48,8 @@ TEST_F(HostileNamesTest, EveryNameIsDroppedPreviewedAndRenamedByteForByte) {
   AddFiles(paths);
   ASSERT_EQ(workspace().fileList.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(workspace().fileList[i].title, names[i]);
-    EXPECT_EQ(workspace().fileList[i].path, paths[i]);
+    EXPECT_EQ(workspace().fileList[i].title(), names[i]);
+    EXPECT_EQ(workspace().fileList[i].path(), paths[i]);
   }
 
   answerYes = true;
@@ -60,14 +60,14 @@ TEST_F(HostileNamesTest, EveryNameIsDroppedPreviewedAndRenamedByteForByte) {
 
   std::vector<std::string> expected;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const FileEntry& row = workspace().fileList[i];
+    const FileList::ConstRow row = workspace().fileList[i];
     const std::size_t dot = names[i].rfind('.');
     const std::string stem = dot == std::string::npos ? names[i] : names[i].substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : names[i].substr(dot);
     const std::string renamed = std::to_string(i + 1) + "_" + stem + " (사본)" + ext;
-    EXPECT_EQ(row.status, "Success") << i;
-    EXPECT_EQ(row.title, renamed);
-    EXPECT_EQ(row.path, dir / renamed);
+    EXPECT_EQ(row.statusText(), "Success") << i;
+    EXPECT_EQ(row.title(), renamed);
+    EXPECT_EQ(row.path(), dir / renamed);
     EXPECT_EQ(ReadFile(dir / renamed), names[i]);  // the content still names its first name
     expected.push_back(renamed);
   }
@@ -80,11 +80,11 @@ TEST_F(HostileNamesTest, ANameThatWouldPassTheLimitFailsWhole) {
   const std::string fits = std::string(250, 'f') + ".txt";     // one byte left
   AddFiles({dir.WriteFile(longest), dir.WriteFile(fits)});
   AddTail(QStringLiteral("X"));
-  EXPECT_EQ(workspace().fileList[0].newName.size(), 256u);  // the preview keeps it whole
+  EXPECT_EQ(workspace().fileList[0].newName().size(), 256u);  // the preview keeps it whole
   Apply();
-  EXPECT_EQ(workspace().fileList[0].status, "Fail");
-  EXPECT_EQ(workspace().fileList[0].path, dir / longest);
-  EXPECT_EQ(workspace().fileList[1].status, "Success");
+  EXPECT_EQ(workspace().fileList[0].statusText(), "Fail");
+  EXPECT_EQ(workspace().fileList[0].path(), dir / longest);
+  EXPECT_EQ(workspace().fileList[1].statusText(), "Success");
   const std::string fitted = std::string(250, 'f') + "X.txt";
   EXPECT_EQ(dir.List(), (std::vector<std::string>{fitted, longest}));
 }
@@ -96,7 +96,7 @@ TEST_F(HostileNamesTest, DropUrlsThatCouldNameAnotherFileAreLeftOut) {
   ASSERT_TRUE(DropUris(UriList({base + "x%00y", base + "x%2", base + "x?y", FileUrl(kept)})));
   WaitIdle();
   ASSERT_EQ(workspace().fileList.size(), 1u);
-  EXPECT_EQ(workspace().fileList[0].path, kept);
+  EXPECT_EQ(workspace().fileList[0].path(), kept);
 }
 
 // A path longer than the system takes names no file: such a drop entry is left out like
@@ -111,8 +111,8 @@ TEST_F(HostileNamesTest, DropPathsLongerThanTheSystemTakesAreLeftOut) {
   ASSERT_TRUE(DropUris(UriList({FileUrl(longest + "x"), FileUrl(longest), FileUrl(kept)})));
   WaitIdle();
   ASSERT_EQ(workspace().fileList.size(), 2u);
-  EXPECT_TRUE(workspace().fileList[0].path == longest);
-  EXPECT_EQ(workspace().fileList[1].path, kept);
+  EXPECT_TRUE(workspace().fileList[0].path() == longest);
+  EXPECT_EQ(workspace().fileList[1].path(), kept);
   EXPECT_EQ(RowCount(), 2);
 }
 

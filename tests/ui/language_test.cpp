@@ -399,7 +399,7 @@ class LanguageTest : public WindowFixture {
   // second line and the list a note; an earlier Apply, so that Undo asks its question.
   void PrepareRows() {
     AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt")});
-    workspace().fileList[1].newName = "a.txt";
+    workspace().fileList[1].SetNewName("a.txt");
     form().RowsEdited();
     ApplyRecord earlier;
     earlier.begun = 1;

@@ -37,8 +37,9 @@ struct RowSnapshot {
 
 std::vector<RowSnapshot> Snapshot(const FileList& rows) {
   std::vector<RowSnapshot> copy;
-  for (const FileEntry& row : rows) {
-    copy.push_back({row.title, row.newName, row.status, row.path, row.iconIndex});
+  for (const FileList::ConstRow row : rows) {
+    copy.push_back({std::string(row.title()), std::string(row.newName()),
+                    std::string(row.statusText()), std::string(row.path()), row.iconIndex()});
   }
   return copy;
 }
@@ -94,24 +95,24 @@ TEST_F(MainWindowTest, DropOfFilesAndAFolderAddsOneRowEachInDropOrder) {
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const auto at = static_cast<std::size_t>(i);
-    EXPECT_EQ(rows[at].path, expected[at]);  // byte for byte
-    EXPECT_EQ(rows[at].title, titles[at]);
-    EXPECT_EQ(rows[at].newName, titles[at]);
+    EXPECT_EQ(rows[at].path(), expected[at]);  // byte for byte
+    EXPECT_EQ(rows[at].title(), titles[at]);
+    EXPECT_EQ(rows[at].newName(), titles[at]);
     EXPECT_EQ(CellText(i, FileListModel::kTitle), DisplayText(titles[at]));
     EXPECT_EQ(CellText(i, FileListModel::kNewName), DisplayText(titles[at]));
     EXPECT_EQ(CellText(i, FileListModel::kStatus), QString());
     EXPECT_EQ(CellText(i, FileListModel::kPath), DisplayText(expected[at]));
-    EXPECT_GE(rows[at].iconIndex, 2);
-    EXPECT_LT(static_cast<std::size_t>(rows[at].iconIndex), workspace().icons.size());
+    EXPECT_GE(rows[at].iconIndex(), 2);
+    EXPECT_LT(static_cast<std::size_t>(rows[at].iconIndex()), workspace().icons.size());
     const QVariant icon = form().model().data(form().model().index(i, 0), Qt::DecorationRole);
     EXPECT_FALSE(icon.value<QIcon>().isNull());
-    iconIndices.insert(rows[at].iconIndex);
+    iconIndices.insert(rows[at].iconIndex());
   }
   EXPECT_EQ(iconIndices.size(), 4u);
   // The folder is known as a folder: its picture is not the one the files share.
   const auto& images = workspace().icons;
-  EXPECT_NE(images[static_cast<std::size_t>(rows[3].iconIndex)],
-            images[static_cast<std::size_t>(rows[0].iconIndex)]);
+  EXPECT_NE(images[static_cast<std::size_t>(rows[3].iconIndex())],
+            images[static_cast<std::size_t>(rows[0].iconIndex())]);
 
   // The rows came into the view together, in one insertion at the end.
   ASSERT_EQ(inserted.count(), 1);
@@ -166,7 +167,7 @@ TEST_F(MainWindowTest, DropsWithoutLocalFilesAddNothingAndStartNothing) {
   // Nothing was broken: a proper drop afterwards works.
   AddFiles({real});
   ASSERT_EQ(RowCount(), 1);
-  EXPECT_EQ(workspace().fileList[0].path, real);
+  EXPECT_EQ(workspace().fileList[0].path(), real);
 }
 
 TEST_F(MainWindowTest, DropAndPromptCommandsWhileBusyAreRefused) {
@@ -184,14 +185,14 @@ TEST_F(MainWindowTest, DropAndPromptCommandsWhileBusyAreRefused) {
 
   WaitIdle();
   ASSERT_EQ(RowCount(), 1);
-  EXPECT_EQ(workspace().fileList[0].path, first);
-  EXPECT_EQ(workspace().fileList[0].status, "");  // neither numbering nor apply ran
+  EXPECT_EQ(workspace().fileList[0].path(), first);
+  EXPECT_EQ(workspace().fileList[0].statusText(), "");  // neither numbering nor apply ran
 
   // Once the operation has ended, the same drop is taken, wherever on the window.
   ASSERT_TRUE(DropUris(UriList({FileUrl(second)}), form().commandButtons[2]));
   WaitIdle();
   ASSERT_EQ(RowCount(), 2);
-  EXPECT_EQ(workspace().fileList[1].path, second);
+  EXPECT_EQ(workspace().fileList[1].path(), second);
 }
 
 TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
                                 CellText(2, FileListModel::kStatus)};
   EXPECT_EQ(statuses, (QStringList{"Success", "Success", "Fail"}));
   EXPECT_EQ(CellText(0, FileListModel::kTitle), QStringLiteral(".txt"));
-  EXPECT_EQ(workspace().fileList[0].path, dir / ".txt");
+  EXPECT_EQ(workspace().fileList[0].path(), dir / ".txt");
   EXPECT_EQ(CellText(0, FileListModel::kPath), DisplayText(dir / ".txt"));
   EXPECT_EQ(form().progressBar->value(), 3);
 }
@@ -277,7 +278,7 @@ TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
 TEST_F(MainWindowTest, ClearListEmptiesTheListAndIconsKeepGrowing) {
   TempDir dir;
   AddFiles({dir.WriteFile("a.txt"), dir.WriteFile("b.txt")});
-  const std::int32_t highestBefore = workspace().fileList[1].iconIndex;
+  const std::int32_t highestBefore = workspace().fileList[1].iconIndex();
   answerYes = true;
   form().commandButtons[0]->click();
   EXPECT_EQ(questions, QStringList{QStringLiteral("리스트 목록을 지우시겠습니까?")});
@@ -290,7 +291,7 @@ TEST_F(MainWindowTest, ClearListEmptiesTheListAndIconsKeepGrowing) {
   // The same files come back as new rows with new, higher icon entries.
   AddFiles({dir / "a.txt"});
   ASSERT_EQ(RowCount(), 1);
-  EXPECT_GT(workspace().fileList[0].iconIndex, highestBefore);
+  EXPECT_GT(workspace().fileList[0].iconIndex(), highestBefore);
 }
 
 TEST_F(MainWindowTest, CtrlKeysInTheListReachTheWindowsCommands) {

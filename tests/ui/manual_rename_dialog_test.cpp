@@ -16,6 +16,7 @@
 #include <QTest>
 #include <deque>
 
+#include "tests/support/listed_rows.h"
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
@@ -48,9 +49,9 @@ struct Shown {
 
 // What the dialog shows when a step runs in it.
 Shown Showing(const ui::ManualRenameDialog& dialog, const Workspace& workspace) {
-  return {
-      dialog.ShownRow() ? workspace.fileList.at(*dialog.ShownRow()).title : std::string("(none)"),
-      dialog.currentNameEdit->text(), dialog.newNameEdit->text(), dialog.counterLabel->text()};
+  return {dialog.ShownRow() ? std::string(workspace.fileList.at(*dialog.ShownRow()).title())
+                            : std::string("(none)"),
+          dialog.currentNameEdit->text(), dialog.newNameEdit->text(), dialog.counterLabel->text()};
 }
 
 Action Type(const QString& text) {
@@ -115,13 +116,13 @@ class ManualRenameDialogTest : public WindowFixture {
     return shown;
   }
 
-  FileEntry& Row(std::size_t i) { return workspace().fileList.at(i); }
+  FileList::Row Row(std::size_t i) { return workspace().fileList.at(i); }
 };
 
 TEST_F(ManualRenameDialogTest, WalksSelectedRowsInListOrderWithCounter) {
   AddRows(9);
-  Row(4).newName = "previewed.txt";
-  Row(4).status = "Ready";
+  Row(4).SetNewName("previewed.txt");
+  Row(4).SetStatus(tamsor::RowStatus::kReady);
   form().RowsEdited();
   Select({7, 1, 4});  // selection order does not matter
   const auto shown = Walk({Type(QStringLiteral("first.txt")), kConfirm, kSkip});
@@ -134,15 +135,15 @@ TEST_F(ManualRenameDialogTest, WalksSelectedRowsInListOrderWithCounter) {
     EXPECT_EQ(shown[i].newName, QString::fromLatin1(newNames[i]));
     EXPECT_EQ(shown[i].counter, QStringLiteral("File count : %1 / 3").arg(i));
   }
-  EXPECT_EQ(Row(1).newName, "first.txt");
-  EXPECT_EQ(Row(1).status, "Ready");
+  EXPECT_EQ(Row(1).newName(), "first.txt");
+  EXPECT_EQ(Row(1).statusText(), "Ready");
   EXPECT_EQ(CellText(1, 1), QStringLiteral("first.txt"));  // the view shows it
-  EXPECT_EQ(Row(4).newName, "previewed.txt");              // confirmed as shown: Ready again
-  EXPECT_EQ(Row(4).status, "Ready");
-  EXPECT_EQ(Row(7).newName, "a7.txt");
-  EXPECT_EQ(Row(7).status, "");
+  EXPECT_EQ(Row(4).newName(), "previewed.txt");            // confirmed as shown: Ready again
+  EXPECT_EQ(Row(4).statusText(), "Ready");
+  EXPECT_EQ(Row(7).newName(), "a7.txt");
+  EXPECT_EQ(Row(7).statusText(), "");
   for (int i : {0, 2, 3, 5, 6, 8})
-    EXPECT_EQ(Row(i).newName, Row(i).title);
+    EXPECT_EQ(Row(i).newName(), Row(i).title());
   EXPECT_EQ(dialog().ShownRow(), std::nullopt);
 }
 
@@ -156,10 +157,10 @@ TEST_F(ManualRenameDialogTest, StopOnSecondRowKeepsFirstChangeAndNextWalkStartsO
                      }},
                     kFromEditMenu);
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(Row(1).newName, "first.txt");
-  EXPECT_EQ(Row(4).newName, "a4.txt");
-  EXPECT_EQ(Row(4).status, "");
-  EXPECT_EQ(Row(7).newName, "a7.txt");
+  EXPECT_EQ(Row(1).newName(), "first.txt");
+  EXPECT_EQ(Row(4).newName(), "a4.txt");
+  EXPECT_EQ(Row(4).statusText(), "");
+  EXPECT_EQ(Row(7).newName(), "a7.txt");
 
   shown = Walk({kSkip, kSkip, kSkip});
   ASSERT_EQ(shown.size(), 3u);
@@ -195,8 +196,8 @@ TEST_F(ManualRenameDialogTest, EscapeStopsWhileCloseBoxAndSkipMoveOn) {
                              },
                              kSkip});
     EXPECT_EQ(shown.size(), c.showings);
-    EXPECT_EQ(Row(0).newName, "a0.txt");
-    EXPECT_EQ(Row(0).status, "");
+    EXPECT_EQ(Row(0).newName(), "a0.txt");
+    EXPECT_EQ(Row(0).statusText(), "");
   }
 }
 
@@ -221,31 +222,31 @@ TEST_F(ManualRenameDialogTest, ConfirmComparesWithTitleByteForByte) {
   Select({0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Row(0).newName = c.newName;
-    Row(0).status = c.status;
+    Row(0).SetNewName(c.newName);
+    Row(0).SetStatus(test::StatusOfText(c.status));
     form().RowsEdited();
     Walk({c.typed ? Type(*c.typed) : kConfirm});
-    EXPECT_EQ(Row(0).newName, c.expectedName);
-    EXPECT_EQ(Row(0).status, c.expectedStatus);
-    EXPECT_EQ(Row(0).title, "a0.txt");
+    EXPECT_EQ(Row(0).newName(), c.expectedName);
+    EXPECT_EQ(Row(0).statusText(), c.expectedStatus);
+    EXPECT_EQ(Row(0).title(), "a0.txt");
   }
 }
 
 TEST_F(ManualRenameDialogTest, NameConfirmedUnchangedKeepsItsInvalidBytes) {
   const std::string title = "\xB0\xA1.txt";  // CP949 bytes, not UTF-8
   AddFiles({"/manual/" + title, "/manual/b.txt"});
-  ASSERT_EQ(Row(0).title, title);
+  ASSERT_EQ(Row(0).title(), title);
   const std::string previewed = "\xB0\xA1_v2.txt";
-  Row(1).newName = previewed;
+  Row(1).SetNewName(previewed);
   form().RowsEdited();
   Select({0, 1});
   const auto shown = Walk({kConfirm, kConfirm});
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(shown[0].currentName.contains(QChar::ReplacementCharacter));
-  EXPECT_EQ(Row(0).newName, title);  // not the re-encoded U+FFFD text
-  EXPECT_EQ(Row(0).status, "");
-  EXPECT_EQ(Row(1).newName, previewed);
-  EXPECT_EQ(Row(1).status, "Ready");
+  EXPECT_EQ(Row(0).newName(), title);  // not the re-encoded U+FFFD text
+  EXPECT_EQ(Row(0).statusText(), "");
+  EXPECT_EQ(Row(1).newName(), previewed);
+  EXPECT_EQ(Row(1).statusText(), "Ready");
 }
 
 // Typing into part of a name keeps every byte of the rest, also the bytes that are not
@@ -288,13 +289,13 @@ TEST_F(ManualRenameDialogTest, AnEditKeepsEveryByteItDoesNotTouch) {
     SCOPED_TRACE(c.what);
     ui::SetDisplayCodePage(c.codePage);
     AddFiles({"/manual/" + std::to_string(i) + "/" + c.name});  // a row of its own
-    FileEntry& row = Row(i);
-    ASSERT_EQ(row.title, c.name);
+    const FileList::Row row = Row(i);
+    ASSERT_EQ(row.title(), c.name);
     Select({static_cast<int>(i)});
 
     Walk({kConfirm});  // confirmed as shown: the title, byte for byte
-    EXPECT_EQ(row.newName, c.name);
-    EXPECT_EQ(row.status, "");
+    EXPECT_EQ(row.newName(), c.name);
+    EXPECT_EQ(row.statusText(), "");
 
     Walk({[&c](ui::ManualRenameDialog& d) {
       const QString shown = d.newNameEdit->text();
@@ -304,8 +305,8 @@ TEST_F(ManualRenameDialogTest, AnEditKeepsEveryByteItDoesNotTouch) {
       d.newNameEdit->insert(c.typed);
       d.okButton->click();
     }});
-    EXPECT_EQ(row.newName, c.expected);
-    EXPECT_EQ(row.status, "Ready");
+    EXPECT_EQ(row.newName(), c.expected);
+    EXPECT_EQ(row.statusText(), "Ready");
   }
 }
 
@@ -317,7 +318,7 @@ TEST_F(ManualRenameDialogTest, F2InTheListWalksTheSelectedRowsLikeTheMenus) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].row, "a0.txt");
   EXPECT_EQ(shown[1].row, "a2.txt");
-  EXPECT_EQ(Row(0).newName, "first.txt");
+  EXPECT_EQ(Row(0).newName(), "first.txt");
   // The list keeps its own use of F2 for nothing: its cells are never edited in place.
   EXPECT_EQ(form().fileList->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
@@ -329,7 +330,7 @@ TEST_F(ManualRenameDialogTest, NothingSelectedShowsNothing) {
     EXPECT_TRUE(Walk({}, command).empty());
   }
   for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(Row(i).newName, Row(i).title);
+    EXPECT_EQ(Row(i).newName(), Row(i).title());
 }
 
 TEST_F(ManualRenameDialogTest, DialogLayout) {

@@ -86,9 +86,9 @@ TEST_F(NumberingDialogTest, OkSetsHowCtrlNNumbersInThisRunAndTheNext) {
   WaitIdle();
   ASSERT_EQ(questions.size(), 1);
   // The two files take 9 and 10, both two digits wide; the folder is left out.
-  EXPECT_EQ(workspace().fileList[0].newName, "b-09.jpg");
-  EXPECT_EQ(workspace().fileList[1].newName, "trip");
-  EXPECT_EQ(workspace().fileList[2].newName, "a-10.jpg");
+  EXPECT_EQ(workspace().fileList[0].newName(), "b-09.jpg");
+  EXPECT_EQ(workspace().fileList[1].newName(), "trip");
+  EXPECT_EQ(workspace().fileList[2].newName(), "a-10.jpg");
   for (const QString& key : KeptKeys())
     EXPECT_TRUE(key.startsWith(QStringLiteral("numbering/"))) << key.toStdString();
 
