@@ -49,8 +49,8 @@ bool SamePlace(const FileList& rows, const Entry& a, const Entry& b) {
 
 // Sorts by key and keeps the order of entries with equal keys: a radix sort, which at
 // a million rows costs a few passes over the array instead of a comparison per pair.
-void SortByKey(std::vector<Entry>& entries) {
-  std::vector<Entry> scratch(entries.size());
+void SortByKey(platform::LargeVector<Entry>& entries) {
+  platform::LargeVector<Entry> scratch(entries.size());
   std::vector<std::uint32_t> counts(1 << 16);
   for (int shift = 0; shift < 64; shift += 16) {
     std::fill(counts.begin(), counts.end(), 0);
@@ -75,7 +75,7 @@ struct Place {
 // three decisions below then only walk them). Entries with equal keys almost always
 // name one place; where they do not, they are regrouped so that each place is a run,
 // keeping list order within it.
-std::vector<Place> SharedPlaces(const FileList& rows, std::vector<Entry>& entries) {
+std::vector<Place> SharedPlaces(const FileList& rows, platform::LargeVector<Entry>& entries) {
   std::vector<Place> places;
   std::vector<Entry> regrouped;
   std::vector<bool> taken;
@@ -124,7 +124,7 @@ std::vector<Place> SharedPlaces(const FileList& rows, std::vector<Entry>& entrie
 
 // Calls `group` with the entries of each place that more than one entry names.
 template <typename Group>
-void ForEachPlace(const std::vector<Entry>& entries, const std::vector<Place>& places,
+void ForEachPlace(const platform::LargeVector<Entry>& entries, const std::vector<Place>& places,
                   Group group) {
   for (const Place& place : places)
     group(std::span<const Entry>(entries.data() + place.begin, place.end - place.begin));
@@ -151,7 +151,7 @@ ApplyPlan PlanRenames(const FileList& rows) {
 
   // Each row that wants a new name it can have gives its old name and its new name.
   std::vector<bool> tried(count, false);
-  std::vector<Entry> entries;
+  platform::LargeVector<Entry> entries;
   for (std::uint32_t i = 0; i < count; ++i) {
     const FileList::ConstRow row = rows[i];
     if (!row.hasNewName())
@@ -213,8 +213,20 @@ ApplyPlan PlanRenames(const FileList& rows) {
     if (source != nullptr && target != nullptr && source->row != target->row)
       plan.waitsFor[target->row] = source->row;
   });
-  std::sort(plan.refusals.begin(), plan.refusals.end(),
-            [](const Refusal& a, const Refusal& b) { return a.row < b.row; });
+  // In list order. A row is refused once at most, so each finds its place by its row:
+  // a million refusals cost two passes, not a sort.
+  if (!plan.refusals.empty()) {
+    platform::LargeVector<std::uint32_t> refusalOf(count, ApplyPlan::kNoRow);
+    for (std::uint32_t k = 0; k < plan.refusals.size(); ++k)
+      refusalOf[plan.refusals[k].row] = k;
+    platform::LargeVector<Refusal> inOrder;
+    inOrder.reserve(plan.refusals.size());
+    for (const std::uint32_t k : refusalOf) {
+      if (k != ApplyPlan::kNoRow)
+        inOrder.push_back(plan.refusals[k]);
+    }
+    plan.refusals = std::move(inOrder);
+  }
 
   // In list order, each row after the chain of rows it waits for, last of them first.
   std::vector<bool> placed(count, false);

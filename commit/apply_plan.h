@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "platform/large_memory.h"
 
 namespace tamsor {
 
@@ -28,11 +29,11 @@ struct Refusal {
 
 // What Apply does, decided from the rows alone before anything on disk changes.
 struct ApplyPlan {
-  std::vector<RenameStep> steps;
-  std::vector<Refusal> refusals;
+  platform::LargeVector<RenameStep> steps;
+  platform::LargeVector<Refusal> refusals;
   // For each row, the row whose item now holds its new name and is itself being
   // renamed away (the row then goes after it), or kNoRow.
-  std::vector<std::uint32_t> waitsFor;
+  platform::LargeVector<std::uint32_t> waitsFor;
   static constexpr std::uint32_t kNoRow = UINT32_MAX;
 };
 

@@ -81,7 +81,7 @@ class ApplyRun {
 
   // Writes down the next steps, then takes them. A batch ends after a folder's step,
   // since the paths of the steps after it may follow that folder.
-  std::size_t TakeBatch(const std::vector<RenameStep>& steps, std::size_t first) {
+  std::size_t TakeBatch(const platform::LargeVector<RenameStep>& steps, std::size_t first) {
     current_ ^= 1;
     Batch& batch = Current();
     batch.first = stepCount_;

@@ -48,7 +48,8 @@ void MarkClashes(Workspace& workspace) {
   if (first != rows.end())
     names.ReadAhead((*first).folder(), std::string((*first).folderPath()));
   const ApplyPlan plan = PlanRenames(rows);
-  std::vector<std::shared_ptr<const RowNote>> refused(plan.refusals.empty() ? 0 : rows.size());
+  platform::LargeVector<std::shared_ptr<const RowNote>> refused(
+      plan.refusals.empty() ? 0 : rows.size());
   RefusalNotes notes(rows);
   for (const Refusal& refusal : plan.refusals)
     refused[refusal.row] = notes.For(refusal);

@@ -36,8 +36,8 @@ namespace {
 // Below this a block of text is not worth rewriting, whatever its share of dead bytes.
 constexpr std::size_t kCompactFloor = std::size_t{1} << 20;
 
-template <typename T>
-std::size_t CapacityBytes(const std::vector<T>& column) {
+template <typename T, typename Allocator>
+std::size_t CapacityBytes(const std::vector<T, Allocator>& column) {
   return column.capacity() * sizeof(T);
 }
 
@@ -92,7 +92,7 @@ void FileList::ShrinkToFit() {
   notes_.shrink_to_fit();
 }
 
-std::uint64_t FileList::AppendBytes(std::vector<char>& block, std::string_view bytes) {
+std::uint64_t FileList::AppendBytes(platform::LargeVector<char>& block, std::string_view bytes) {
   const std::uint64_t start = block.size();
   if (bytes.empty())
     return start;
@@ -181,9 +181,18 @@ void FileList::SetNewName(std::size_t i, std::string_view name) {
       return;
     }
   }
-  if (name.size() >= kSameAsTitle)
-    throw std::length_error("FileList: a new name of 4 GiB");
-  newNameStart_[i] = AppendBytes(newNameBytes_, name);
+  if (newNameBytes_.size() + name.size() >= kSameAsTitle) {
+    // The name may lie in the block: it is copied out before the block is rewritten.
+    const std::string kept(name);
+    CompactNewNames();
+    if (newNameBytes_.size() + kept.size() >= kSameAsTitle)
+      throw std::length_error("FileList: new names of 4 GiB");
+    newNameStart_[i] = static_cast<std::uint32_t>(AppendBytes(newNameBytes_, kept));
+    newNameLength_[i] = static_cast<std::uint32_t>(kept.size());
+    newNameBytesUsed_ += kept.size();
+    return;
+  }
+  newNameStart_[i] = static_cast<std::uint32_t>(AppendBytes(newNameBytes_, name));
   newNameLength_[i] = static_cast<std::uint32_t>(name.size());
   newNameBytesUsed_ += name.size();
   if (newNameBytes_.size() > kCompactFloor && newNameBytes_.size() > 2 * newNameBytesUsed_)
@@ -240,16 +249,23 @@ void FileList::SetNote(std::size_t i, RowNotePtr note) {
     noteIndex_[i] = 0;
     return;
   }
-  // Rows given one note one after another share its entry.
-  if (notes_.back() != note)
+  // Rows given one note share its entry: a note given lately is found again by its
+  // address, so that a check that refuses a million rows for a few reasons keeps a few
+  // entries, in whatever order the rows come.
+  RecentNote& recent =
+      recentNotes_[(reinterpret_cast<std::uintptr_t>(note.get()) >> 4) % recentNotes_.size()];
+  if (recent.note != note.get() || recent.index >= notes_.size() || notes_[recent.index] != note) {
+    recent.note = note.get();
+    recent.index = static_cast<std::uint32_t>(notes_.size());
     notes_.push_back(std::move(note));
-  noteIndex_[i] = static_cast<std::uint32_t>(notes_.size() - 1);
+  }
+  noteIndex_[i] = recent.index;
   if (notes_.size() > 1024 && notes_.size() > 2 * size())
     CompactNotes();
 }
 
 void FileList::CompactPaths() {
-  std::vector<char> kept;
+  platform::LargeVector<char> kept;
   kept.reserve(pathBytesUsed_);
   for (std::size_t i = 0; i < size(); ++i) {
     const std::string_view path = Path(i);
@@ -260,30 +276,33 @@ void FileList::CompactPaths() {
 }
 
 void FileList::CompactNewNames() {
-  std::vector<char> kept;
+  platform::LargeVector<char> kept;
   kept.reserve(newNameBytesUsed_);
   for (std::size_t i = 0; i < size(); ++i) {
     if (!HasNewName(i))
       continue;
     const std::string_view name = NewName(i);
-    newNameStart_[i] = kept.size();
+    newNameStart_[i] = static_cast<std::uint32_t>(kept.size());
     kept.insert(kept.end(), name.begin(), name.end());
   }
   newNameBytes_ = std::move(kept);
 }
 
 void FileList::CompactNotes() {
+  constexpr std::uint32_t kUnused = 0xFFFFFFFF;
   std::vector<RowNotePtr> kept(1);
-  std::unordered_map<std::uint32_t, std::uint32_t> moved;
+  std::vector<std::uint32_t> moved(notes_.size(), kUnused);
   for (std::uint32_t& at : noteIndex_) {
     if (at == 0)
       continue;
-    const auto [it, added] = moved.try_emplace(at, static_cast<std::uint32_t>(kept.size()));
-    if (added)
-      kept.push_back(notes_[at]);
-    at = it->second;
+    if (moved[at] == kUnused) {
+      moved[at] = static_cast<std::uint32_t>(kept.size());
+      kept.push_back(std::move(notes_[at]));
+    }
+    at = moved[at];
   }
   notes_ = std::move(kept);
+  recentNotes_.fill({});
 }
 
 void FileList::Reorder(const std::vector<std::uint32_t>& order) {

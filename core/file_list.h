@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/item_identity.h"
+#include "platform/large_memory.h"
 
 namespace tamsor {
 
@@ -253,7 +255,7 @@ class FileList {
   void SetNote(std::size_t i, RowNotePtr note);
 
   // Appends bytes to one of the blocks, where `bytes` may lie in that very block.
-  static std::uint64_t AppendBytes(std::vector<char>& block, std::string_view bytes);
+  static std::uint64_t AppendBytes(platform::LargeVector<char>& block, std::string_view bytes);
   std::uint32_t FolderIndex(const platform::ItemIdentity& folder);
   // Drops the bytes no row uses any more, once they outweigh those in use.
   void CompactPaths();
@@ -263,27 +265,34 @@ class FileList {
   void ForEachColumn(Move&& move);
 
   // The paths, one after another; a path changed by a rename is written anew at the end.
-  std::vector<char> pathBytes_;
+  platform::LargeVector<char> pathBytes_;
   std::size_t pathBytesUsed_ = 0;  // by the rows' current paths
-  std::vector<std::uint64_t> pathStart_;
-  std::vector<std::uint32_t> pathLength_;
-  std::vector<std::uint32_t> titleLength_;
+  platform::LargeVector<std::uint64_t> pathStart_;
+  platform::LargeVector<std::uint32_t> pathLength_;
+  platform::LargeVector<std::uint32_t> titleLength_;
   // The new names that differ from their titles.
-  std::vector<char> newNameBytes_;
+  platform::LargeVector<char> newNameBytes_;
   std::size_t newNameBytesUsed_ = 0;
-  std::vector<std::uint64_t> newNameStart_;
-  std::vector<std::uint32_t> newNameLength_;  // kSameAsTitle: the title is the new name
-  std::vector<std::uint8_t> flags_;           // the status, and whether a folder
-  std::vector<std::int32_t> iconIndex_;
-  std::vector<platform::ItemIdentity> item_;
+  // Four bytes a row: the block is kept under 4 GiB (dead bytes are dropped first).
+  platform::LargeVector<std::uint32_t> newNameStart_;
+  platform::LargeVector<std::uint32_t> newNameLength_;  // kSameAsTitle: the title is the new name
+  platform::LargeVector<std::uint8_t> flags_;           // the status, and whether a folder
+  platform::LargeVector<std::int32_t> iconIndex_;
+  platform::LargeVector<platform::ItemIdentity> item_;
   // The folders of the rows, each once, and where each row's folder is among them.
-  std::vector<platform::ItemIdentity> folders_;
+  platform::LargeVector<platform::ItemIdentity> folders_;
   std::unordered_map<platform::ItemIdentity, std::uint32_t, platform::ItemIdentityHash>
       folderIndexOf_;
-  std::vector<std::uint32_t> folderIndex_;
+  platform::LargeVector<std::uint32_t> folderIndex_;
   // The notes the rows point at; entry 0 is no note.
   std::vector<RowNotePtr> notes_;
-  std::vector<std::uint32_t> noteIndex_;
+  platform::LargeVector<std::uint32_t> noteIndex_;
+  // Where notes given lately are, by their address.
+  struct RecentNote {
+    const RowNote* note = nullptr;
+    std::uint32_t index = 0;
+  };
+  std::array<RecentNote, 256> recentNotes_{};
   // Where a changed path and its row's new name wait while the blocks may move.
   std::string scratchPath_;
   std::string scratchName_;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/large_memory.h"
+
 namespace tamsor {
 
 int CompareBytes(std::string_view a, std::string_view b) {
@@ -106,7 +108,7 @@ std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
   }
 
   // Sort small keys, not rows: the columns are then put in order once, at the end.
-  std::vector<SortKey> keys;
+  platform::LargeVector<SortKey> keys;
   keys.reserve(shown.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const std::string_view text = ColumnText(shown[i], column);

@@ -62,8 +62,7 @@ TEST(FileList, KeepsEveryRowByteExactThroughChangesThatMoveItsBytes) {
       ASSERT_EQ(got.folder, want.folder) << "step " << step << " row " << i;
       ASSERT_EQ(got.note, want.note) << "step " << step << " row " << i;
       ASSERT_EQ(list[i].hasNewName(), want.newName != want.title) << "step " << step;
-      ASSERT_EQ(list[i].folderPath(),
-                want.path.substr(0, want.path.size() - want.title.size()))
+      ASSERT_EQ(list[i].folderPath(), want.path.substr(0, want.path.size() - want.title.size()))
           << "step " << step << " row " << i;
     }
   };
