@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <string_view>
 #include <system_error>
@@ -21,6 +22,138 @@ namespace {
 // reader, so that paths from the command line, which also arrive here, are treated
 // the same.
 constexpr std::size_t kLongestPath = PATH_MAX - 1;
+
+// Looks at dropped paths folder by folder. A look at one path costs a system call, and
+// a drop of a million paths from a few hundred folders need not make a million of
+// them: a folder that does not exist holds none of its paths, and a folder from which
+// many paths come is read once, its entries then answering for the paths in it.
+class FolderLooks {
+ public:
+  platform::ItemAt Look(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+    // "." and ".." are not entries of the listing, and a path ending in '/' has no name.
+    if (name.empty() || name == "." || name == "..")
+      return platform::LookAt(path);
+    Folder& folder = FolderOf(std::string_view(path).substr(0, path.size() - name.size()));
+    if (folder.missing != 0)
+      return {{}, false, folder.missing};
+    if (!folder.listed) {
+      ++folder.looks;
+      if (!folder.worthListing || folder.looks < kLooksBeforeListing ||
+          folder.looks * kEntriesPerLook < folder.estimatedEntries || !List(folder, path, name)) {
+        return platform::LookAt(path);
+      }
+    }
+    const auto entry = folder.entries.find(name);
+    if (entry == folder.entries.end())
+      return {{}, false, ENOENT};
+    const platform::ItemIdentity identity{folder.device, entry->second.inode};
+    switch (entry->second.kind) {
+      case platform::EntryKind::kFolder:
+        return {identity, true, 0, false};
+      case platform::EntryKind::kLink:
+        return {identity, false, 0, true};
+      case platform::EntryKind::kOther:
+        return {identity, false, 0, false};
+      case platform::EntryKind::kUnknown:
+        break;
+    }
+    return platform::LookAt(path);
+  }
+
+ private:
+  // A folder is read after this many looks into it, and only when it holds no more
+  // than kEntriesPerLook entries for each: a few files dropped from a folder of a
+  // million are looked at one by one.
+  static constexpr std::size_t kLooksBeforeListing = 64;
+  static constexpr std::size_t kEntriesPerLook = 16;
+  static constexpr std::size_t kFoldersKept = 1024;
+  static constexpr std::uint64_t kBytesPerEntry = 20;  // the least a file system counts
+
+  struct Entry {
+    std::uint64_t inode;
+    platform::EntryKind kind;
+  };
+  // Looked up by views of the dropped paths, without a copy of each.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  template <typename Value>
+  using ByText = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+  struct Folder {
+    int missing = 0;  // the folder does not exist (ENOENT, ENOTDIR): nor does anything in it
+    bool listed = false;
+    bool worthListing = true;
+    std::uint64_t device = 0;
+    std::size_t looks = 0;
+    std::uint64_t estimatedEntries = 0;
+    ByText<Entry> entries;
+  };
+
+  Folder& FolderOf(std::string_view path) {
+    if (last_ != nullptr && lastPath_ == path)
+      return *last_;
+    auto known = folders_.find(path);
+    if (known == folders_.end()) {
+      if (folders_.size() >= kFoldersKept)
+        folders_.clear();
+      known = folders_.emplace(std::string(path), Folder{}).first;
+      Folder& folder = known->second;
+      const platform::OpenFolder open(known->first);
+      if (!open.isOpen()) {
+        if (open.error() == ENOENT || open.error() == ENOTDIR)
+          folder.missing = open.error();
+        folder.worthListing = false;
+      } else {
+        folder.device = open.identity().device;
+        folder.estimatedEntries = open.sizeInBytes() / kBytesPerEntry;
+      }
+    }
+    lastPath_ = path;
+    last_ = &known->second;
+    return known->second;
+  }
+
+  // Reads the folder; false when it cannot be read, or when its listing does not name
+  // items as a look does (some file systems give entries numbers of their own), and
+  // the folder is then looked into path by path.
+  bool List(Folder& folder, const std::string& path, std::string_view name) {
+    folder.worthListing = false;
+    const platform::OpenFolder open(path.substr(0, path.size() - name.size()));
+    if (!open.isOpen() || open.identity().device != folder.device)
+      return false;
+    ByText<Entry> entries;
+    if (!platform::ListFolderAt(
+            open.fd(),
+            [&entries](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
+              entries.emplace(entryName, Entry{inode, kind});
+            })) {
+      return false;
+    }
+    const platform::ItemAt looked = platform::LookAt(path);
+    const auto entry = entries.find(name);
+    const bool agrees = looked.identity.known()
+                            ? entry != entries.end() &&
+                                  entry->second.inode == looked.identity.inode &&
+                                  looked.identity.device == folder.device
+                            : entry == entries.end();
+    if (!agrees)
+      return false;
+    folder.entries = std::move(entries);
+    folder.listed = true;
+    return true;
+  }
+
+  ByText<Folder> folders_;
+  std::string lastPath_;
+  Folder* last_ = nullptr;
+};
 
 // Whatever happens inside the loop, the rows added so far reach the view.
 class RowBatch {
@@ -65,7 +198,7 @@ class LookAhead {
   // once, so that the ring moves on past paths that are not added.
   platform::ItemAt At(std::size_t index, bool wanted) {
     if (!thread_.joinable())
-      return wanted ? platform::LookAt(drop_[index]) : platform::ItemAt{};
+      return wanted ? looks_.Look(drop_[index]) : platform::ItemAt{};
     while (looked_.load(std::memory_order_acquire) <= index)
       std::this_thread::yield();
     const platform::ItemAt item = ring_[index % kRing];
@@ -88,7 +221,7 @@ class LookAhead {
         return;
       const std::string& path = drop_[i];
       ring_[i % kRing] = path.size() <= kLongestPath && !listed_.contains(path)
-                             ? platform::LookAt(path)
+                             ? looks_.Look(path)
                              : platform::ItemAt{};
       looked_.store(i + 1, std::memory_order_release);
     }
@@ -96,6 +229,7 @@ class LookAhead {
 
   const std::vector<std::string>& drop_;
   const std::unordered_set<std::string_view>& listed_;
+  FolderLooks looks_;  // used by the thread, or by the loop when there is none
   std::vector<platform::ItemAt> ring_;
   std::atomic<std::size_t> looked_{0};  // paths looked at so far
   std::atomic<std::size_t> taken_{0};   // looks handed to the loop so far

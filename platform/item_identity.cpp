@@ -45,6 +45,7 @@ bool ListFolderAt(
       continue;
     const EntryKind kind = entry->d_type == DT_UNKNOWN ? EntryKind::kUnknown
                            : entry->d_type == DT_DIR   ? EntryKind::kFolder
+                           : entry->d_type == DT_LNK   ? EntryKind::kLink
                                                        : EntryKind::kOther;
     take(name, static_cast<std::uint64_t>(entry->d_ino), kind);
   }
@@ -98,6 +99,24 @@ OpenFolder::OpenFolder(const std::string& path, const ItemIdentity& expected) {
     return;
   }
   sizeInBytes_ = static_cast<std::uint64_t>(st.st_size);
+  identity_ = expected;
+}
+
+OpenFolder::OpenFolder(const std::string& path) {
+  fd_ = ::open(FolderArgument(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error_ = errno;
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  sizeInBytes_ = static_cast<std::uint64_t>(st.st_size);
+  identity_ = FromStat(st);
 }
 
 OpenFolder::~OpenFolder() {
@@ -106,7 +125,10 @@ OpenFolder::~OpenFolder() {
 }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), sizeInBytes_(other.sizeInBytes_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      error_(other.error_),
+      sizeInBytes_(other.sizeInBytes_),
+      identity_(other.identity_) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
@@ -115,6 +137,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     error_ = other.error_;
     sizeInBytes_ = other.sizeInBytes_;
+    identity_ = other.identity_;
   }
   return *this;
 }

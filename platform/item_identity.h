@@ -45,7 +45,7 @@ ItemAt LookAt(int folderFd, const std::string& name);
 ItemAt LookAt(const std::string& path);
 
 // What a folder's listing says of an entry's kind, where the file system says it.
-enum class EntryKind : std::uint8_t { kUnknown, kFolder, kOther };
+enum class EntryKind : std::uint8_t { kUnknown, kFolder, kOther, kLink };
 
 // Calls `take` with each entry's name, inode number and kind in the open folder
 // `folderFd`, "." and ".." left out; false when it cannot be read. One pass over the
@@ -80,6 +80,8 @@ class OpenFolder {
   // Opens `path` (empty: the current folder) and keeps it open only when it is the
   // folder `expected`; `error` then says why not (ESTALE: another folder).
   OpenFolder(const std::string& path, const ItemIdentity& expected);
+  // Opens whatever folder `path` names now; `identity()` says which.
+  explicit OpenFolder(const std::string& path);
   ~OpenFolder();
   OpenFolder(OpenFolder&& other) noexcept;
   OpenFolder& operator=(OpenFolder&& other) noexcept;
@@ -92,11 +94,13 @@ class OpenFolder {
   // The folder's size as the file system gave it when opened: on most, a measure of
   // how many entries it holds (tmpfs counts 20 bytes an entry, ext4 its blocks).
   std::uint64_t sizeInBytes() const { return sizeInBytes_; }
+  const ItemIdentity& identity() const { return identity_; }
 
  private:
   int fd_ = -1;
   int error_ = 0;
   std::uint64_t sizeInBytes_ = 0;
+  ItemIdentity identity_{};
 };
 
 }  // namespace tamsor::platform

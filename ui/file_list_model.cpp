@@ -92,7 +92,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       const std::int32_t icon = row.iconIndex();
       if (index.column() != kTitle || icon < 0 || static_cast<std::size_t>(icon) >= images_.size())
         return {};
-      return icons_.Icon(images_[static_cast<std::size_t>(icon)]);
+      return icons_.Icon(images_[static_cast<std::size_t>(icon)], row.title());
     }
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:

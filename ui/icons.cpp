@@ -91,57 +91,50 @@ IconHandle IconTable::Add(const QIcon& icon) {
   return static_cast<IconHandle>(icons_.size() - 1);
 }
 
-const QIcon& IconTable::Icon(IconHandle handle) const {
+const QIcon& IconTable::Icon(IconHandle handle, std::string_view name) const {
   static const QIcon none;
   if (handle >= icons_.size())
     return none;
-  if (!unresolved_.empty())
-    Resolve(handle);
+  if (file_ && handle == *file_) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() ||
+        name.find('/', dot) != std::string_view::npos) {
+      return icons_[PlainFileIcon()];
+    }
+    std::string suffix(name.substr(dot + 1));
+    for (char& c : suffix) {
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+    }
+    return ForSuffix(suffix);
+  }
   return icons_[handle];
 }
 
 IconHandle IconTable::ForPath(const std::string& path, platform::EntryKind kind) {
-  if (kind == platform::EntryKind::kUnknown) {
+  if (kind == platform::EntryKind::kUnknown || kind == platform::EntryKind::kLink) {
     // The kind needs the item's type, not its contents: one stat, following a link to
     // the folder or file it stands for.
     struct stat info {};
     kind = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? platform::EntryKind::kFolder
                                                                      : platform::EntryKind::kOther;
   }
-  if (kind == platform::EntryKind::kFolder)
-    return FolderIcon();
-
-  const std::string name = DisplayTitle(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-    return PlainFileIcon();
-  std::string suffix = name.substr(dot + 1);
-  for (char& c : suffix) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ForSuffix(suffix);
+  return kind == platform::EntryKind::kFolder ? FolderIcon() : FileIcon();
 }
 
-IconHandle IconTable::ForSuffix(const std::string& lowerSuffix) {
-  if (const auto found = bySuffix_.find(lowerSuffix); found != bySuffix_.end()) {
-    return found->second;
-  }
-  const IconHandle handle = Add(QIcon());
-  unresolved_.emplace(handle, lowerSuffix);
-  bySuffix_.emplace(lowerSuffix, handle);
-  return handle;
+IconHandle IconTable::FileIcon() {
+  if (!file_)
+    file_ = Add(QIcon());
+  return *file_;
 }
 
-void IconTable::Resolve(IconHandle handle) const {
-  const auto pending = unresolved_.find(handle);
-  if (pending == unresolved_.end())
-    return;
+const QIcon& IconTable::ForSuffix(const std::string& lowerSuffix) const {
+  if (const auto found = bySuffix_.find(lowerSuffix); found != bySuffix_.end())
+    return icons_[found->second];
   // The type database answers from the name alone with MatchExtension; the made-up
   // name never reaches the disk.
   const QMimeType type = mimeDatabase_.mimeTypeForFile(
-      QStringLiteral("x.") + DisplayText(pending->second), QMimeDatabase::MatchExtension);
-  unresolved_.erase(pending);
+      QStringLiteral("x.") + DisplayText(lowerSuffix), QMimeDatabase::MatchExtension);
   // Suffixes of one type, or of types with one theme picture, share the picture.
   IconHandle same = PlainFileIcon();
   if (!type.isDefault()) {
@@ -152,13 +145,15 @@ void IconTable::Resolve(IconHandle handle) const {
       }
       const QIcon themed = QIcon::fromTheme(themeName);
       if (!themed.isNull()) {
-        icons_[handle] = Small(themed);
-        byThemeName_.insert(themeName, handle);
-        return;
+        icons_.push_back(Small(themed));
+        same = static_cast<IconHandle>(icons_.size() - 1);
+        byThemeName_.insert(themeName, same);
+        break;
       }
     }
   }
-  icons_[handle] = icons_[same];
+  bySuffix_.emplace(lowerSuffix, same);
+  return icons_[same];
 }
 
 IconHandle IconTable::FolderIcon() const {

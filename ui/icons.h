@@ -6,6 +6,7 @@
 #include <QMimeDatabase>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,11 +27,11 @@ QIcon WindowIcon();
 QIcon WarningIcon();
 
 // The pictures behind the handles of the list's images (the workspace's IconList). The
-// list gets one entry per added row, but rows of one kind (folder, or a file type known
-// by its name's suffix) share one handle and so one picture, and no file is opened to
-// find its icon. A suffix's picture is looked up in the desktop's type database only
-// when a row of it is first drawn: a drop of files with a hundred thousand different
-// suffixes costs a handle each, not a hundred thousand lookups while the window waits.
+// list gets one entry per added row, but rows of one kind share one handle: every
+// folder one, and every file one whose picture follows the suffix of the row's name,
+// found when the row is drawn. So adding rows costs the same whatever their names, and
+// a suffix's picture is looked up in the desktop's type database only when a row of it
+// is first drawn, then kept for every row of that suffix; no file is opened to find it.
 class IconTable {
  public:
   IconTable() = default;
@@ -38,11 +39,11 @@ class IconTable {
   IconTable& operator=(const IconTable&) = delete;
 
   IconHandle Add(const QIcon& icon);
-  // A null icon for a handle this table never gave out.
-  const QIcon& Icon(IconHandle handle) const;
-  // The small icon for the item at `path`, by its kind: a folder's, or a file's by the
-  // suffix of its name. kUnknown (a link, or not looked at yet) looks at what the path
-  // leads to.
+  // The picture of a handle for a row named `name`: a file's handle shows the picture
+  // of the name's suffix. A null icon for a handle this table never gave out.
+  const QIcon& Icon(IconHandle handle, std::string_view name = {}) const;
+  // The handle for the item at `path`, by its kind: a folder's, or a file's. kUnknown
+  // (a link, or not looked at yet) looks at what the path leads to.
   IconHandle ForPath(const std::string& path,
                      platform::EntryKind kind = platform::EntryKind::kUnknown);
   std::size_t size() const { return icons_.size(); }
@@ -50,18 +51,18 @@ class IconTable {
  private:
   IconHandle FolderIcon() const;
   IconHandle PlainFileIcon() const;
-  IconHandle ForSuffix(const std::string& lowerSuffix);
-  // The picture of a suffix's handle, found the first time it is asked for.
-  void Resolve(IconHandle handle) const;
+  IconHandle FileIcon();
+  // The picture for files whose names end in `lowerSuffix`, looked up the first time.
+  const QIcon& ForSuffix(const std::string& lowerSuffix) const;
 
   // Filled as pictures are first drawn, from a const Icon(): that is when they are
   // looked up.
   mutable std::vector<QIcon> icons_;
-  mutable std::unordered_map<IconHandle, std::string> unresolved_;  // handle, suffix
   mutable QHash<QString, IconHandle> byThemeName_;
   mutable std::optional<IconHandle> folder_;
   mutable std::optional<IconHandle> plainFile_;
-  std::unordered_map<std::string, IconHandle> bySuffix_;
+  std::optional<IconHandle> file_;  // files: the picture follows the row's name
+  mutable std::unordered_map<std::string, IconHandle> bySuffix_;
   QFileIconProvider provider_;
   QMimeDatabase mimeDatabase_;
 };

@@ -1,5 +1,6 @@
-// Rows of one kind share one picture; a file type's picture is found when it is first
-// asked for, so adding rows never waits on the desktop's type database.
+// Rows of one kind share one picture; a file's picture follows its name and is found
+// when the row is first drawn, so adding rows never waits on the desktop's type
+// database, whatever the names.
 #include <gtest/gtest.h>
 
 #include <QIcon>
@@ -12,7 +13,7 @@ namespace tamsor::ui {
 namespace {
 
 qint64 PictureOf(IconTable& table, const std::string& path) {
-  const QIcon& icon = table.Icon(table.ForPath(path));
+  const QIcon& icon = table.Icon(table.ForPath(path), path.substr(path.rfind('/') + 1));
   EXPECT_FALSE(icon.isNull()) << path;
   return icon.cacheKey();
 }
@@ -25,20 +26,20 @@ TEST(IconTable, RowsOfOneKindShareOnePictureWhicheverIsDrawnFirst) {
     SCOPED_TRACE(jpegFirst ? "jpeg drawn first" : "plain file drawn first");
     IconTable table;
     // Handles first, as a drop gives them out; pictures after, as rows are drawn.
-    const IconHandle jpg = table.ForPath(dir / "a.jpg");
-    const IconHandle upper = table.ForPath(dir / "B.JPG");
-    const IconHandle jpeg = table.ForPath(dir / "c.jpeg");
-    const IconHandle unknown = table.ForPath(dir / "d.zzqqxx");
-    const IconHandle none = table.ForPath(dir / "no_suffix");
-    EXPECT_EQ(jpg, upper);  // a suffix is one kind in any case
+    const IconHandle file = table.ForPath(dir / "a.jpg");
+    EXPECT_EQ(table.ForPath(dir / "d.zzqqxx"), file);  // files share one handle
+    const auto picture = [&table, file](const char* name) {
+      return table.Icon(file, name).cacheKey();
+    };
     if (jpegFirst) {
-      EXPECT_EQ(table.Icon(jpeg).cacheKey(), table.Icon(jpg).cacheKey());
-      EXPECT_EQ(table.Icon(unknown).cacheKey(), table.Icon(none).cacheKey());
+      EXPECT_EQ(picture("c.jpeg"), picture("a.jpg"));
+      EXPECT_EQ(picture("d.zzqqxx"), picture("no_suffix"));
     } else {
-      EXPECT_EQ(table.Icon(none).cacheKey(), table.Icon(unknown).cacheKey());
-      EXPECT_EQ(table.Icon(jpg).cacheKey(), table.Icon(jpeg).cacheKey());
+      EXPECT_EQ(picture("no_suffix"), picture("d.zzqqxx"));
+      EXPECT_EQ(picture("a.jpg"), picture("c.jpeg"));
     }
-    EXPECT_FALSE(table.Icon(jpg).isNull());
+    EXPECT_EQ(picture("B.JPG"), picture("a.jpg"));  // a suffix is one kind in any case
+    EXPECT_FALSE(table.Icon(file, "a.jpg").isNull());
     EXPECT_NE(PictureOf(table, folder), PictureOf(table, dir / "no_suffix"));
   }
 }
