@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/item_identity.h"
 #include "tests/support/engine_fixture.h"
@@ -68,6 +69,48 @@ TEST_F(AddDroppedFilesTest, EachRowRecordsItsItemAndItsOwnFolder) {
     EXPECT_TRUE(row.item() == platform::LookAt(paths[i]).identity);
   }
   EXPECT_FALSE(workspace.fileList[4].item().known());
+}
+
+// A folder from which many paths come is read once, and its entries answer for the
+// paths in it: each row records what a look at its own path records (the item, a
+// folder as a folder, a link as a link and not what it leads to), names the listing
+// does not hold (".", "..", a name gone, a path ending in '/') included; a folder that
+// does not exist holds none of its paths.
+TEST_F(AddDroppedFilesTest, PathsFromOneFolderRecordWhatALookAtEachWould) {
+  TempDir root;
+  root.MakeDir("many");
+  root.MakeDir("many/sub");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 100; ++i)
+    paths.push_back(root.WriteFile("many/f" + std::to_string(i) + "\xFF", ""));
+  const std::string many = root / "many";
+  ASSERT_EQ(::symlink("sub", (many + "/link-to-sub").c_str()), 0);
+  ASSERT_EQ(::symlink("f1\xFF", (many + "/link-to-file").c_str()), 0);
+  ASSERT_EQ(::link((many + "/f2\xFF").c_str(), (many + "/hard-link").c_str()), 0);
+  for (const char* name :
+       {"sub", "link-to-sub", "link-to-file", "hard-link", "gone", ".", "..", "sub/", "sub/.."})
+    paths.push_back(many + "/" + name);
+  for (int i = 0; i < 70; ++i)
+    paths.push_back(root / ("missing/m" + std::to_string(i)));
+  Drop(paths);
+
+  ASSERT_EQ(workspace.fileList.size(), paths.size());
+  ASSERT_EQ(host.iconKinds.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const platform::ItemAt looked = platform::LookAt(paths[i]);
+    const FileList::ConstRow row = workspace.fileList[i];
+    EXPECT_TRUE(row.item() == looked.identity);
+    EXPECT_EQ(row.isFolder(), looked.isFolder);
+    const platform::EntryKind kind = looked.isFolder ? platform::EntryKind::kFolder
+                                     : looked.isLink ? platform::EntryKind::kUnknown
+                                                     : platform::EntryKind::kOther;
+    EXPECT_EQ(host.iconKinds[i], kind);
+  }
+  EXPECT_TRUE(workspace.fileList[100].isFolder());
+  EXPECT_FALSE(workspace.fileList[101].isFolder());      // the link to the folder is no folder
+  EXPECT_FALSE(workspace.fileList[104].item().known());  // "gone"
+  EXPECT_FALSE(workspace.fileList.back().item().known());
 }
 
 // A large drop looks at its paths ahead of adding them, on another thread and through

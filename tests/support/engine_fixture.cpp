@@ -14,7 +14,8 @@ void RecordingHost::ResetProgress(std::size_t maximum) {
 }
 
 std::optional<IconHandle> RecordingHost::SmallIconFor(const std::string& path,
-                                                      platform::EntryKind /*kind*/) {
+                                                      platform::EntryKind kind) {
+  iconKinds.push_back(kind);
   if (pathsWithoutIcon.contains(path))
     return std::nullopt;
   return nextIcon++;

@@ -42,6 +42,7 @@ class RecordingHost : public WindowHost {
   int batchesEnded = 0;
   int listRepaints = 0;
   std::set<std::string> pathsWithoutIcon;
+  std::vector<platform::EntryKind> iconKinds;  // the kind each icon was asked for with
   IconHandle nextIcon = 100;
 };
 
