@@ -94,7 +94,7 @@ void DropGroup(const Options& options) {
         CloseWindows();
       } else {
         EngineAlone alone(tamsor::ui::DisplayCodePage());
-        alone.workspace.pendingDrop = tamsor::platform::PathsFromUriList(
+        alone.workspace.pendingDrop = tamsor::platform::PathListFromUriList(
             std::string_view(uriList.constData(), static_cast<std::size_t>(uriList.size())));
         engine.push_back(alone.Run(operation::kAddDroppedFiles));
         CheckAddedRows(alone.workspace.fileList, ids, pathOf, "adding without the window");

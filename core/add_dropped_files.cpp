@@ -29,22 +29,20 @@ constexpr std::size_t kLongestPath = PATH_MAX - 1;
 // many paths come is read once, its entries then answering for the paths in it.
 class FolderLooks {
  public:
-  platform::ItemAt Look(const std::string& path) {
+  platform::ItemAt Look(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string::npos
-                                      ? std::string_view(path)
-                                      : std::string_view(path).substr(slash + 1);
+    const std::string_view name = slash == std::string::npos ? path : path.substr(slash + 1);
     // "." and ".." are not entries of the listing, and a path ending in '/' has no name.
     if (name.empty() || name == "." || name == "..")
-      return platform::LookAt(path);
-    Folder& folder = FolderOf(std::string_view(path).substr(0, path.size() - name.size()));
+      return LookAtPath(path);
+    Folder& folder = FolderOf(path.substr(0, path.size() - name.size()));
     if (folder.missing != 0)
       return {{}, false, folder.missing};
     if (!folder.listed) {
       ++folder.looks;
       if (!folder.worthListing || folder.looks < kLooksBeforeListing ||
           folder.looks * kEntriesPerLook < folder.estimatedEntries || !List(folder, path, name)) {
-        return platform::LookAt(path);
+        return LookAtPath(path);
       }
     }
     const auto entry = folder.entries.find(name);
@@ -61,10 +59,15 @@ class FolderLooks {
       case platform::EntryKind::kUnknown:
         break;
     }
-    return platform::LookAt(path);
+    return LookAtPath(path);
   }
 
  private:
+  platform::ItemAt LookAtPath(std::string_view path) {
+    path_.assign(path);  // the system wants it ending in a zero byte
+    return platform::LookAt(path_);
+  }
+
   // A folder is read after this many looks into it, and only when it holds no more
   // than kEntriesPerLook entries for each: a few files dropped from a folder of a
   // million are looked at one by one.
@@ -123,9 +126,9 @@ class FolderLooks {
   // Reads the folder; false when it cannot be read, or when its listing does not name
   // items as a look does (some file systems give entries numbers of their own), and
   // the folder is then looked into path by path.
-  bool List(Folder& folder, const std::string& path, std::string_view name) {
+  bool List(Folder& folder, std::string_view path, std::string_view name) {
     folder.worthListing = false;
-    const platform::OpenFolder open(path.substr(0, path.size() - name.size()));
+    const platform::OpenFolder open(std::string(path.substr(0, path.size() - name.size())));
     if (!open.isOpen() || open.identity().device != folder.device)
       return false;
     ByText<Entry> entries;
@@ -136,7 +139,7 @@ class FolderLooks {
             })) {
       return false;
     }
-    const platform::ItemAt looked = platform::LookAt(path);
+    const platform::ItemAt looked = LookAtPath(path);
     const auto entry = entries.find(name);
     const bool agrees = looked.identity.known()
                             ? entry != entries.end() &&
@@ -151,6 +154,7 @@ class FolderLooks {
   }
 
   ByText<Folder> folders_;
+  std::string path_;
   std::string lastPath_;
   Folder* last_ = nullptr;
 };
@@ -174,8 +178,7 @@ class RowBatch {
 class LookAhead {
  public:
   // `listed`: the paths not to look at (rows already in the list); only read here.
-  LookAhead(const std::vector<std::string>& drop,
-            const std::unordered_set<std::string_view>& listed)
+  LookAhead(const platform::PathList& drop, const std::unordered_set<std::string_view>& listed)
       : drop_(drop), listed_(listed) {
     if (drop.size() < kWorthAThread || std::thread::hardware_concurrency() < 2)
       return;
@@ -188,6 +191,9 @@ class LookAhead {
   }
   ~LookAhead() {
     stop_.store(true, std::memory_order_relaxed);
+    // A thread waiting for room in the ring wakes to see the stop.
+    taken_.store(kStopped, std::memory_order_release);
+    taken_.notify_one();
     if (thread_.joinable())
       thread_.join();
   }
@@ -199,35 +205,53 @@ class LookAhead {
   platform::ItemAt At(std::size_t index, bool wanted) {
     if (!thread_.joinable())
       return wanted ? looks_.Look(drop_[index]) : platform::ItemAt{};
-    while (looked_.load(std::memory_order_acquire) <= index)
-      std::this_thread::yield();
+    // Either side sleeps, rather than spins, while the other is behind: each wakes the
+    // other once for a batch of paths, not for each.
+    for (std::size_t looked = looked_.load(std::memory_order_acquire); looked <= index;
+         looked = looked_.load(std::memory_order_acquire)) {
+      looked_.wait(looked, std::memory_order_acquire);
+    }
     const platform::ItemAt item = ring_[index % kRing];
     taken_.store(index + 1, std::memory_order_release);
+    if ((index + 1) % kBatch == 0)
+      taken_.notify_one();
     return item;
   }
 
  private:
   static constexpr std::size_t kWorthAThread = 4096;
   static constexpr std::size_t kRing = 4096;
+  static constexpr std::size_t kBatch = 64;
+  static constexpr std::size_t kStopped = static_cast<std::size_t>(-1) / 2;
 
   void Run() {
     for (std::size_t i = 0; i < drop_.size(); ++i) {
-      while (i - taken_.load(std::memory_order_acquire) >= kRing) {
-        if (stop_.load(std::memory_order_relaxed))
-          return;
-        std::this_thread::yield();
+      for (std::size_t taken = taken_.load(std::memory_order_acquire);
+           taken < kStopped && i - taken >= kRing; taken = taken_.load(std::memory_order_acquire)) {
+        Publish(i);
+        taken_.wait(taken, std::memory_order_acquire);
       }
       if (stop_.load(std::memory_order_relaxed))
-        return;
-      const std::string& path = drop_[i];
+        break;
+      const std::string_view path = drop_[i];
       ring_[i % kRing] = path.size() <= kLongestPath && !listed_.contains(path)
                              ? looks_.Look(path)
                              : platform::ItemAt{};
-      looked_.store(i + 1, std::memory_order_release);
+      if ((i + 1) % kBatch == 0)
+        Publish(i + 1);
     }
+    Publish(drop_.size());
   }
 
-  const std::vector<std::string>& drop_;
+  // The looks before `count` are in the ring.
+  void Publish(std::size_t count) {
+    if (looked_.load(std::memory_order_relaxed) >= count)
+      return;
+    looked_.store(count, std::memory_order_release);
+    looked_.notify_one();
+  }
+
+  const platform::PathList& drop_;
   const std::unordered_set<std::string_view>& listed_;
   FolderLooks looks_;  // used by the thread, or by the loop when there is none
   std::vector<platform::ItemAt> ring_;
@@ -239,20 +263,25 @@ class LookAhead {
 
 }  // namespace
 
-void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
+void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
                      const OperationWorker& worker) {
   FileList& rows = workspace.fileList;
   WindowHost& host = workspace.host;
   const std::size_t existing = rows.size();
 
+  // Into an empty list the drop's own block of paths is taken as the list's, the rows
+  // pointing into it: a drop of a million paths is neither copied nor held twice.
+  // Otherwise room for every path is reserved first. Either way the list's paths do
+  // not move while the set and the folders below look into them.
+  const bool adopted = existing == 0;
+  if (adopted) {
+    rows.AdoptPathBytes(drop.TakeBytes());
+    rows.Reserve(drop.size(), 0);
+  } else {
+    rows.Reserve(drop.size(), drop.byteCount());
+  }
   // Only the rows that were listed before this drop count as duplicates, so two
-  // equal paths within one drop are both added. The set and the folders below look
-  // into the list's paths, which must not move meanwhile: room for every path is
-  // reserved first.
-  std::size_t dropBytes = 0;
-  for (const std::string& path : drop)
-    dropBytes += path.size();
-  rows.Reserve(drop.size(), dropBytes);
+  // equal paths within one drop are both added.
   std::unordered_set<std::string_view> listed;
   listed.reserve(existing);
   for (std::size_t i = 0; i < existing; ++i)
@@ -269,21 +298,26 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
     host.SetStatusText("Adding...Please wait", true);
     host.ResetProgress(drop.size());
     LookAhead looks(drop, listed);
+    std::string path;  // for the window, which wants the path ending in a zero byte
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
-      std::string& path = drop[i];
-      const bool added = path.size() <= kLongestPath && !listed.contains(path);
-      // Taken for every path, in order, before the path is released.
+      const std::string_view dropped = drop[i];
+      const bool added = dropped.size() <= kLongestPath && !listed.contains(dropped);
+      // Taken for every path, in order.
       const platform::ItemAt item = looks.At(i, added);
       if (added) {
         // What the path names now is what Apply will rename: it checks these again.
         const platform::EntryKind kind = item.isFolder ? platform::EntryKind::kFolder
                                          : item.isLink ? platform::EntryKind::kUnknown
                                                        : platform::EntryKind::kOther;
+        path.assign(dropped);
         if (const auto icon = host.SmallIconFor(path, kind))
           workspace.icons.push_back(*icon);
-        const FileList::Row row = rows.Append(
-            path, TitleLength(path), static_cast<std::int32_t>(workspace.icons.size()) - 1,
-            item.isFolder, item.identity, platform::ItemIdentity{});
+        const auto icon = static_cast<std::int32_t>(workspace.icons.size()) - 1;
+        const FileList::Row row =
+            adopted ? rows.AppendAt(drop.StartOf(i), dropped.size(), TitleLength(dropped), icon,
+                                    item.isFolder, item.identity, platform::ItemIdentity{})
+                    : rows.Append(dropped, TitleLength(dropped), icon, item.isFolder, item.identity,
+                                  platform::ItemIdentity{});
         const std::string_view folder = row.folderPath();
         if (lastFolder == nullptr || folder != lastFolder->first) {
           auto known = folders.find(folder);
@@ -296,16 +330,12 @@ void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
         }
         row.SetFolder(lastFolder->second);
       }
-      // The drop's copy is not needed any more: a drop of a million paths is not held
-      // twice.
-      std::string().swap(path);
       host.StepProgress();
       host.UpdateFileCount();
     }
   }
   host.SetStatusText("Add complete", false);
-  drop.clear();
-  drop.shrink_to_fit();  // the drop is released
+  drop.clear();  // the drop is released
 }
 
 std::vector<std::string> FolderEntryPaths(const std::string& folder) {

@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "core/operation_runner.h"
+#include "platform/path_list.h"
 
 namespace tamsor {
 
 // Appends a row for each path of `drop` that was not listed before this drop, in
-// order, with its title, icon and an empty status, and reports "Add complete". Each
-// path is moved into its row, and `drop` is left empty and released.
-void AddDroppedFiles(Workspace& workspace, std::vector<std::string>& drop,
-                     const OperationWorker& worker);
+// order, with its title, icon and an empty status, and reports "Add complete". `drop`
+// is left empty and released (into an empty list its block of paths becomes the
+// list's own).
+void AddDroppedFiles(Workspace& workspace, platform::PathList& drop, const OperationWorker& worker);
 
 // The paths of the entries of `folder` (files and folders, one level, "." and ".." left
 // out), read from the folder itself as bytes and in the byte order of their names: what

@@ -122,10 +122,25 @@ FileList::Row FileList::Append(std::string_view path, std::size_t titleLength,
                                std::int32_t iconIndex, bool isFolder,
                                const platform::ItemIdentity& item,
                                const platform::ItemIdentity& folder) {
+  const std::uint64_t start = AppendBytes(pathBytes_, path);
+  return AppendAt(start, path.size(), titleLength, iconIndex, isFolder, item, folder);
+}
+
+void FileList::AdoptPathBytes(platform::LargeVector<char>&& block) {
+  if (!empty())
+    throw std::logic_error("FileList::AdoptPathBytes: the list has rows");
+  pathBytes_ = std::move(block);
+  pathBytesUsed_ = 0;
+}
+
+FileList::Row FileList::AppendAt(std::uint64_t start, std::size_t length, std::size_t titleLength,
+                                 std::int32_t iconIndex, bool isFolder,
+                                 const platform::ItemIdentity& item,
+                                 const platform::ItemIdentity& folder) {
   const std::uint32_t folderAt = FolderIndex(folder);
-  pathStart_.push_back(AppendBytes(pathBytes_, path));
-  pathBytesUsed_ += path.size();
-  pathLength_.push_back(static_cast<std::uint32_t>(path.size()));
+  pathStart_.push_back(start);
+  pathBytesUsed_ += length;
+  pathLength_.push_back(static_cast<std::uint32_t>(length));
   titleLength_.push_back(static_cast<std::uint32_t>(titleLength));
   newNameStart_.push_back(0);
   newNameLength_.push_back(kSameAsTitle);

@@ -193,6 +193,13 @@ class FileList {
   // title, with the new name the title, no status and no note.
   Row Append(std::string_view path, std::size_t titleLength, std::int32_t iconIndex, bool isFolder,
              const platform::ItemIdentity& item, const platform::ItemIdentity& folder);
+  // For an empty list: `block` becomes the list's block of paths as it is, for rows
+  // added by AppendAt to point into.
+  void AdoptPathBytes(platform::LargeVector<char>&& block);
+  // As Append, for a path that lies in the list's block already, at `start`.
+  Row AppendAt(std::uint64_t start, std::size_t length, std::size_t titleLength,
+               std::int32_t iconIndex, bool isFolder, const platform::ItemIdentity& item,
+               const platform::ItemIdentity& folder);
   // A new row at the end holding `entry`; its path must end with its title
   // (std::invalid_argument otherwise).
   Row Append(const FileEntry& entry);

@@ -126,7 +126,7 @@ std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
   std::vector<std::uint32_t> order(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
     order[i] = keys[i].row;
-  keys = {};
+  platform::LargeVector<SortKey>().swap(keys);  // given back before the columns move
   rows.Reorder(order);
   return order;
 }

@@ -11,6 +11,7 @@
 #include "core/preview_inputs.h"
 #include "core/window_host.h"
 #include "platform/code_page.h"
+#include "platform/path_list.h"
 
 namespace tamsor {
 
@@ -33,7 +34,7 @@ class Workspace {
 
   FileList fileList;
   IconList icons;
-  std::vector<std::string> pendingDrop;  // the decoded paths of the drop being added
+  platform::PathList pendingDrop;  // the decoded paths of the drop being added
   OperationCode currentOperation = operation::kApplyRenames;
 
   // Where each Apply writes its journal (empty: nowhere), and the last Apply that Undo

@@ -1,5 +1,7 @@
 #include "platform/uri_list.h"
 
+#include <algorithm>
+
 namespace tamsor::platform {
 namespace {
 
@@ -26,12 +28,13 @@ int HexValue(char c) {
   return -1;
 }
 
-}  // namespace
-
-std::string PathFromFileUrl(std::string_view url) {
+// Decodes the path of `url` into `path` (which it empties first); false when the line
+// is not a local file URL under the rules.
+bool DecodeFileUrl(std::string_view url, std::string& path) {
+  path.clear();
   constexpr std::string_view kScheme = "file:";
   if (url.size() < kScheme.size() || !EqualsCaseless(url.substr(0, kScheme.size()), kScheme)) {
-    return {};
+    return false;
   }
   std::string_view rest = url.substr(kScheme.size());
   if (rest.starts_with("//")) {
@@ -39,46 +42,59 @@ std::string PathFromFileUrl(std::string_view url) {
     const std::size_t slash = rest.find('/');
     const std::string_view host = rest.substr(0, slash);
     if (!host.empty() && !EqualsCaseless(host, "localhost"))
-      return {};
+      return false;
     if (slash == std::string_view::npos)
-      return {};
+      return false;
     rest.remove_prefix(slash);
   }
   // Only absolute paths: "file:name" says nothing about where the name lies.
   if (!rest.starts_with('/'))
-    return {};
+    return false;
   // In a URL a bare '?' or '#' ends the path; cutting there would point at another
   // file than the one a careless sender meant, so such an entry is not taken.
   if (rest.find_first_of("?#") != std::string_view::npos)
-    return {};
+    return false;
 
-  std::string path;
   path.reserve(rest.size());
   for (std::size_t i = 0; i < rest.size(); ++i) {
     char c = rest[i];
     if (c == '%') {
       if (i + 2 >= rest.size())
-        return {};
+        return false;
       const int high = HexValue(rest[i + 1]);
       const int low = HexValue(rest[i + 2]);
       if (high < 0 || low < 0)
-        return {};
+        return false;
       c = static_cast<char>(high * 16 + low);
       i += 2;
     }
     if (c == '\0')
-      return {};
+      return false;
     path.push_back(c);
   }
+  return !path.empty();
+}
+
+}  // namespace
+
+std::string PathFromFileUrl(std::string_view url) {
+  std::string path;
+  if (!DecodeFileUrl(url, path))
+    return {};
   return path;
 }
 
-std::vector<std::string> PathsFromUriList(std::string_view data) {
+PathList PathListFromUriList(std::string_view data) {
   // Some senders end the data with the terminator of a C string.
   while (!data.empty() && data.back() == '\0')
     data.remove_suffix(1);
 
-  std::vector<std::string> paths;
+  // Room is taken once, not in steps: a line is at most a path, and its "file://" and
+  // line end take eight bytes that the path does not.
+  const auto lines = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1;
+  PathList paths;
+  paths.reserve(lines, data.size() > 8 * lines ? data.size() - 8 * lines : data.size());
+  std::string path;  // one buffer for every line
   while (!data.empty()) {
     const std::size_t end = data.find('\n');
     std::string_view line = data.substr(0, end);
@@ -87,11 +103,14 @@ std::vector<std::string> PathsFromUriList(std::string_view data) {
       line.remove_suffix(1);
     if (line.empty() || line.front() == '#')
       continue;
-    std::string path = PathFromFileUrl(line);
-    if (!path.empty())
-      paths.push_back(std::move(path));
+    if (DecodeFileUrl(line, path))
+      paths.push_back(path);
   }
   return paths;
+}
+
+std::vector<std::string> PathsFromUriList(std::string_view data) {
+  return PathListFromUriList(data).ToStrings();
 }
 
 }  // namespace tamsor::platform

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_list.h"
+
 namespace tamsor::platform {
 
 // The local paths of a drop, read from the raw bytes of its text/uri-list data, in
@@ -15,6 +17,7 @@ namespace tamsor::platform {
 // An entry is left out rather than guessed at when it could name another file: a
 // foreign host, a relative path, a malformed escape, a query or fragment, or a NUL
 // byte (the system would see a shorter path).
+PathList PathListFromUriList(std::string_view data);
 std::vector<std::string> PathsFromUriList(std::string_view data);
 
 // The one URL of a single line, or an empty string when the line is not a local

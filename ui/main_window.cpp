@@ -537,11 +537,11 @@ void MainWindow::AddDrop(const QMimeData* data) {
   // The raw bytes, not QMimeData::urls(): a URL decoded to text loses any name that
   // is not valid UTF-8, and the row would then point at another file.
   const QByteArray raw = data->data(kUriListFormat);
-  AddDroppedPaths(tamsor::platform::PathsFromUriList(
+  AddDroppedPaths(tamsor::platform::PathListFromUriList(
       std::string_view(raw.constData(), static_cast<std::size_t>(raw.size()))));
 }
 
-void MainWindow::AddDroppedPaths(std::vector<std::string> paths) {
+void MainWindow::AddDroppedPaths(tamsor::platform::PathList paths) {
   if (workspace_->runner.busy())
     return;
   if (paths.empty())

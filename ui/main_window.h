@@ -10,6 +10,7 @@
 
 #include "core/operation_runner.h"
 #include "core/workspace.h"
+#include "platform/path_list.h"
 #include "ui/file_choice.h"
 #include "ui/handover.h"
 #include "ui/icons.h"
@@ -121,7 +122,7 @@ class MainWindow : public QMainWindow {
   void AddDrop(const QMimeData* data);
   // Adds `paths` (bytes, unchanged) exactly as a drop of them would, through the runner.
   // Refused while an operation is busy; nothing starts for an empty list.
-  void AddDroppedPaths(std::vector<std::string> paths);
+  void AddDroppedPaths(tamsor::platform::PathList paths);
 
   // Controls, named by what they are.
   QGroupBox* fileListGroup = nullptr;  // "파일 리스트"
