@@ -245,7 +245,7 @@ void ApplyGroup(const Options& options) {
   const std::string where = " (" + fileSystem + ")";
   Emit({"apply: renames through the window" + where, ids.size(), SecondsText(median),
         MiBText(windowPeak), "bare renameat2 loop", SecondsText(limit), RatioText(median / limit),
-        Verdict("<= 1.2x the loop, < mmv", median <= 1.2 * limit && median < peer)});
+        Verdict("<= 1.1x the loop, < mmv", median <= 1.1 * limit && median < peer)});
   if (!undo.empty()) {
     const double undone = Median(undo);
     Emit({"undo of that apply through the window" + where, ids.size(), SecondsText(undone), "-",

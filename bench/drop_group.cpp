@@ -113,7 +113,7 @@ void DropGroup(const Options& options) {
   row.reference = "AddDroppedFiles alone";
   row.referenceMedian = SecondsText(Median(engine));
   row.ratio = RatioText(median / Median(engine));
-  row.target = ids.size() >= 1000000 ? Verdict("< 3 s", median < 3.0) : "-";
+  row.target = ids.size() >= 1000000 ? Verdict("<= 0.5 s", median <= 0.5) : "-";
   Emit(row);
   if (!options.realFiles)
     DropOfDistinctSuffixes(options, ids, median);

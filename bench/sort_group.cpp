@@ -112,7 +112,7 @@ void SortGroup(const Options& options) {
     row.reference = "SortRows alone";
     row.referenceMedian = SecondsText(Median(engine));
     row.ratio = RatioText(median / Median(engine));
-    row.target = Verdict("< 1 s", median < 1.0);
+    row.target = Verdict("<= 0.3 s", median <= 0.3);
     Emit(row);
   }
   CloseWindows();
