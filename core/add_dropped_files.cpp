@@ -234,7 +234,7 @@ class LookAhead {
       if (stop_.load(std::memory_order_relaxed))
         break;
       const std::string_view path = drop_[i];
-      ring_[i % kRing] = path.size() <= kLongestPath && !listed_.contains(path)
+      ring_[i % kRing] = path.size() <= kLongestPath && (listed_.empty() || !listed_.contains(path))
                              ? looks_.Look(path)
                              : platform::ItemAt{};
       if ((i + 1) % kBatch == 0)
@@ -301,7 +301,8 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
     std::string path;  // for the window, which wants the path ending in a zero byte
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       const std::string_view dropped = drop[i];
-      const bool added = dropped.size() <= kLongestPath && !listed.contains(dropped);
+      const bool added =
+          dropped.size() <= kLongestPath && (listed.empty() || !listed.contains(dropped));
       // Taken for every path, in order.
       const platform::ItemAt item = looks.At(i, added);
       if (added) {

@@ -52,25 +52,30 @@ bool DecodeFileUrl(std::string_view url, std::string& path) {
     return false;
   // In a URL a bare '?' or '#' ends the path; cutting there would point at another
   // file than the one a careless sender meant, so such an entry is not taken.
-  if (rest.find_first_of("?#") != std::string_view::npos)
+  // (Each looked for on its own: a drop of a million lines reads them all.)
+  if (rest.find('?') != std::string_view::npos || rest.find('#') != std::string_view::npos)
+    return false;
+  if (rest.find('\0') != std::string_view::npos)
     return false;
 
   path.reserve(rest.size());
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (c == '%') {
-      if (i + 2 >= rest.size())
-        return false;
-      const int high = HexValue(rest[i + 1]);
-      const int low = HexValue(rest[i + 2]);
-      if (high < 0 || low < 0)
-        return false;
-      c = static_cast<char>(high * 16 + low);
-      i += 2;
-    }
+  // The text between escapes is copied a run at a time.
+  for (std::size_t i = 0; i < rest.size();) {
+    const std::size_t escape = rest.find('%', i);
+    path.append(rest.substr(i, escape - i));
+    if (escape == std::string_view::npos)
+      break;
+    if (escape + 2 >= rest.size())
+      return false;
+    const int high = HexValue(rest[escape + 1]);
+    const int low = HexValue(rest[escape + 2]);
+    if (high < 0 || low < 0)
+      return false;
+    const char c = static_cast<char>(high * 16 + low);
     if (c == '\0')
       return false;
     path.push_back(c);
+    i = escape + 3;
   }
   return !path.empty();
 }
