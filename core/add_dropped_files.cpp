@@ -116,6 +116,7 @@ class FolderLooks {
       } else {
         folder.device = open.identity().device;
         folder.estimatedEntries = open.sizeInBytes() / kBytesPerEntry;
+        folder.worthListing = platform::ListingMatchesLooks(open.fd());
       }
     }
     lastPath_ = path;

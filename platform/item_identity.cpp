@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +52,22 @@ bool ListFolderAt(
   }
   ::closedir(dir);
   return true;
+}
+
+bool ListingMatchesLooks(int folderFd) {
+  struct statfs info {};
+  if (::fstatfs(folderFd, &info) != 0)
+    return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x01021994UL:  // tmpfs
+    case 0x58465342UL:  // XFS
+    case 0x9123683EUL:  // Btrfs
+    case 0xF2F52010UL:  // F2FS
+      return true;
+    default:
+      return false;
+  }
 }
 
 ItemAt LookAt(const std::string& path) {

@@ -55,6 +55,12 @@ bool ListFolderAt(
     int folderFd,
     const std::function<void(std::string_view name, std::uint64_t inode, EntryKind kind)>& take);
 
+// The listing of the open folder `folderFd` gives each entry the inode number that a
+// look at the entry gives: true for the file systems known to (ext4, tmpfs, XFS, Btrfs,
+// F2FS). Elsewhere (overlay and FUSE file systems among them) a listing may number
+// entries its own way.
+bool ListingMatchesLooks(int folderFd);
+
 // The folder that `path` (empty: the current folder) names, as opening it would find it.
 ItemIdentity FolderIdentityOf(const std::string& path);
 
