@@ -81,7 +81,7 @@ double RunOnWindow(tamsor::OperationCode code) {
 }
 
 void AddToWindow(std::vector<std::string> paths) {
-  DrivenWindow().AddDroppedPaths(std::move(paths));
+  DrivenWindow().AddDroppedPaths(paths);
   PumpUntilIdle();
 }
 

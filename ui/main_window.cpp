@@ -565,7 +565,7 @@ void MainWindow::AddFromFileDialog(FileChoice choice) {
     }
     paths = std::move(entries);
   }
-  AddDroppedPaths(std::move(paths));
+  AddDroppedPaths(paths);
 }
 
 // ---- rows and the last Apply -------------------------------------------------------
