@@ -38,9 +38,8 @@ void AddPathsAtStart(ui::MainWindow& window, std::vector<std::string> paths) {
   // A zero timer fires from inside the event loop, after main has shown the window.
   // The window is the timer's context, so a window closed before then takes the call
   // with it.
-  QTimer::singleShot(0, &window, [&window, paths = std::move(paths)] {
-    window.AddDroppedPaths(paths);
-  });
+  QTimer::singleShot(0, &window,
+                     [&window, paths = std::move(paths)] { window.AddDroppedPaths(paths); });
 }
 
 }  // namespace tamsor::app
