@@ -288,7 +288,7 @@ class ApplyRun {
   void Finish(std::uint32_t index, RowStatus status, std::shared_ptr<const RowNote> note) {
     const FileList::Row row = rows_[index];
     row.SetStatus(status);
-    row.SetNote(std::move(note));
+    row.SetNote(note);
     done_[index] = true;
     if (status == RowStatus::kSuccess) {
       ++counts_.success;

@@ -48,11 +48,9 @@ void MarkClashes(Workspace& workspace) {
   if (first != rows.end())
     names.ReadAhead((*first).folder(), std::string((*first).folderPath()));
   const ApplyPlan plan = PlanRenames(rows);
-  platform::LargeVector<std::shared_ptr<const RowNote>> refused(
-      plan.refusals.empty() ? 0 : rows.size());
+  // The refusals come in list order: each is met as the walk below reaches its row.
   RefusalNotes notes(rows);
-  for (const Refusal& refusal : plan.refusals)
-    refused[refusal.row] = notes.For(refusal);
+  auto refusal = plan.refusals.begin();
   std::string folder;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const FileList::Row row = rows[i];
@@ -62,8 +60,10 @@ void MarkClashes(Workspace& workspace) {
       row.SetNote(nullptr);  // nothing to do, or its new name is freed by another row first
       continue;
     }
-    if (!refused.empty() && refused[i] != nullptr) {
-      row.SetNote(std::move(refused[i]));
+    while (refusal != plan.refusals.end() && refusal->row < i)
+      ++refusal;
+    if (refusal != plan.refusals.end() && refusal->row == i) {
+      row.SetNote(notes.For(*refusal));
       continue;
     }
     folder.assign(row.folderPath());

@@ -11,10 +11,10 @@ std::shared_ptr<const RowNote> MakeNote(RowProblem problem, int error, std::stri
   return std::make_shared<const RowNote>(RowNote{problem, error, std::move(detail)});
 }
 
-std::shared_ptr<const RowNote> RefusalNotes::For(const Refusal& refusal) {
+const std::shared_ptr<const RowNote>& RefusalNotes::For(const Refusal& refusal) {
   const std::uint64_t key = (static_cast<std::uint64_t>(refusal.problem) << 32) | refusal.otherRow;
   if (key == lastKey_)
-    return last_;  // refused rows come in list order, and neighbours often share a reason
+    return *last_;  // refused rows come in list order, and neighbours often share a reason
   std::shared_ptr<const RowNote>& note = notes_[key];
   if (note == nullptr) {
     std::string detail;
@@ -23,7 +23,7 @@ std::shared_ptr<const RowNote> RefusalNotes::For(const Refusal& refusal) {
     note = MakeNote(refusal.problem, 0, std::move(detail));
   }
   lastKey_ = key;
-  last_ = note;
+  last_ = &note;
   return note;
 }
 

@@ -27,12 +27,13 @@ std::shared_ptr<const RowNote> MakeNote(RowProblem problem, int error = 0, std::
 class RefusalNotes {
  public:
   explicit RefusalNotes(const FileList& rows) : rows_(rows) {}
-  std::shared_ptr<const RowNote> For(const Refusal& refusal);
+  // Good while this object lives.
+  const std::shared_ptr<const RowNote>& For(const Refusal& refusal);
 
  private:
   const FileList& rows_;
   std::uint64_t lastKey_ = UINT64_MAX;
-  std::shared_ptr<const RowNote> last_;
+  const std::shared_ptr<const RowNote>* last_ = nullptr;
   std::unordered_map<std::uint64_t, std::shared_ptr<const RowNote>> notes_;
 };
 

@@ -270,7 +270,7 @@ class UndoRun {
     rowOutcome_[row] = Outcome::kFailed;
     const FileList::Row entry = workspace_.fileList[row];
     entry.SetStatus(RowStatus::kFail);
-    entry.SetNote(std::move(note));
+    entry.SetNote(note);
   }
 
   Workspace& workspace_;

@@ -259,7 +259,7 @@ void FileList::SetFolder(std::size_t i, const platform::ItemIdentity& folder) {
   folderIndex_[i] = FolderIndex(folder);
 }
 
-void FileList::SetNote(std::size_t i, RowNotePtr note) {
+void FileList::SetNote(std::size_t i, const RowNotePtr& note) {
   if (note == nullptr) {
     noteIndex_[i] = 0;
     return;
@@ -272,7 +272,7 @@ void FileList::SetNote(std::size_t i, RowNotePtr note) {
   if (recent.note != note.get() || recent.index >= notes_.size() || notes_[recent.index] != note) {
     recent.note = note.get();
     recent.index = static_cast<std::uint32_t>(notes_.size());
-    notes_.push_back(std::move(note));
+    notes_.push_back(note);
   }
   noteIndex_[i] = recent.index;
   if (notes_.size() > 1024 && notes_.size() > 2 * size())

@@ -122,7 +122,7 @@ class FileList {
     void SetFolder(const platform::ItemIdentity& folder) const {
       Mutable().SetFolder(index_, folder);
     }
-    void SetNote(RowNotePtr note) const { Mutable().SetNote(index_, std::move(note)); }
+    void SetNote(const RowNotePtr& note) const { Mutable().SetNote(index_, note); }
 
    private:
     FileList& Mutable() const { return const_cast<FileList&>(*list_); }
@@ -259,7 +259,7 @@ class FileList {
   // scratchName_.
   void SetPath(std::size_t i, std::string_view path, std::size_t titleLength);
   void SetFolder(std::size_t i, const platform::ItemIdentity& folder);
-  void SetNote(std::size_t i, RowNotePtr note);
+  void SetNote(std::size_t i, const RowNotePtr& note);
 
   // Appends bytes to one of the blocks, where `bytes` may lie in that very block.
   static std::uint64_t AppendBytes(platform::LargeVector<char>& block, std::string_view bytes);

@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const FileList::ConstRow row : listedRows) {
     if (pathOf.contains({row.item().device, row.item().inode}))
       continue;
-    const std::string relative = row.path().substr(root.size() + 1);
+    const std::string relative(row.path().substr(root.size() + 1));
     for (const auto& [path, content] : before) {
       const std::string entry = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
       if (entry.size() == relative.size() &&
@@ -231,10 +231,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // (where case is ignored, by another spelling of it), stays under its temporary
     // name, and its row says so.
     const bool leftOnTheWay =
-        rows[i].statusText() == kStatusFail && rows[i].title() != listedRows[i].title;
+        rows[i].statusText() == kStatusFail && rows[i].title() != listedRows[i].title();
     if (rows[i].statusText() == kStatusSuccess || leftOnTheWay) {
       Check(rows[i].path().starts_with(root + "/"));
-      const auto original = pathOf.find({listedRows[i].item.device, listedRows[i].item.inode});
+      const auto original = pathOf.find({listedRows[i].item().device, listedRows[i].item().inode});
       Check(original != pathOf.end());
       moved[original->second] = rows[i].path().substr(root.size() + 1);
     }
@@ -280,9 +280,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].statusText() == kStatusSuccess) {
       struct stat st {};
-      Check(::lstat(rows[i].path().c_str(), &st) == 0);
+      Check(::lstat(std::string(rows[i].path()).c_str(), &st) == 0);
       Check(ignoresCase ||
-            (st.st_ino == listedRows[i].item.inode && st.st_dev == listedRows[i].item.device));
+            (st.st_ino == listedRows[i].item().inode && st.st_dev == listedRows[i].item().device));
     }
   }
 
