@@ -290,7 +290,7 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
 
   // Rows dropped together mostly share a folder: it is looked at once per run of them,
   // and a drop that mixes a few folders looks at each once. The names point into the
-  // rows' paths.
+  // drop's paths, which stay where they are until the drop is released.
   constexpr std::size_t kFoldersKept = 4096;
   std::unordered_map<std::string_view, platform::ItemIdentity> folders;
   const std::pair<const std::string_view, platform::ItemIdentity>* lastFolder = nullptr;
@@ -315,12 +315,8 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
         if (const auto icon = host.SmallIconFor(path, kind))
           workspace.icons.push_back(*icon);
         const auto icon = static_cast<std::int32_t>(workspace.icons.size()) - 1;
-        const FileList::Row row =
-            adopted ? rows.AppendAt(drop.StartOf(i), dropped.size(), TitleLength(dropped), icon,
-                                    item.isFolder, item.identity, platform::ItemIdentity{})
-                    : rows.Append(dropped, TitleLength(dropped), icon, item.isFolder, item.identity,
-                                  platform::ItemIdentity{});
-        const std::string_view folder = row.folderPath();
+        const std::size_t titleLength = TitleLength(dropped);
+        const std::string_view folder = dropped.substr(0, dropped.size() - titleLength);
         if (lastFolder == nullptr || folder != lastFolder->first) {
           auto known = folders.find(folder);
           if (known == folders.end()) {
@@ -330,7 +326,12 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
           }
           lastFolder = &*known;
         }
-        row.SetFolder(lastFolder->second);
+        if (adopted) {
+          rows.AppendAt(drop.StartOf(i), dropped.size(), titleLength, icon, item.isFolder,
+                        item.identity, lastFolder->second);
+        } else {
+          rows.Append(dropped, titleLength, icon, item.isFolder, item.identity, lastFolder->second);
+        }
       }
       host.StepProgress();
       host.UpdateFileCount();

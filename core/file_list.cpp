@@ -36,6 +36,11 @@ namespace {
 // Below this a block of text is not worth rewriting, whatever its share of dead bytes.
 constexpr std::size_t kCompactFloor = std::size_t{1} << 20;
 
+// The block holds more dead bytes than live ones, and enough to be worth a rewrite.
+bool MostlyDead(const platform::LargeVector<char>& block, std::size_t used) {
+  return block.size() > kCompactFloor && block.size() > 2 * used;
+}
+
 template <typename T, typename Allocator>
 std::size_t CapacityBytes(const std::vector<T, Allocator>& column) {
   return column.capacity() * sizeof(T);
@@ -196,21 +201,17 @@ void FileList::SetNewName(std::size_t i, std::string_view name) {
       return;
     }
   }
+  std::string kept;  // the name, when the block it may lie in is rewritten first
   if (newNameBytes_.size() + name.size() >= kSameAsTitle) {
-    // The name may lie in the block: it is copied out before the block is rewritten.
-    const std::string kept(name);
+    name = kept.assign(name);
     CompactNewNames();
-    if (newNameBytes_.size() + kept.size() >= kSameAsTitle)
+    if (newNameBytes_.size() + name.size() >= kSameAsTitle)
       throw std::length_error("FileList: new names of 4 GiB");
-    newNameStart_[i] = static_cast<std::uint32_t>(AppendBytes(newNameBytes_, kept));
-    newNameLength_[i] = static_cast<std::uint32_t>(kept.size());
-    newNameBytesUsed_ += kept.size();
-    return;
   }
   newNameStart_[i] = static_cast<std::uint32_t>(AppendBytes(newNameBytes_, name));
   newNameLength_[i] = static_cast<std::uint32_t>(name.size());
   newNameBytesUsed_ += name.size();
-  if (newNameBytes_.size() > kCompactFloor && newNameBytes_.size() > 2 * newNameBytesUsed_)
+  if (MostlyDead(newNameBytes_, newNameBytesUsed_))
     CompactNewNames();
 }
 
@@ -251,12 +252,8 @@ void FileList::SetPath(std::size_t i, std::string_view path, std::size_t titleLe
   pathBytesUsed_ += path.size();
   // The new name stays what it was, whatever the title is now.
   SetNewName(i, scratchName_);
-  if (pathBytes_.size() > kCompactFloor && pathBytes_.size() > 2 * pathBytesUsed_)
+  if (MostlyDead(pathBytes_, pathBytesUsed_))
     CompactPaths();
-}
-
-void FileList::SetFolder(std::size_t i, const platform::ItemIdentity& folder) {
-  folderIndex_[i] = FolderIndex(folder);
 }
 
 void FileList::SetNote(std::size_t i, const RowNotePtr& note) {
@@ -350,9 +347,9 @@ void FileList::KeepRows(const std::vector<bool>& keep) {
     }
     column.resize(kept);
   });
-  if (pathBytes_.size() > kCompactFloor && pathBytes_.size() > 2 * pathBytesUsed_)
+  if (MostlyDead(pathBytes_, pathBytesUsed_))
     CompactPaths();
-  if (newNameBytes_.size() > kCompactFloor && newNameBytes_.size() > 2 * newNameBytesUsed_)
+  if (MostlyDead(newNameBytes_, newNameBytesUsed_))
     CompactNewNames();
 }
 

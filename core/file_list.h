@@ -116,12 +116,6 @@ class FileList {
     void ReplacePathStart(std::size_t length, std::string_view start) const {
       Mutable().ReplacePathStart(index_, length, start);
     }
-    void SetIconIndex(std::int32_t icon) const { Mutable().iconIndex_[index_] = icon; }
-    void SetIsFolder(bool isFolder) const { Mutable().SetIsFolder(index_, isFolder); }
-    void SetItem(const platform::ItemIdentity& item) const { Mutable().item_[index_] = item; }
-    void SetFolder(const platform::ItemIdentity& folder) const {
-      Mutable().SetFolder(index_, folder);
-    }
     void SetNote(const RowNotePtr& note) const { Mutable().SetNote(index_, note); }
 
    private:
@@ -150,9 +144,6 @@ class FileList {
       return was;
     }
     friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
-    }
 
    private:
     List* list_ = nullptr;
@@ -249,16 +240,11 @@ class FileList {
     flags_[i] =
         static_cast<std::uint8_t>((flags_[i] & ~kStatusBits) | static_cast<std::uint8_t>(status));
   }
-  void SetIsFolder(std::size_t i, bool isFolder) {
-    flags_[i] =
-        static_cast<std::uint8_t>(isFolder ? (flags_[i] | kFolderBit) : (flags_[i] & ~kFolderBit));
-  }
   void SetPlace(std::size_t i, std::string_view folder, std::string_view title);
   void ReplacePathStart(std::size_t i, std::size_t length, std::string_view start);
   // Writes the path anew (it must not be a view of the list) and the new name from
   // scratchName_.
   void SetPath(std::size_t i, std::string_view path, std::size_t titleLength);
-  void SetFolder(std::size_t i, const platform::ItemIdentity& folder);
   void SetNote(std::size_t i, const RowNotePtr& note);
 
   // Appends bytes to one of the blocks, where `bytes` may lie in that very block.
