@@ -74,7 +74,7 @@ class QuietHost : public tamsor::WindowHost {
   void BeginRowBatch() override {}
   void EndRowBatch() override {}
   void RepaintList() override {}
-  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& /*path*/,
+  std::optional<tamsor::IconHandle> SmallIconFor(std::string_view /*path*/,
                                                  tamsor::platform::EntryKind /*kind*/) override {
     return tamsor::IconHandle{7};
   }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/name_table.h"
 #include "core/split_path.h"
 #include "core/workspace.h"
 #include "platform/item_identity.h"
@@ -29,13 +30,25 @@ constexpr std::size_t kLongestPath = PATH_MAX - 1;
 // many paths come is read once, its entries then answering for the paths in it.
 class FolderLooks {
  public:
-  platform::ItemAt Look(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // What a dropped path names, and the folder that holds it.
+  struct Looked {
+    platform::ItemAt item;
+    platform::ItemIdentity folder;
+  };
+
+  Looked Look(std::string_view path) {
+    const std::string_view name = path.substr(path.size() - TitleLength(path));
+    Folder& folder = FolderOf(path.substr(0, path.size() - name.size()));
+    return {ItemIn(folder, path, name), folder.identity};
+  }
+
+ private:
+  struct Folder;
+
+  platform::ItemAt ItemIn(Folder& folder, std::string_view path, std::string_view name) {
     // "." and ".." are not entries of the listing, and a path ending in '/' has no name.
     if (name.empty() || name == "." || name == "..")
       return LookAtPath(path);
-    Folder& folder = FolderOf(path.substr(0, path.size() - name.size()));
     if (folder.missing != 0)
       return {{}, false, folder.missing};
     if (!folder.listed) {
@@ -45,11 +58,12 @@ class FolderLooks {
         return LookAtPath(path);
       }
     }
-    const auto entry = folder.entries.find(name);
-    if (entry == folder.entries.end())
+    const std::uint32_t at = folder.listing.names.Find(name);
+    if (at == NameTable::kNotFound)
       return {{}, false, ENOENT};
-    const platform::ItemIdentity identity{folder.device, entry->second.inode};
-    switch (entry->second.kind) {
+    const Entry& entry = folder.listing.entries[at];
+    const platform::ItemIdentity identity{folder.identity.device, entry.inode};
+    switch (entry.kind) {
       case platform::EntryKind::kFolder:
         return {identity, true, 0, false};
       case platform::EntryKind::kLink:
@@ -62,7 +76,6 @@ class FolderLooks {
     return LookAtPath(path);
   }
 
- private:
   platform::ItemAt LookAtPath(std::string_view path) {
     path_.assign(path);  // the system wants it ending in a zero byte
     return platform::LookAt(path_);
@@ -80,6 +93,13 @@ class FolderLooks {
     std::uint64_t inode;
     platform::EntryKind kind;
   };
+  // A folder's entries by name: the names in one block, not a heap block each, so
+  // that reading a folder of a million entries, and letting it go, costs little more
+  // than the system's part.
+  struct Listing {
+    NameTable names;
+    std::vector<Entry> entries;  // by the name's index
+  };
   // Looked up by views of the dropped paths, without a copy of each.
   struct TextHash {
     using is_transparent = void;
@@ -93,10 +113,10 @@ class FolderLooks {
     int missing = 0;  // the folder does not exist (ENOENT, ENOTDIR): nor does anything in it
     bool listed = false;
     bool worthListing = true;
-    std::uint64_t device = 0;
+    platform::ItemIdentity identity;  // not known when the folder cannot be found
     std::size_t looks = 0;
     std::uint64_t estimatedEntries = 0;
-    ByText<Entry> entries;
+    Listing listing;
   };
 
   Folder& FolderOf(std::string_view path) {
@@ -112,9 +132,11 @@ class FolderLooks {
       if (!open.isOpen()) {
         if (open.error() == ENOENT || open.error() == ENOTDIR)
           folder.missing = open.error();
+        else
+          folder.identity = platform::FolderIdentityOf(known->first);
         folder.worthListing = false;
       } else {
-        folder.device = open.identity().device;
+        folder.identity = open.identity();
         folder.estimatedEntries = open.sizeInBytes() / kBytesPerEntry;
         folder.worthListing = platform::ListingMatchesLooks(open.fd());
       }
@@ -130,26 +152,27 @@ class FolderLooks {
   bool List(Folder& folder, std::string_view path, std::string_view name) {
     folder.worthListing = false;
     const platform::OpenFolder open(std::string(path.substr(0, path.size() - name.size())));
-    if (!open.isOpen() || open.identity().device != folder.device)
+    if (!open.isOpen() || !(open.identity() == folder.identity))
       return false;
-    ByText<Entry> entries;
+    Listing listing;
     if (!platform::ListFolderAt(
             open.fd(),
-            [&entries](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
-              entries.emplace(entryName, Entry{inode, kind});
+            [&listing](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
+              if (listing.names.Add(entryName) == listing.entries.size())
+                listing.entries.push_back(Entry{inode, kind});
             })) {
       return false;
     }
     const platform::ItemAt looked = LookAtPath(path);
-    const auto entry = entries.find(name);
+    const std::uint32_t at = listing.names.Find(name);
     const bool agrees = looked.identity.known()
-                            ? entry != entries.end() &&
-                                  entry->second.inode == looked.identity.inode &&
-                                  looked.identity.device == folder.device
-                            : entry == entries.end();
+                            ? at != NameTable::kNotFound &&
+                                  listing.entries[at].inode == looked.identity.inode &&
+                                  looked.identity.device == folder.identity.device
+                            : at == NameTable::kNotFound;
     if (!agrees)
       return false;
-    folder.entries = std::move(entries);
+    folder.listing = std::move(listing);
     folder.listed = true;
     return true;
   }
@@ -203,20 +226,25 @@ class LookAhead {
 
   // What the path at `index` names, when `wanted`; asked for in order, every index
   // once, so that the ring moves on past paths that are not added.
-  platform::ItemAt At(std::size_t index, bool wanted) {
+  FolderLooks::Looked At(std::size_t index, bool wanted) {
     if (!thread_.joinable())
-      return wanted ? looks_.Look(drop_[index]) : platform::ItemAt{};
+      return wanted ? looks_.Look(drop_[index]) : FolderLooks::Looked{};
     // Either side sleeps, rather than spins, while the other is behind: each wakes the
     // other once for a batch of paths, not for each.
-    for (std::size_t looked = looked_.load(std::memory_order_acquire); looked <= index;
-         looked = looked_.load(std::memory_order_acquire)) {
-      looked_.wait(looked, std::memory_order_acquire);
+    // The counters are read again only when the last reading runs out, and the loop
+    // hands back room a batch at a time: a counter written for every path would pass
+    // its cache line between the two cores for every path.
+    while (lookedSeen_ <= index) {
+      lookedSeen_ = looked_.load(std::memory_order_acquire);
+      if (lookedSeen_ <= index)
+        looked_.wait(lookedSeen_, std::memory_order_acquire);
     }
-    const platform::ItemAt item = ring_[index % kRing];
-    taken_.store(index + 1, std::memory_order_release);
-    if ((index + 1) % kBatch == 0)
+    const FolderLooks::Looked looked = ring_[index % kRing];
+    if ((index + 1) % kBatch == 0) {
+      taken_.store(index + 1, std::memory_order_release);
       taken_.notify_one();
-    return item;
+    }
+    return looked;
   }
 
  private:
@@ -226,18 +254,21 @@ class LookAhead {
   static constexpr std::size_t kStopped = static_cast<std::size_t>(-1) / 2;
 
   void Run() {
+    std::size_t takenSeen = 0;
     for (std::size_t i = 0; i < drop_.size(); ++i) {
-      for (std::size_t taken = taken_.load(std::memory_order_acquire);
-           taken < kStopped && i - taken >= kRing; taken = taken_.load(std::memory_order_acquire)) {
-        Publish(i);
-        taken_.wait(taken, std::memory_order_acquire);
+      while (takenSeen < kStopped && i - takenSeen >= kRing) {
+        takenSeen = taken_.load(std::memory_order_acquire);
+        if (takenSeen < kStopped && i - takenSeen >= kRing) {
+          Publish(i);
+          taken_.wait(takenSeen, std::memory_order_acquire);
+        }
       }
       if (stop_.load(std::memory_order_relaxed))
         break;
       const std::string_view path = drop_[i];
       ring_[i % kRing] = path.size() <= kLongestPath && (listed_.empty() || !listed_.contains(path))
                              ? looks_.Look(path)
-                             : platform::ItemAt{};
+                             : FolderLooks::Looked{};
       if ((i + 1) % kBatch == 0)
         Publish(i + 1);
     }
@@ -255,10 +286,11 @@ class LookAhead {
   const platform::PathList& drop_;
   const std::unordered_set<std::string_view>& listed_;
   FolderLooks looks_;  // used by the thread, or by the loop when there is none
-  std::vector<platform::ItemAt> ring_;
+  std::vector<FolderLooks::Looked> ring_;
   std::atomic<std::size_t> looked_{0};  // paths looked at so far
-  std::atomic<std::size_t> taken_{0};   // looks handed to the loop so far
+  std::atomic<std::size_t> taken_{0};   // looks handed to the loop, told a batch at a time
   std::atomic<bool> stop_{false};
+  std::size_t lookedSeen_ = 0;  // the loop's last reading of looked_
   std::thread thread_;
 };
 
@@ -273,7 +305,7 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
   // Into an empty list the drop's own block of paths is taken as the list's, the rows
   // pointing into it: a drop of a million paths is neither copied nor held twice.
   // Otherwise room for every path is reserved first. Either way the list's paths do
-  // not move while the set and the folders below look into them.
+  // not move while the set below looks into them.
   const bool adopted = existing == 0;
   if (adopted) {
     rows.AdoptPathBytes(drop.TakeBytes());
@@ -281,6 +313,7 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
   } else {
     rows.Reserve(drop.size(), drop.byteCount());
   }
+  ReserveIcons(workspace.icons, drop.size());
   // Only the rows that were listed before this drop count as duplicates, so two
   // equal paths within one drop are both added.
   std::unordered_set<std::string_view> listed;
@@ -288,49 +321,31 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
   for (std::size_t i = 0; i < existing; ++i)
     listed.insert(rows[i].path());
 
-  // Rows dropped together mostly share a folder: it is looked at once per run of them,
-  // and a drop that mixes a few folders looks at each once. The names point into the
-  // drop's paths, which stay where they are until the drop is released.
-  constexpr std::size_t kFoldersKept = 4096;
-  std::unordered_map<std::string_view, platform::ItemIdentity> folders;
-  const std::pair<const std::string_view, platform::ItemIdentity>* lastFolder = nullptr;
   {
     RowBatch batch(host);
     host.SetStatusText("Adding...Please wait", true);
     host.ResetProgress(drop.size());
     LookAhead looks(drop, listed);
-    std::string path;  // for the window, which wants the path ending in a zero byte
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       const std::string_view dropped = drop[i];
       const bool added =
           dropped.size() <= kLongestPath && (listed.empty() || !listed.contains(dropped));
       // Taken for every path, in order.
-      const platform::ItemAt item = looks.At(i, added);
+      const auto [item, folder] = looks.At(i, added);
       if (added) {
         // What the path names now is what Apply will rename: it checks these again.
         const platform::EntryKind kind = item.isFolder ? platform::EntryKind::kFolder
                                          : item.isLink ? platform::EntryKind::kUnknown
                                                        : platform::EntryKind::kOther;
-        path.assign(dropped);
-        if (const auto icon = host.SmallIconFor(path, kind))
+        if (const auto icon = host.SmallIconFor(dropped, kind))
           workspace.icons.push_back(*icon);
         const auto icon = static_cast<std::int32_t>(workspace.icons.size()) - 1;
         const std::size_t titleLength = TitleLength(dropped);
-        const std::string_view folder = dropped.substr(0, dropped.size() - titleLength);
-        if (lastFolder == nullptr || folder != lastFolder->first) {
-          auto known = folders.find(folder);
-          if (known == folders.end()) {
-            if (folders.size() >= kFoldersKept)
-              folders.clear();
-            known = folders.emplace(folder, platform::FolderIdentityOf(std::string(folder))).first;
-          }
-          lastFolder = &*known;
-        }
         if (adopted) {
           rows.AppendAt(drop.StartOf(i), dropped.size(), titleLength, icon, item.isFolder,
-                        item.identity, lastFolder->second);
+                        item.identity, folder);
         } else {
-          rows.Append(dropped, titleLength, icon, item.isFolder, item.identity, lastFolder->second);
+          rows.Append(dropped, titleLength, icon, item.isFolder, item.identity, folder);
         }
       }
       host.StepProgress();

@@ -77,10 +77,28 @@ void FileList::ForEachColumn(Move&& move) {
   move(noteIndex_);
 }
 
+namespace {
+
+// Room for `total` elements. A first reservation is exact (a drop of a million rows
+// into an empty list takes no more than it needs); later ones grow by half at least,
+// so that many small drops into a long list do not copy it each time.
+template <typename Column>
+void ReserveFor(Column& column, std::size_t total) {
+  if (total <= column.capacity())
+    return;
+  column.reserve(std::max(total, column.capacity() + column.capacity() / 2));
+}
+
+}  // namespace
+
 void FileList::Reserve(std::size_t rows, std::size_t pathBytes) {
   const std::size_t total = size() + rows;
-  ForEachColumn([total](auto& column) { column.reserve(total); });
-  pathBytes_.reserve(pathBytes_.size() + pathBytes);
+  ForEachColumn([total](auto& column) { ReserveFor(column, total); });
+  ReserveFor(pathBytes_, pathBytes_.size() + pathBytes);
+}
+
+void ReserveIcons(IconList& icons, std::size_t more) {
+  ReserveFor(icons, icons.size() + more);
 }
 
 void FileList::clear() {

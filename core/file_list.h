@@ -297,6 +297,8 @@ using IconHandle = std::uint32_t;
 // The list's small images: entries 0 and 1 are the header sort arrows, then one entry
 // per added row. It only grows during a run, so every row's iconIndex stays valid.
 using IconList = std::vector<IconHandle>;
+// Room for `more` entries, growing as the list's columns do.
+void ReserveIcons(IconList& icons, std::size_t more);
 inline constexpr std::int32_t kSortArrowUp = 0;
 inline constexpr std::int32_t kSortArrowDown = 1;
 

@@ -37,7 +37,7 @@ class WindowHost {
   // The small icon of a path, or nothing when none can be had. `kind` is what the path
   // itself was found to be (kFolder or kOther), or kUnknown for a symbolic link, whose
   // target decides: the caller has looked already, so a drop costs one look per path.
-  virtual std::optional<IconHandle> SmallIconFor(const std::string& path,
+  virtual std::optional<IconHandle> SmallIconFor(std::string_view path,
                                                  platform::EntryKind kind) = 0;
 };
 

@@ -8,10 +8,10 @@
 namespace tamsor::platform {
 namespace {
 
-constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this, the heap's own blocks serve: a mapping of its own costs two system calls.
-constexpr std::size_t kLargeBlock = 4 * kHugePage;
+// Below this, the heap's own blocks serve: a mapping of its own costs two system calls,
+// and rounding it up to a huge page would more than double it.
+constexpr std::size_t kLargeBlock = kHugePage / 2;
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
   return (bytes + unit - 1) / unit * unit;
@@ -25,11 +25,12 @@ void* AllocateLarge(std::size_t bytes) {
       return block;
     throw std::bad_alloc();
   }
-  // Mapped with a huge page's room to spare, then trimmed to start on a huge page, so
-  // that every whole 2 MiB of the block can be one. The end is not rounded up: the
-  // part past the last whole 2 MiB stays in small pages, so a block holds no more
-  // than it was asked for.
-  const std::size_t length = RoundUp(bytes, kSmallPage);
+  // Mapped with a huge page's room to spare, then trimmed to start on a huge page,
+  // and its end rounded up to one, so that all of the block can be huge pages. The
+  // rounding costs at most 2 MiB a block; leaving the end in small pages cost a
+  // fault for every 4 KiB of it, which for the columns of a million rows (blocks of
+  // 1 to 16 MiB) made up half the time of adding them.
+  const std::size_t length = RoundUp(bytes, kHugePage);
   void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED)
@@ -53,7 +54,7 @@ void FreeLarge(void* block, std::size_t bytes) noexcept {
     std::free(block);
     return;
   }
-  ::munmap(block, RoundUp(bytes, kSmallPage));
+  ::munmap(block, RoundUp(bytes, kHugePage));
 }
 
 }  // namespace tamsor::platform

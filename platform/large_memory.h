@@ -9,7 +9,7 @@ namespace tamsor::platform {
 // Memory for the large arrays an operation fills once and drops at its end (a plan's
 // entries for a million rows, a sort's keys). Fresh memory costs a page fault for each
 // 4 KiB page it touches, which on a virtual machine costs more than the work done on the
-// page; blocks of a few MiB or more are asked of the system as huge pages where it
+// page; blocks of 1 MiB or more are asked of the system as huge pages where it
 // allows them (transparent huge pages on request), a fault for each 2 MiB instead.
 // Smaller blocks come from the usual heap.
 void* AllocateLarge(std::size_t bytes);

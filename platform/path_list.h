@@ -32,6 +32,15 @@ class PathList {
     bytes_.insert(bytes_.end(), path.begin(), path.end());
     ends_.push_back(bytes_.size());
   }
+  // The next path, built a piece at a time (by a reader that decodes into the block
+  // without a buffer of its own), then ended as a path or dropped.
+  void AddToNext(std::string_view piece) {
+    given_ = nullptr;
+    bytes_.insert(bytes_.end(), piece.begin(), piece.end());
+  }
+  void EndNext() { ends_.push_back(bytes_.size()); }
+  void DropNext() { bytes_.resize(ends_.empty() ? 0 : ends_.back()); }
+
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
   std::string_view operator[](std::size_t i) const {

@@ -1,6 +1,10 @@
 #include "platform/uri_list.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 namespace tamsor::platform {
 namespace {
@@ -28,13 +32,47 @@ int HexValue(char c) {
   return -1;
 }
 
-// Decodes the path of `url` into `path` (which it empties first); false when the line
-// is not a local file URL under the rules.
-bool DecodeFileUrl(std::string_view url, std::string& path) {
-  path.clear();
+// The bytes that end the run of plain text in a URL's path: an escape, or what
+// leaves the entry out.
+struct PlainBytes {
+  bool special[256] = {};
+  constexpr PlainBytes() {
+    for (const unsigned char c : {'%', '?', '#', '\0'})
+      special[c] = true;
+  }
+};
+constexpr PlainBytes kPlain;
+
+// Where the plain text from `at` ends: at the first escape or byte that leaves the
+// entry out, or at `end`. A drop of a million paths has fifty million bytes to look
+// at, so eight are looked at in one step where the machine's byte order allows it.
+const char* PlainRunEnd(const char* at, const char* const end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // The high bit of each zero byte; a byte above a zero byte may be marked too, but
+    // the lowest mark is always a true one.
+    constexpr auto zeroBytes = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t marks = zeroBytes(word) | zeroBytes(word ^ (kOnes * '%')) |
+                                  zeroBytes(word ^ (kOnes * '?')) | zeroBytes(word ^ (kOnes * '#'));
+      if (marks != 0)
+        return at + std::countr_zero(marks) / 8;
+    }
+  }
+  while (at < end && !kPlain.special[static_cast<unsigned char>(*at)])
+    ++at;
+  return at;
+}
+
+// Checks `url` against the rules and gives the part of it that is the path, still
+// escaped; nullopt when the line is not a local file URL.
+std::optional<std::string_view> EscapedPathOf(std::string_view url) {
   constexpr std::string_view kScheme = "file:";
   if (url.size() < kScheme.size() || !EqualsCaseless(url.substr(0, kScheme.size()), kScheme)) {
-    return false;
+    return std::nullopt;
   }
   std::string_view rest = url.substr(kScheme.size());
   if (rest.starts_with("//")) {
@@ -42,50 +80,55 @@ bool DecodeFileUrl(std::string_view url, std::string& path) {
     const std::size_t slash = rest.find('/');
     const std::string_view host = rest.substr(0, slash);
     if (!host.empty() && !EqualsCaseless(host, "localhost"))
-      return false;
+      return std::nullopt;
     if (slash == std::string_view::npos)
-      return false;
+      return std::nullopt;
     rest.remove_prefix(slash);
   }
   // Only absolute paths: "file:name" says nothing about where the name lies.
   if (!rest.starts_with('/'))
-    return false;
-  // In a URL a bare '?' or '#' ends the path; cutting there would point at another
-  // file than the one a careless sender meant, so such an entry is not taken.
-  // (Each looked for on its own: a drop of a million lines reads them all.)
-  if (rest.find('?') != std::string_view::npos || rest.find('#') != std::string_view::npos)
-    return false;
-  if (rest.find('\0') != std::string_view::npos)
-    return false;
+    return std::nullopt;
+  return rest;
+}
 
-  path.reserve(rest.size());
-  // The text between escapes is copied a run at a time.
-  for (std::size_t i = 0; i < rest.size();) {
-    const std::size_t escape = rest.find('%', i);
-    path.append(rest.substr(i, escape - i));
-    if (escape == std::string_view::npos)
+// Decodes an escaped path into `out` with `append` (given the decoded text a run at a
+// time); false when the entry is to be left out. In a URL a bare '?' or '#' ends the
+// path; cutting there would point at another file than the one a careless sender
+// meant, so such an entry is not taken, nor one with a NUL byte, raw or escaped.
+template <typename Append>
+bool DecodeEscapedPath(std::string_view escaped, Append&& append) {
+  const char* at = escaped.data();
+  const char* const end = at + escaped.size();
+  while (at < end) {
+    // One pass over the text: runs of plain bytes are handed on whole.
+    const char* const run = PlainRunEnd(at, end);
+    append(std::string_view(at, static_cast<std::size_t>(run - at)));
+    if (run == end)
       break;
-    if (escape + 2 >= rest.size())
+    if (*run != '%' || end - run < 3)
       return false;
-    const int high = HexValue(rest[escape + 1]);
-    const int low = HexValue(rest[escape + 2]);
+    const int high = HexValue(run[1]);
+    const int low = HexValue(run[2]);
     if (high < 0 || low < 0)
       return false;
     const char c = static_cast<char>(high * 16 + low);
     if (c == '\0')
       return false;
-    path.push_back(c);
-    i = escape + 3;
+    append(std::string_view(&c, 1));
+    at = run + 3;
   }
-  return !path.empty();
+  return true;
 }
 
 }  // namespace
 
 std::string PathFromFileUrl(std::string_view url) {
+  const std::optional<std::string_view> escaped = EscapedPathOf(url);
   std::string path;
-  if (!DecodeFileUrl(url, path))
+  if (!escaped ||
+      !DecodeEscapedPath(*escaped, [&path](std::string_view run) { path.append(run); })) {
     return {};
+  }
   return path;
 }
 
@@ -99,7 +142,6 @@ PathList PathListFromUriList(std::string_view data) {
   const auto lines = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1;
   PathList paths;
   paths.reserve(lines, data.size() > 8 * lines ? data.size() - 8 * lines : data.size());
-  std::string path;  // one buffer for every line
   while (!data.empty()) {
     const std::size_t end = data.find('\n');
     std::string_view line = data.substr(0, end);
@@ -108,8 +150,15 @@ PathList PathListFromUriList(std::string_view data) {
       line.remove_suffix(1);
     if (line.empty() || line.front() == '#')
       continue;
-    if (DecodeFileUrl(line, path))
-      paths.push_back(path);
+    // Decoded straight into the list's block; an entry left out is taken back.
+    const std::optional<std::string_view> escaped = EscapedPathOf(line);
+    if (!escaped)
+      continue;
+    if (DecodeEscapedPath(*escaped, [&paths](std::string_view run) { paths.AddToNext(run); })) {
+      paths.EndNext();
+    } else {
+      paths.DropNext();
+    }
   }
   return paths;
 }

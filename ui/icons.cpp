@@ -111,13 +111,14 @@ const QIcon& IconTable::Icon(IconHandle handle, std::string_view name) const {
   return icons_[handle];
 }
 
-IconHandle IconTable::ForPath(const std::string& path, platform::EntryKind kind) {
+IconHandle IconTable::ForPath(std::string_view path, platform::EntryKind kind) {
   if (kind == platform::EntryKind::kUnknown || kind == platform::EntryKind::kLink) {
     // The kind needs the item's type, not its contents: one stat, following a link to
     // the folder or file it stands for.
     struct stat info {};
-    kind = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? platform::EntryKind::kFolder
-                                                                     : platform::EntryKind::kOther;
+    kind = ::stat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+               ? platform::EntryKind::kFolder
+               : platform::EntryKind::kOther;
   }
   return kind == platform::EntryKind::kFolder ? FolderIcon() : FileIcon();
 }

@@ -44,7 +44,7 @@ class IconTable {
   const QIcon& Icon(IconHandle handle, std::string_view name = {}) const;
   // The handle for the item at `path`, by its kind: a folder's, or a file's. kUnknown
   // (a link, or not looked at yet) looks at what the path leads to.
-  IconHandle ForPath(const std::string& path,
+  IconHandle ForPath(std::string_view path,
                      platform::EntryKind kind = platform::EntryKind::kUnknown);
   std::size_t size() const { return icons_.size(); }
 

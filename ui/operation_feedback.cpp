@@ -126,7 +126,7 @@ void OperationFeedback::RepaintList() {
 }
 
 std::optional<tamsor::IconHandle> OperationFeedback::SmallIconFor(
-    const std::string& path, tamsor::platform::EntryKind kind) {
+    std::string_view path, tamsor::platform::EntryKind kind) {
   return icons_.ForPath(path, kind);
 }
 

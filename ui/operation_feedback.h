@@ -50,7 +50,7 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   void BeginRowBatch() override;
   void EndRowBatch() override;
   void RepaintList() override;
-  std::optional<tamsor::IconHandle> SmallIconFor(const std::string& path,
+  std::optional<tamsor::IconHandle> SmallIconFor(std::string_view path,
                                                  tamsor::platform::EntryKind kind) override;
 
  private:

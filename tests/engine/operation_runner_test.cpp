@@ -35,8 +35,7 @@ TEST(SelectOperation, OneToTenNameTheirOperationsEverythingElseApplies) {
 // Throws from inside an operation once the given number of icons has been handed out.
 class FailingHost : public RecordingHost {
  public:
-  std::optional<IconHandle> SmallIconFor(const std::string& path,
-                                         platform::EntryKind kind) override {
+  std::optional<IconHandle> SmallIconFor(std::string_view path, platform::EntryKind kind) override {
     if (path == failOn)
       throw std::runtime_error("icon service failed");
     return RecordingHost::SmallIconFor(path, kind);

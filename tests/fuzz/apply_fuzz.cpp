@@ -46,7 +46,7 @@ class QuietHost : public WindowHost {
   void BeginRowBatch() override {}
   void EndRowBatch() override {}
   void RepaintList() override {}
-  std::optional<IconHandle> SmallIconFor(const std::string&, platform::EntryKind) override {
+  std::optional<IconHandle> SmallIconFor(std::string_view, platform::EntryKind) override {
     return 1;
   }
   std::string status;

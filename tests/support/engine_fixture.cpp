@@ -13,7 +13,7 @@ void RecordingHost::ResetProgress(std::size_t maximum) {
   progressPosition = 0;
 }
 
-std::optional<IconHandle> RecordingHost::SmallIconFor(const std::string& path,
+std::optional<IconHandle> RecordingHost::SmallIconFor(std::string_view path,
                                                       platform::EntryKind kind) {
   iconKinds.push_back(kind);
   if (pathsWithoutIcon.contains(path))

@@ -29,8 +29,7 @@ class RecordingHost : public WindowHost {
     ++batchesEnded;
   }
   void RepaintList() override { ++listRepaints; }
-  std::optional<IconHandle> SmallIconFor(const std::string& path,
-                                         platform::EntryKind kind) override;
+  std::optional<IconHandle> SmallIconFor(std::string_view path, platform::EntryKind kind) override;
 
   std::string status;
   std::thread::id statusThread;  // where the last status text came from
@@ -41,7 +40,7 @@ class RecordingHost : public WindowHost {
   int batchDepth = 0;
   int batchesEnded = 0;
   int listRepaints = 0;
-  std::set<std::string> pathsWithoutIcon;
+  std::set<std::string, std::less<>> pathsWithoutIcon;
   std::vector<platform::EntryKind> iconKinds;  // the kind each icon was asked for with
   IconHandle nextIcon = 100;
 };
