@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/large_memory.h"
+
 namespace tamsor {
 namespace {
 
@@ -399,23 +401,20 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  // Read whole, into a buffer of the file's size, uninitialised: a journal of a
-  // million renames is a hundred megabytes, and zeroing it or growing it as it comes
-  // would touch it twice or copy it many times.
+  // Read whole, into a buffer of the file's size: a journal of a million renames is a
+  // hundred megabytes, and growing the buffer as it comes would copy it many times. The
+  // buffer is in huge pages where the system gives them; in small ones, the faults of
+  // touching it cost more than reading it.
   struct stat st {};
-  std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0
-                             ? static_cast<std::size_t>(st.st_size) + 1
-                             : std::size_t{1} << 16;
-  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  const std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0
+                                   ? static_cast<std::size_t>(st.st_size) + 1
+                                   : std::size_t{1} << 16;
+  platform::LargeVector<char> buffer(expected);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == capacity) {  // it grew since: rare, so simply
-      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-      std::memcpy(larger.get(), buffer.get(), filled);
-      buffer = std::move(larger);
-      capacity *= 2;
-    }
-    const ssize_t got = ::read(fd, buffer.get() + filled, capacity - filled);
+    if (filled == buffer.size())  // it grew since: rare, so simply
+      buffer.resize(buffer.size() * 2);
+    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
     if (got == 0)
       break;
     if (got < 0) {
@@ -427,7 +426,7 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
     filled += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  const std::string_view text(buffer.get(), filled);
+  const std::string_view text(buffer.data(), filled);
   ApplyRecord record;
   record.journalPath = path;
   // At most one step a line.

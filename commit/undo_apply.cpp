@@ -71,7 +71,7 @@ void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun)
 // The temporary names of the killed run in one folder that hold no listed item: the
 // placeholders it made for them.
 void RemoveStrayTemporaries(int folderFd, long long processId, std::time_t begun,
-                            const std::vector<ApplyStep>& steps) {
+                            const platform::LargeVector<ApplyStep>& steps) {
   for (const std::string& name : TemporaryNamesOf(folderFd, processId)) {
     const platform::ItemIdentity here = platform::LookAt(folderFd, name).identity;
     bool listed = false;
@@ -180,7 +180,9 @@ class UndoRun {
       Failed(step, MakeNote(RowProblem::kFolderChanged, error, step.folder));
       return;
     }
-    std::string current = step.to;
+    // The item's name now: the step's new name, or where a killed run left it.
+    std::string killedAt;
+    const std::string* current = &step.to;
     bool isFolder = false;
     bool byReading = false;
     if (step.result == -1) {
@@ -199,11 +201,12 @@ class UndoRun {
         Record(k, step, unlinked == 0 ? 0 : errno);
         return;
       }
-      current = found->name;
-      isFolder = platform::LookAt(folder->fd(), current).isFolder;
+      killedAt = std::move(found->name);
+      current = &killedAt;
+      isFolder = platform::LookAt(folder->fd(), *current).isFolder;
     } else {
       const platform::ItemAt item =
-          folders_.Check(step.folderIdentity, current, step.item, &byReading);
+          folders_.Check(step.folderIdentity, *current, step.item, &byReading);
       if (!(item.identity == step.item)) {
         // An Undo killed before its record was written may have put it back already.
         const platform::ItemAt atOld = platform::LookAt(folder->fd(), step.from);
@@ -219,16 +222,16 @@ class UndoRun {
       isFolder = item.isFolder;
     }
     const platform::RenameError back =
-        platform::RenameNoReplaceAt(folder->fd(), current, folder->fd(), step.from);
+        platform::RenameNoReplaceAt(folder->fd(), *current, folder->fd(), step.from);
     Record(k, step, back);
     if (back != 0) {
       Failed(step, RenameFailureNote(back, step.folder, step.from));
       return;
     }
     if (!byReading)
-      folders_.RenamedAway(step.folderIdentity, current);
+      folders_.RenamedAway(step.folderIdentity, *current);
     if (isFolder)
-      contents_.FolderMoved(step.folder + current, step.folder + step.from);
+      contents_.FolderMoved(step.folder + *current, step.folder + step.from);
     Moved(step);
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/item_identity.h"
+#include "platform/large_memory.h"
 
 namespace tamsor {
 
@@ -36,7 +37,9 @@ struct ApplyRecord {
   long long processId = 0;  // names the temporary names the run may have left
   bool ended = false;       // false: the run was killed, or is still going
   bool undone = false;
-  std::vector<ApplyStep> steps;  // in the order they were taken; may be left in the journal
+  // In the order they were taken; may be left in the journal. An Apply of a million
+  // renames has a million of them (huge pages, where the system gives them).
+  platform::LargeVector<ApplyStep> steps;
   std::size_t itemsRenamed = 0;  // what the Apply reported, for when the steps are not here
 
   // The renames that took effect, as far as the record knows.
