@@ -271,7 +271,11 @@ int main(int argc, char** argv) {
   const tamsor::CodePage codePage = tamsor::CodePageFromLocale();
   // Apply writes its journal as it does for a user, on the disk, in a folder that is
   // removed afterwards.
+  // (A home without ~/.cache would make the folder fail, and the journals land in the
+  // user's own state folder: it is made first, and the run stops if that fails.)
+  QDir().mkpath(QDir::homePath() + QStringLiteral("/.cache"));
   QTemporaryDir state(QDir::homePath() + QStringLiteral("/.cache/tamsor-bench-state-XXXXXX"));
+  bench::Check(state.isValid(), "cannot make a folder for the journals under ~/.cache");
   qputenv("XDG_STATE_HOME", state.path().toUtf8());
   // Settings there too: the window is measured as a first start shows it, and the
   // user's own settings are neither read nor written.

@@ -150,8 +150,12 @@ ApplyPlan PlanRenames(const FileList& rows) {
   plan.waitsFor.assign(count, ApplyPlan::kNoRow);
 
   // Each row that wants a new name it can have gives its old name and its new name.
+  // Room for every row is taken at once: growing in steps would copy the entries and
+  // fault in fresh pages for each step, and pages that stay untouched cost nothing.
   std::vector<bool> tried(count, false);
   platform::LargeVector<Entry> entries;
+  entries.reserve(std::size_t{2} * count);
+  plan.refusals.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const FileList::ConstRow row = rows[i];
     if (!row.hasNewName())

@@ -24,9 +24,9 @@ for tool in Xvfb xdotool xprop; do
 done
 
 work=$(mktemp -d)
-# The program's settings in a folder of the check's own: it starts as a first start does,
-# and the user's settings are left alone.
-export XDG_CONFIG_HOME="$work/config"
+# The program's settings and Apply's journals in folders of the check's own: it starts as
+# a first start does, and the user's settings and journals are left alone.
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 xvfb_pid=
 app_pid=
 stop_app() {
@@ -160,6 +160,9 @@ done
 actual=$(cd "$files" && ls)
 [ "$actual" = "$(printf 'a2.txt\nb2.txt')" ] || fail "files after the keyboard run: $actual"
 echo "renamed from the keyboard: $(echo $actual)"
+# The Apply's journal is where XDG_STATE_HOME says, not in the user's own state folder.
+ls "$XDG_STATE_HOME"/tamsor-renamer/apply-*.journal >/dev/null 2>&1 ||
+  fail "no journal under XDG_STATE_HOME ($XDG_STATE_HOME) after the Apply"
 stop_app
 
 # --- Twice the scale on a small screen -----------------------------------------------
