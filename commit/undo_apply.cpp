@@ -201,7 +201,7 @@ class UndoRun {
         Record(k, step, unlinked == 0 ? 0 : errno);
         return;
       }
-      killedAt = std::move(found->name);
+      killedAt = found->name;
       current = &killedAt;
       isFolder = platform::LookAt(folder->fd(), *current).isFolder;
     } else {
