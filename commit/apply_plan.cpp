@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace tamsor {
@@ -11,23 +12,52 @@ namespace {
 
 constexpr std::size_t kNameMax = 255;
 
+// The folders of rows whose folder has no identity (it could not be found when the
+// row was added), told apart by their paths: each distinct path gets a number while its
+// bytes are at hand, so that confirming a shared place compares two numbers rather than
+// two paths lying far apart in memory.
+class PathFolders {
+ public:
+  explicit PathFolders(std::size_t rows) : numberOf_(rows) {}
+
+  // Records row `index`'s folder, whose path hashes to `hash`.
+  void Add(std::uint32_t index, std::uint64_t hash, std::string_view path) {
+    auto [at, end] = byHash_.equal_range(hash);
+    for (; at != end; ++at) {
+      if (paths_[at->second] == path) {
+        numberOf_[index] = at->second;
+        return;
+      }
+    }
+    const auto number = static_cast<std::uint32_t>(paths_.size());
+    paths_.push_back(path);
+    byHash_.emplace(hash, number);
+    numberOf_[index] = number;
+  }
+  std::uint32_t NumberOf(std::uint32_t index) const { return numberOf_[index]; }
+
+ private:
+  struct SameHash {
+    std::size_t operator()(std::uint64_t hash) const { return hash; }
+  };
+  platform::LargeVector<std::uint32_t> numberOf_;
+  std::vector<std::string_view> paths_;
+  std::unordered_multimap<std::uint64_t, std::uint32_t, SameHash> byHash_;
+};
+
 // A name in one folder, as a 64-bit key. The folder is known by its identity where it
 // was recorded, so that two paths to one folder meet and a renamed folder stays the
 // same folder; by its path otherwise. Equal keys are confirmed by the bytes.
-std::uint64_t FolderKey(FileList::ConstRow row) {
+std::uint64_t FolderKey(FileList::ConstRow row, std::uint32_t index, PathFolders& pathFolders) {
   if (row.folder().known())
     return platform::ItemIdentityHash()(row.folder());
-  return platform::MixBits(std::hash<std::string_view>()(row.folderPath()) ^ 0x5555555555555555ULL);
+  const std::uint64_t hash = std::hash<std::string_view>()(row.folderPath());
+  pathFolders.Add(index, hash, row.folderPath());
+  return platform::MixBits(hash ^ 0x5555555555555555ULL);
 }
 
 std::uint64_t PlaceKey(std::uint64_t folderKey, std::string_view name) {
   return platform::MixBits(folderKey ^ std::hash<std::string_view>()(name));
-}
-
-bool SameFolder(FileList::ConstRow a, FileList::ConstRow b) {
-  if (a.folder().known() || b.folder().known())
-    return a.folder() == b.folder();
-  return a.folderPath() == b.folderPath();
 }
 
 // One old name (a source) or new name (a target) of a row that wants a new name.
@@ -42,8 +72,18 @@ std::string_view NameOf(const FileList& rows, const Entry& entry) {
   return entry.isTarget ? row.newName() : row.title();
 }
 
-bool SamePlace(const FileList& rows, const Entry& a, const Entry& b) {
-  return a.key == b.key && SameFolder(rows[a.row], rows[b.row]) &&
+bool SameFolder(const FileList& rows, const PathFolders& pathFolders, std::uint32_t a,
+                std::uint32_t b) {
+  const platform::ItemIdentity& folderA = rows[a].folder();
+  const platform::ItemIdentity& folderB = rows[b].folder();
+  if (folderA.known() || folderB.known())
+    return folderA == folderB;
+  return pathFolders.NumberOf(a) == pathFolders.NumberOf(b);
+}
+
+bool SamePlace(const FileList& rows, const PathFolders& pathFolders, const Entry& a,
+               const Entry& b) {
+  return a.key == b.key && SameFolder(rows, pathFolders, a.row, b.row) &&
          NameOf(rows, a) == NameOf(rows, b);
 }
 
@@ -75,7 +115,8 @@ struct Place {
 // three decisions below then only walk them). Entries with equal keys almost always
 // name one place; where they do not, they are regrouped so that each place is a run,
 // keeping list order within it.
-std::vector<Place> SharedPlaces(const FileList& rows, platform::LargeVector<Entry>& entries) {
+std::vector<Place> SharedPlaces(const FileList& rows, const PathFolders& pathFolders,
+                                platform::LargeVector<Entry>& entries) {
   std::vector<Place> places;
   std::vector<Entry> regrouped;
   std::vector<bool> taken;
@@ -91,8 +132,8 @@ std::vector<Place> SharedPlaces(const FileList& rows, platform::LargeVector<Entr
     for (; same < end; ++same) {
       // The names of a large place lie all over the list: fetched a few entries ahead.
       if (same + 4 < end)
-        __builtin_prefetch(rows[entries[same + 4].row].path().data());
-      if (!SamePlace(rows, entries[i], entries[same]))
+        __builtin_prefetch(NameOf(rows, entries[same + 4]).data());
+      if (!SamePlace(rows, pathFolders, entries[i], entries[same]))
         break;
     }
     if (same == end) {
@@ -108,7 +149,7 @@ std::vector<Place> SharedPlaces(const FileList& rows, platform::LargeVector<Entr
         continue;
       const std::size_t begin = i + regrouped.size();
       for (std::size_t k = first; k < end; ++k) {
-        if (!taken[k - i] && SamePlace(rows, entries[first], entries[k])) {
+        if (!taken[k - i] && SamePlace(rows, pathFolders, entries[first], entries[k])) {
           taken[k - i] = true;
           regrouped.push_back(entries[k]);
         }
@@ -155,6 +196,7 @@ ApplyPlan PlanRenames(const FileList& rows) {
   std::vector<bool> tried(count, false);
   platform::LargeVector<Entry> entries;
   entries.reserve(std::size_t{2} * count);
+  PathFolders pathFolders(count);
   plan.refusals.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const FileList::ConstRow row = rows[i];
@@ -165,12 +207,12 @@ ApplyPlan PlanRenames(const FileList& rows) {
       continue;
     }
     tried[i] = true;
-    const std::uint64_t folder = FolderKey(row);
+    const std::uint64_t folder = FolderKey(row, i, pathFolders);
     entries.push_back({PlaceKey(folder, row.title()), i, 0});
     entries.push_back({PlaceKey(folder, row.newName()), i, 1});
   }
   SortByKey(entries);
-  const std::vector<Place> places = SharedPlaces(rows, entries);
+  const std::vector<Place> places = SharedPlaces(rows, pathFolders, entries);
 
   // An item is its name in its folder: the same path twice is one item, while two hard
   // links of one file are two names that can each be renamed. Of rows that name one

@@ -73,6 +73,20 @@ TEST_F(ClashCheckTest, EveryReasonKnowableBeforeApplyIsMarked) {
   EXPECT_EQ(CountMarked(workspace.fileList), 7u);
 }
 
+// Folders that cannot be found have no identity: their rows are told apart by the
+// folder's path, so one new name in two such folders is no clash, and in one folder is.
+TEST_F(ClashCheckTest, RowsInFoldersThatCannotBeFoundAreToldApartByTheirPaths) {
+  const std::string a = dir / "gone-a";
+  const std::string b = dir / "gone-b";
+  Preview({a + "/x", b + "/y", a + "/z", b + "/x", a + "/x"}, {"n", "n", "n", "x2", "n2"});
+  EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
+  EXPECT_EQ(ProblemOf(1), RowProblem::kNone);  // another folder
+  EXPECT_EQ(ProblemOf(2), RowProblem::kTakenByEarlierRow);
+  EXPECT_EQ(workspace.fileList[2].note()->detail, a + "/x");
+  EXPECT_EQ(ProblemOf(3), RowProblem::kNone);  // the same name as row 0, in another folder
+  EXPECT_EQ(ProblemOf(4), RowProblem::kSameItemAsEarlierRow);
+}
+
 TEST_F(ClashCheckTest, MarksFollowTheDiskAndThePreview) {
   Preview({dir.WriteFile("a")}, {"b"});
   EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
