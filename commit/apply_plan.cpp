@@ -4,8 +4,9 @@
 #include <functional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+
+#include "core/name_table.h"
 
 namespace tamsor {
 namespace {
@@ -13,36 +14,22 @@ namespace {
 constexpr std::size_t kNameMax = 255;
 
 // The folders of rows whose folder has no identity (it could not be found when the
-// row was added), told apart by their paths: each distinct path gets a number while its
-// bytes are at hand, so that confirming a shared place compares two numbers rather than
-// two paths lying far apart in memory.
+// row was added), told apart by their paths: each distinct path gets a number, so that
+// confirming a shared place compares two numbers rather than two paths lying far apart
+// in memory.
 class PathFolders {
  public:
   explicit PathFolders(std::size_t rows) : numberOf_(rows) {}
 
-  // Records row `index`'s folder, whose path hashes to `hash`.
-  void Add(std::uint32_t index, std::uint64_t hash, std::string_view path) {
-    auto [at, end] = byHash_.equal_range(hash);
-    for (; at != end; ++at) {
-      if (paths_[at->second] == path) {
-        numberOf_[index] = at->second;
-        return;
-      }
-    }
-    const auto number = static_cast<std::uint32_t>(paths_.size());
-    paths_.push_back(path);
-    byHash_.emplace(hash, number);
-    numberOf_[index] = number;
+  // Numbers row `index`'s folder, at `path`: the same path, the same number.
+  std::uint32_t Add(std::uint32_t index, std::string_view path) {
+    return numberOf_[index] = paths_.Add(path);
   }
   std::uint32_t NumberOf(std::uint32_t index) const { return numberOf_[index]; }
 
  private:
-  struct SameHash {
-    std::size_t operator()(std::uint64_t hash) const { return hash; }
-  };
+  NameTable paths_;
   platform::LargeVector<std::uint32_t> numberOf_;
-  std::vector<std::string_view> paths_;
-  std::unordered_multimap<std::uint64_t, std::uint32_t, SameHash> byHash_;
 };
 
 // A name in one folder, as a 64-bit key. The folder is known by its identity where it
@@ -51,9 +38,7 @@ class PathFolders {
 std::uint64_t FolderKey(FileList::ConstRow row, std::uint32_t index, PathFolders& pathFolders) {
   if (row.folder().known())
     return platform::ItemIdentityHash()(row.folder());
-  const std::uint64_t hash = std::hash<std::string_view>()(row.folderPath());
-  pathFolders.Add(index, hash, row.folderPath());
-  return platform::MixBits(hash ^ 0x5555555555555555ULL);
+  return platform::MixBits(pathFolders.Add(index, row.folderPath()) ^ 0x5555555555555555ULL);
 }
 
 std::uint64_t PlaceKey(std::uint64_t folderKey, std::string_view name) {

@@ -95,7 +95,7 @@ class FolderLooks {
   };
   // A folder's entries by name: the names in one block, not a heap block each, so
   // that reading a folder of a million entries, and letting it go, costs little more
-  // than the system's part.
+  // than the kernel's reading of it.
   struct Listing {
     NameTable names;
     std::vector<Entry> entries;  // by the name's index

@@ -34,14 +34,9 @@ int HexValue(char c) {
 
 // The bytes that end the run of plain text in a URL's path: an escape, or what
 // leaves the entry out.
-struct PlainBytes {
-  bool special[256] = {};
-  constexpr PlainBytes() {
-    for (const unsigned char c : {'%', '?', '#', '\0'})
-      special[c] = true;
-  }
-};
-constexpr PlainBytes kPlain;
+bool EndsPlainText(char c) {
+  return c == '%' || c == '?' || c == '#' || c == '\0';
+}
 
 // Where the plain text from `at` ends: at the first escape or byte that leaves the
 // entry out, or at `end`. A drop of a million paths has fifty million bytes to look
@@ -62,13 +57,13 @@ const char* PlainRunEnd(const char* at, const char* const end) {
         return at + std::countr_zero(marks) / 8;
     }
   }
-  while (at < end && !kPlain.special[static_cast<unsigned char>(*at)])
+  while (at < end && !EndsPlainText(*at))
     ++at;
   return at;
 }
 
-// Checks `url` against the rules and gives the part of it that is the path, still
-// escaped; nullopt when the line is not a local file URL.
+// Checks `url` against the rules and gives the path it holds, still escaped; nullopt
+// when the line is not a local file URL.
 std::optional<std::string_view> EscapedPathOf(std::string_view url) {
   constexpr std::string_view kScheme = "file:";
   if (url.size() < kScheme.size() || !EqualsCaseless(url.substr(0, kScheme.size()), kScheme)) {
