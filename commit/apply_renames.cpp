@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "commit/apply_plan.h"
 #include "commit/journal.h"
 #include "commit/rename_support.h"
+#include "commit/step_worker.h"
 #include "core/workspace.h"
 
 namespace tamsor {
@@ -16,7 +19,7 @@ namespace {
 
 // The journal is written ahead of the renames in batches: one write for this many
 // steps, so that it costs little beside the renames themselves.
-constexpr std::size_t kJournalBatch = 256;
+constexpr std::size_t kJournalBatch = 1024;
 
 class ApplyRun {
  public:
@@ -33,19 +36,12 @@ class ApplyRun {
   }
 
   ApplyCounts Run() {
-    // Most lists are one folder, or start with a large one: its reading is under way
-    // while the renames are planned.
-    const auto first = std::find_if(rows_.begin(), rows_.end(),
-                                    [](FileList::ConstRow row) { return row.hasNewName(); });
-    if (first != rows_.end())
-      folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()));
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
     RefusalNotes notes(rows_);
     for (const Refusal& refusal : plan.refusals)
       Finish(refusal.row, RowStatus::kFail, notes.For(refusal));
-    for (std::size_t next = 0; next < plan.steps.size();)
-      next = TakeBatch(plan.steps, next);
+    TakeAll(plan.steps);
     // Everything else wanted no new name.
     for (std::uint32_t i = 0; i < rows_.size(); ++i) {
       if (!done_[i])
@@ -62,10 +58,19 @@ class ApplyRun {
   ApplyRecord TakeRecord() { return std::move(record_); }
 
  private:
+  // What the disk said of a step: its checks, then its rename.
+  enum class Outcome : std::uint8_t { kUnchecked, kChecked, kRefused, kRenamed, kRenameFailed };
+
   struct Pending {
     std::uint32_t row;
     RenameStep::Kind kind;
-    std::size_t step;  // index in the current batch's steps
+    bool rowIsFolder;
+    std::size_t step;  // index in its batch's steps
+    Outcome outcome = Outcome::kUnchecked;
+    RowProblem problem = RowProblem::kNone;  // why a step was refused
+    int error = 0;
+    int folderFd = -1;       // the checked folder, open in the folder cache
+    bool byReading = false;  // the folder's reading confirmed the item
   };
 
   // The steps of one batch, numbered on from `first`. Their strings keep their buffers
@@ -75,38 +80,117 @@ class ApplyRun {
     std::size_t first = 0;
     std::size_t count = 0;
     std::vector<ApplyStep> steps;
+    std::vector<Pending> pending;
+    // Only plain renames of files within their folder: taking them changes the path of
+    // no other row, so the next batch can be written down and checked while they are
+    // taken.
+    bool plain = true;
+    bool checked = false;
+    std::size_t folders = 0;  // at most this many folders
   };
 
   Batch& Current() { return batches_[current_]; }
 
-  // Writes down the next steps, then takes them. A batch ends after a folder's step,
-  // since the paths of the steps after it may follow that folder.
-  std::size_t TakeBatch(const platform::LargeVector<RenameStep>& steps, std::size_t first) {
+  // Takes the plan's steps batch by batch. A batch of plain renames is checked here and
+  // renamed on the worker, while this thread finishes the rows of the batch before and
+  // writes down and checks the next one; any other batch is taken here, alone.
+  void TakeAll(const platform::LargeVector<RenameStep>& steps) {
+    std::size_t next = WriteDownBatch(steps, 0);
+    Flush();
+    Batch* unfinished = nullptr;  // renamed by the worker, its rows not yet finished
+    while (Current().count != 0) {
+      Batch& batch = Current();
+      if (!batch.plain || keepSteps_) {
+        if (unfinished != nullptr)
+          FinishRows(*std::exchange(unfinished, nullptr));
+        for (Pending& pending : batch.pending) {
+          if (done_[pending.row])
+            continue;  // the first step of its cycle failed
+          if (CheckStep(batch, pending, true))
+            RenameChecked(batch, pending);
+          journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
+          FinishRow(batch, pending);
+        }
+        if (keepSteps_)
+          KeepBatch(batch);
+        if (next >= steps.size())
+          break;
+        next = WriteDownBatch(steps, next);
+        Flush();
+        continue;
+      }
+      if (!batch.checked)
+        CheckAhead(batch);
+      worker_.Start([this, &batch] {
+        for (Pending& pending : batch.pending) {
+          if (pending.outcome == Outcome::kChecked)
+            RenameChecked(batch, pending);
+        }
+      });
+      if (unfinished != nullptr)
+        FinishRows(*std::exchange(unfinished, nullptr));
+      const bool more = next < steps.size();
+      if (more) {
+        {
+          // The worker may write a claim to the journal meanwhile.
+          const std::lock_guard<std::mutex> lock(journalLock_);
+          next = WriteDownBatch(steps, next);
+        }
+        // Opening more folders than the cache holds would close those being renamed in.
+        if (Current().plain && Current().folders <= folders_.roomToOpen())
+          CheckAhead(Current());
+      }
+      worker_.Wait();
+      for (const Pending& pending : batch.pending)
+        journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
+      Flush(!more);
+      unfinished = &batch;
+      if (!more)
+        break;
+    }
+    if (unfinished != nullptr)
+      FinishRows(*unfinished);
+  }
+
+  // The checks of a batch of plain renames, made a moment before the worker takes them.
+  // The folder is not read for them: each item is looked at, which is cheaper for one
+  // batch and tells what is under each name just before its rename.
+  void CheckAhead(Batch& batch) {
+    for (Pending& pending : batch.pending)
+      CheckStep(batch, pending, false);
+    batch.checked = true;
+  }
+
+  // Writes down the next steps in the other batch, which becomes the current one; the
+  // index of the first step after them. A batch ends after a folder's step, since the
+  // paths of the steps after it may follow that folder.
+  std::size_t WriteDownBatch(const platform::LargeVector<RenameStep>& steps, std::size_t first) {
     current_ ^= 1;
     Batch& batch = Current();
     batch.first = stepCount_;
     batch.count = 0;
-    pending_.clear();
+    batch.pending.clear();
+    batch.plain = true;
+    batch.checked = false;
+    batch.folders = 0;
+    const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t next = first;
-    while (next < steps.size() && pending_.size() < kJournalBatch) {
+    while (next < steps.size() && batch.pending.size() < kJournalBatch) {
       const RenameStep& step = steps[next++];
       if (done_[step.row])
         continue;
-      pending_.push_back({step.row, step.kind, Intend(step)});
-      if (rows_[step.row].isFolder())
+      const bool isFolder = rows_[step.row].isFolder();
+      const std::size_t index = Intend(step);
+      batch.pending.push_back({step.row, step.kind, isFolder, index});
+      const platform::ItemIdentity& folder = batch.steps[index].folderIdentity;
+      if (lastFolder == nullptr || !(*lastFolder == folder))
+        ++batch.folders;
+      lastFolder = &folder;
+      batch.plain = batch.plain && step.kind == RenameStep::Kind::kDirect && !isFolder &&
+                    batch.steps[index].to.find('/') == std::string::npos;
+      if (isFolder)
         break;
     }
-    Flush();
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-      if (i + 2 < pending_.size())
-        Prefetch(pending_[i + 2], false);
-      if (i + 1 < pending_.size())
-        Prefetch(pending_[i + 1], true);
-      if (!done_[pending_[i].row])
-        Take(pending_[i]);
-    }
-    if (keepSteps_)
-      KeepBatch(batch);
     return next;
   }
 
@@ -148,8 +232,8 @@ class ApplyRun {
     return index;
   }
 
-  void Prefetch(const Pending& pending, bool name) {
-    const ApplyStep& step = Current().steps[pending.step];
+  void Prefetch(const Batch& batch, const Pending& pending, bool name) {
+    const ApplyStep& step = batch.steps[pending.step];
     if (name) {
       folders_.PrefetchName(step.folderIdentity, step.item);
     } else {
@@ -157,41 +241,83 @@ class ApplyRun {
     }
   }
 
-  void Take(const Pending& pending) {
-    const std::size_t journalIndex = Current().first + pending.step;
-    ApplyStep& step = Current().steps[pending.step];
+  // Whether a step may be taken: its folder is the one recorded, and the item under its
+  // old name is the listed item. `readFolder`: the folder is read once for all its
+  // checks, rather than each item looked at.
+  bool CheckStep(Batch& batch, Pending& pending, bool readFolder) {
+    const std::size_t at = static_cast<std::size_t>(&pending - batch.pending.data());
+    if (readFolder && at + 2 < batch.pending.size())
+      Prefetch(batch, batch.pending[at + 2], false);
+    if (readFolder && at + 1 < batch.pending.size())
+      Prefetch(batch, batch.pending[at + 1], true);
+    ApplyStep& step = batch.steps[pending.step];
     int error = 0;
     const platform::OpenFolder* folder = folders_.Get(step.folderIdentity, step.folder, error);
     if (folder == nullptr) {
-      Refuse(pending, error, MakeNote(RowProblem::kFolderChanged, error, step.folder));
-      return;
+      Refuse(step, pending, RowProblem::kFolderChanged, error);
+      return false;
     }
-    // Only the very item that was listed is renamed.
-    bool byReading = false;
+    pending.folderFd = folder->fd();
     const platform::ItemAt item =
-        folders_.Check(step.folderIdentity, step.from, step.item, &byReading);
+        readFolder ? folders_.Check(step.folderIdentity, step.from, step.item, &pending.byReading)
+                   : folders_.Look(step.folderIdentity, step.from, step.item, &pending.byReading);
     if (!item.identity.known()) {
-      Refuse(pending, item.error, MakeNote(RowProblem::kItemGone, item.error));
+      Refuse(step, pending, RowProblem::kItemGone, item.error);
+      return false;
+    }
+    // A listed file is never a folder, nor the other way round: one of the other kind
+    // under the listed identity is another item, given the number of a deleted one.
+    if (!(item.identity == step.item) || item.isFolder != pending.rowIsFolder) {
+      Refuse(step, pending, RowProblem::kItemReplaced, 0);
+      return false;
+    }
+    pending.outcome = Outcome::kChecked;
+    return true;
+  }
+
+  // The rename of a checked step, on whichever thread takes the batch: it touches the
+  // step and the journal's claims, and no row.
+  void RenameChecked(Batch& batch, Pending& pending) {
+    ApplyStep& step = batch.steps[pending.step];
+    ClaimRecorder claims(*this, batch.first + pending.step);
+    step.result = platform::RenameNoReplaceAt(pending.folderFd, step.from, pending.folderFd,
+                                              step.to, &claims);
+    pending.outcome = step.result == 0 ? Outcome::kRenamed : Outcome::kRenameFailed;
+  }
+
+  // A step not taken because its checks failed: the journal says so, so that nothing
+  // is looked for after a kill.
+  static void Refuse(ApplyStep& step, Pending& pending, RowProblem problem, int error) {
+    step.result = error != 0 ? error : ESTALE;
+    pending.outcome = Outcome::kRefused;
+    pending.problem = problem;
+    pending.error = error;
+  }
+
+  void FinishRows(const Batch& batch) {
+    for (const Pending& pending : batch.pending)
+      FinishRow(batch, pending);
+  }
+
+  // The row of a step that was taken gets its outcome; a taken folder takes the rows
+  // inside it along. On the run's own thread, after the step's result is written.
+  void FinishRow(const Batch& batch, const Pending& pending) {
+    const ApplyStep& step = batch.steps[pending.step];
+    if (pending.outcome == Outcome::kRefused) {
+      Fail(pending, pending.problem == RowProblem::kFolderChanged
+                        ? MakeNote(RowProblem::kFolderChanged, pending.error, step.folder)
+                        : MakeNote(pending.problem, pending.error));
       return;
     }
-    if (!(item.identity == step.item)) {
-      Refuse(pending, ESTALE, MakeNote(RowProblem::kItemReplaced));
-      return;
-    }
-    ClaimRecorder claims(*this, journalIndex);
-    const platform::RenameError renameError =
-        platform::RenameNoReplaceAt(folder->fd(), step.from, folder->fd(), step.to, &claims);
-    step.result = renameError;
-    journal_.Result(journalIndex, renameError);
-    if (renameError != 0) {
-      Fail(pending, RenameFailureNote(renameError, step.folder, step.to));
+    if (pending.outcome == Outcome::kRenameFailed) {
+      Fail(pending, RenameFailureNote(step.result, step.folder, step.to));
       if (pending.kind == RenameStep::Kind::kFromTemporary)
-        PutBack(pending, *folder);
+        PutBack(pending);
       return;
     }
-    if (!byReading)
+    if (!pending.byReading)
       folders_.RenamedAway(step.folderIdentity, step.from);
-    if (item.isFolder || rows_[pending.row].isFolder())
+    if (pending.rowIsFolder)
       contents_.FolderMoved(step.folder + step.from, step.folder + step.to);
     if (pending.kind == RenameStep::Kind::kToTemporary)
       return;  // the row ends with the last step of its cycle
@@ -203,8 +329,8 @@ class ApplyRun {
   }
 
   // The last step of a cycle failed: the item goes back from its temporary name to
-  // its old one, which the failed step left free.
-  void PutBack(const Pending& pending, const platform::OpenFolder& folder) {
+  // its old one, which the failed step left free. Taken here, in the current batch.
+  void PutBack(const Pending& pending) {
     const FileList::Row row = rows_[pending.row];
     const std::size_t index = NewStep(&Current().steps[pending.step]);
     ApplyStep& back = Current().steps[index];
@@ -213,7 +339,11 @@ class ApplyRun {
     back.result = -1;
     journal_.Step(Current().first + index, back);
     Flush();
-    back.result = platform::RenameNoReplaceAt(folder.fd(), back.from, folder.fd(), back.to);
+    int error = 0;
+    const platform::OpenFolder* folder = folders_.Get(back.folderIdentity, back.folder, error);
+    back.result = folder != nullptr
+                      ? platform::RenameNoReplaceAt(folder->fd(), back.from, folder->fd(), back.to)
+                      : error;
     journal_.Result(Current().first + index, back.result);
     if (back.result == 0) {
       if (row.isFolder())
@@ -225,12 +355,15 @@ class ApplyRun {
   }
 
   // Writes down, before the primitive makes a placeholder, that it is this run's own.
+  // It may be called on the worker: a journal that cannot be written is found out by
+  // the run's own thread at its next flush.
   class ClaimRecorder : public platform::ClaimObserver {
    public:
     ClaimRecorder(ApplyRun& run, std::size_t step) : run_(run), step_(step) {}
     void BeforePlaceholder(const std::string& name) override {
+      const std::lock_guard<std::mutex> lock(run_.journalLock_);
       run_.journal_.Claim(step_, name);
-      run_.Flush();
+      run_.journal_.Flush();
     }
 
    private:
@@ -240,9 +373,8 @@ class ApplyRun {
 
   // `batchTaken`: the current batch's steps are all taken (the run's last write).
   void Flush(bool batchTaken = false) {
-    const bool wasOpen = journal_.isOpen();
     journal_.Flush();
-    if (wasOpen && !journal_.isOpen())
+    if (!journal_.isOpen() && !keepSteps_)
       KeepFromNowOn(batchTaken);
   }
 
@@ -272,15 +404,6 @@ class ApplyRun {
       record_.steps.push_back(batch.steps[i]);
   }
 
-  // A step not taken because its checks failed: the journal says so, so that nothing
-  // is looked for after a kill.
-  void Refuse(const Pending& pending, int error, std::shared_ptr<const RowNote> note) {
-    ApplyStep& step = Current().steps[pending.step];
-    step.result = error != 0 ? error : ESTALE;
-    journal_.Result(Current().first + pending.step, step.result);
-    Fail(pending, std::move(note));
-  }
-
   void Fail(const Pending& pending, std::shared_ptr<const RowNote> note) {
     Finish(pending.row, RowStatus::kFail, std::move(note));
   }
@@ -308,12 +431,13 @@ class ApplyRun {
   std::array<Batch, 2> batches_;
   std::size_t current_ = 0;
   std::size_t stepCount_ = 0;  // steps numbered so far, in every batch
-  std::vector<Pending> pending_;
   FolderCache folders_;
   ContentsIndex contents_;
   std::vector<bool> done_;
   std::unordered_map<std::uint32_t, std::string> temporaries_;
   ApplyCounts counts_;
+  std::mutex journalLock_;  // the worker writes claims while this thread writes steps
+  StepWorker worker_;       // last: its thread ends before what its jobs touch goes
 };
 
 }  // namespace

@@ -286,22 +286,40 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
     entry->read = true;
     Read(*entry);
   }
-  Settle(*entry);
+  return LookIn(*entry, folder, name, expected, byReading);
+}
+
+platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, const std::string& name,
+                                   const platform::ItemIdentity& expected, bool* byReading) {
+  if (byReading != nullptr)
+    *byReading = false;
+  Entry* entry = Find(folder);
+  if (entry == nullptr)
+    return {{}, false, EBADF};
+  if (!entry->read)
+    return platform::LookAt(entry->folder.fd(), name);
+  return LookIn(*entry, folder, name, expected, byReading);
+}
+
+platform::ItemAt FolderCache::LookIn(Entry& entry, const platform::ItemIdentity& folder,
+                                     const std::string& name,
+                                     const platform::ItemIdentity& expected, bool* byReading) {
+  Settle(entry);
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
   if (expected.device == folder.device) {
     // Confirmed once: the name is renamed away next, and what comes under it later is
     // not this item.
-    const platform::EntryKind kind = entry->reading.Confirm(name, expected.inode);
+    const platform::EntryKind kind = entry.reading.Confirm(name, expected.inode);
     if (kind != platform::EntryKind::kUnknown) {
       if (byReading != nullptr)
         *byReading = true;
       return {expected, kind == platform::EntryKind::kFolder, 0};
     }
   }
-  if (entry->reading.WasRenamedAway(name))
+  if (entry.reading.WasRenamedAway(name))
     return {{}, false, ENOENT};
-  return platform::LookAt(entry->folder.fd(), name);
+  return platform::LookAt(entry.folder.fd(), name);
 }
 
 std::string ContentsIndex::PathAtStart(std::string path) const {

@@ -123,6 +123,10 @@ class FolderCache {
   // `byReading`, when given, tells whether the reading confirmed the item.
   platform::ItemAt Check(const platform::ItemIdentity& folder, const std::string& name,
                          const platform::ItemIdentity& expected, bool* byReading = nullptr);
+  // The same check without reading the folder: by its reading when it was read, else by
+  // looking at the name itself. For checks made a moment before their renames.
+  platform::ItemAt Look(const platform::ItemIdentity& folder, const std::string& name,
+                        const platform::ItemIdentity& expected, bool* byReading = nullptr);
   // After a rename of `name`, which the reading had not confirmed, in the folder: the
   // name no longer holds the item. (A confirmed name is already used up.)
   void RenamedAway(const platform::ItemIdentity& folder, const std::string& name);
@@ -136,6 +140,9 @@ class FolderCache {
   void PrefetchSlot(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
   void PrefetchName(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
 
+  // How many more folders Get may open before it closes every open one.
+  std::size_t roomToOpen() const { return kMaxOpen - open_.size(); }
+
  private:
   static constexpr std::size_t kMaxOpen = 256;
   struct Entry {
@@ -145,6 +152,9 @@ class FolderCache {
     std::thread reader;  // joinable while a read-ahead may still be filling `reading`
   };
   Entry* Find(const platform::ItemIdentity& identity);
+  platform::ItemAt LookIn(Entry& entry, const platform::ItemIdentity& folder,
+                          const std::string& name, const platform::ItemIdentity& expected,
+                          bool* byReading);
   static void Read(Entry& entry);
   static void Settle(Entry& entry);
   void SettleAll();

@@ -176,6 +176,29 @@ TEST_F(ApplyIdentityTest, OnlyTheListedItemIsRenamed) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"never-there", "replaced"}));
 }
 
+TEST_F(ApplyIdentityTest, AnItemOfTheOtherKindUnderTheListedIdentityIsNotRenamed) {
+  // As after a listed file was deleted and the folder made under its name was given its
+  // inode number: the identity matches, the kind does not. Both ways round.
+  dir.MakeDir("folder");
+  dir.WriteFile("file", "file");
+  Drop({dir / "folder", dir / "file"});
+  std::vector<FileEntry> entries = {workspace.fileList.Entry(0), workspace.fileList.Entry(1)};
+  workspace.fileList.clear();
+  for (FileEntry& entry : entries) {
+    entry.isFolder = !entry.isFolder;
+    entry.newName = entry.title + ".new";
+    workspace.fileList.Append(entry);
+  }
+
+  Run(operation::kApplyRenames);
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Fail"}));
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_NE(NoteOf(i), nullptr);
+    EXPECT_EQ(NoteOf(i)->problem, RowProblem::kItemReplaced);
+  }
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"file", "folder"}));
+}
+
 TEST_F(ApplyIdentityTest, EveryFailureKeepsItsReason) {
   std::vector<std::string> paths;
   for (const char* name : {"empty", "dot", "long", "taken", "first", "second", "nosub"})

@@ -51,6 +51,77 @@ class UndoTest : public EngineTest {
   std::map<std::string, std::string> before;
 };
 
+// Thousands of rows go in batches, each renamed while the next is written down and
+// checked: rows that fail in the middle of a batch, a folder between batches and a chain
+// across them end as they would one by one, and Undo takes every rename back.
+TEST_F(UndoTest, ThousandsOfRowsWithFailuresAmongThemAreAppliedAndUndone) {
+  const std::string many = dir.MakeDir("many");
+  dir.MakeDir("many/sub");
+  dir.WriteFile("many/sub/in", "in");
+  constexpr int kFiles = 3000;
+  constexpr int kChainStart = 10, kChainEnd = 2990;  // f10 takes the name f2990 frees
+  std::vector<std::string> paths;
+  for (int i = 0; i < kFiles; ++i)
+    paths.push_back(dir.WriteFile("many/f" + std::to_string(i)));
+  paths.insert(paths.begin() + 1500, dir / "many/sub");
+  paths.push_back(dir / "many/sub/in");
+  Drop(paths);
+  for (const FileList::Row row : workspace.fileList)
+    row.SetNewName(std::string(row.title()) + ".r");
+  workspace.fileList[kChainStart].SetNewName("f" + std::to_string(kChainEnd));
+
+  // Between preview and Apply: some items go, some are replaced, some new names are taken.
+  const auto gone = [](int i) { return i % 97 == 5; };
+  const auto replaced = [](int i) { return i % 101 == 3; };
+  const auto taken = [](int i) { return i % 89 == 7; };
+  std::map<std::string, std::string> expected = {{"sub/", ""}, {"sub/in", "in"}};
+  std::vector<std::string> statuses;
+  int fails = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    const std::string path = many + "/" + name;
+    if (gone(i)) {
+      ASSERT_EQ(::unlink(path.c_str()), 0);
+    } else if (replaced(i)) {
+      const std::string other = dir.WriteFile("many/other", "replacement");
+      ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+      expected[name] = "replacement";
+    } else if (taken(i)) {
+      dir.WriteFile("many/" + name + ".r", "taken");
+      expected[name] = "many/" + name;
+      expected[name + ".r"] = "taken";
+    } else {
+      expected[i == kChainStart ? "f" + std::to_string(kChainEnd) : name + ".r"] = "many/" + name;
+    }
+    const bool failing = gone(i) || replaced(i) || taken(i);
+    statuses.push_back(failing ? "Fail" : "Success");
+    fails += failing;
+  }
+  statuses.insert(statuses.begin() + 1500, "Success");
+  statuses.push_back("Success");
+  expected.erase("sub/");
+  expected.erase("sub/in");
+  expected["sub.r/"] = "";
+  expected["sub.r/in.r"] = "in";
+  ASSERT_EQ(expected.count("f" + std::to_string(kChainEnd) + ".r"), 1u);
+  const std::map<std::string, std::string> beforeApply = Tree(many);
+
+  Run(operation::kApplyRenames);
+  EXPECT_EQ(host.status, "Result - Success : " + std::to_string(kFiles + 2 - fails) +
+                             ", Fail : " + std::to_string(fails) + ", Skip : 0");
+  EXPECT_EQ(Statuses(), statuses);
+  EXPECT_EQ(Tree(many), expected);
+  EXPECT_EQ(workspace.fileList[1500].path(), many + "/sub.r");
+  EXPECT_EQ(workspace.fileList[kFiles + 1].path(), many + "/sub.r/in.r");
+  EXPECT_EQ(workspace.fileList[kChainStart].path(), many + "/f" + std::to_string(kChainEnd));
+
+  Run(operation::kUndoApply);
+  EXPECT_EQ(host.status,
+            "Result - Success : " + std::to_string(kFiles + 2 - fails) + ", Fail : 0, Skip : 0");
+  EXPECT_EQ(Tree(many), beforeApply);
+  EXPECT_EQ(workspace.fileList[kFiles + 1].path(), many + "/sub/in");
+}
+
 TEST_F(UndoTest, UndoInTheSameRunPutsEveryItemAndRowBack) {
   const std::vector<std::string> paths = {dir / "a.txt", dir / "b.txt", dir / "x",      dir / "y",
                                           dir / "D/f",   dir / "D",     dir / "D/sub/g"};
