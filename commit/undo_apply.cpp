@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "commit/apply_plan.h"
 #include "commit/apply_renames.h"
 #include "commit/journal.h"
 #include "commit/rename_support.h"
+#include "commit/step_worker.h"
 #include "core/workspace.h"
 
 namespace tamsor {
@@ -143,21 +147,52 @@ class UndoRun {
         rowOutcome_(workspace.fileList.size(), Outcome::kNone) {}
 
   ApplyCounts Run() {
-    for (std::size_t k = record_.steps.size(); k-- > 0;) {
-      if (k >= 2) {
-        const ApplyStep& ahead = record_.steps[k - 2];
-        rowOf_.Prefetch(ahead.item);
-        folders_.PrefetchSlot(ahead.folderIdentity, ahead.item);
+    // Newest first. Steps whose outcome the journal knows go in batches, checked here
+    // and renamed back on the worker while this thread finishes the rows of the batch
+    // before and checks the next; a step that a kill left unknown is taken here, alone.
+    left_ = record_.steps.size();
+    Batch* unfinished = nullptr;  // renamed back by the worker, its rows not yet finished
+    Batch* ahead = nullptr;       // the next batch, written down already
+    for (;;) {
+      Batch* batch = std::exchange(ahead, nullptr);
+      if (batch == nullptr) {
+        if (left_ == 0)
+          break;
+        if (LeftUnknown(record_.steps[left_ - 1])) {
+          if (unfinished != nullptr)
+            FinishRows(*std::exchange(unfinished, nullptr));
+          --left_;
+          UndoStep(left_, record_.steps[left_]);
+          workspace_.host.StepProgress();
+          continue;
+        }
+        batch = &NextBatch();
       }
-      if (k >= 1) {
-        const ApplyStep& next = record_.steps[k - 1];
-        folders_.PrefetchName(next.folderIdentity, next.item);
+      if (!batch->checked)
+        Check(*batch);
+      worker_.Start([this, batch] {
+        for (Pending& pending : batch->pending) {
+          if (pending.outcome == StepOutcome::kChecked)
+            RenameBack(pending);
+        }
+      });
+      if (unfinished != nullptr)
+        FinishRows(*std::exchange(unfinished, nullptr));
+      if (left_ > 0 && !LeftUnknown(record_.steps[left_ - 1])) {
+        ahead = &NextBatch();
+        // Checked now only when the renames under way cannot change what it finds: they
+        // move no folder and none of its items, and it opens no more folders than the
+        // cache holds without closing those being renamed in.
+        if (!batch->movesAFolder && !SharesAnItem(*batch, *ahead) &&
+            ahead->folders <= folders_.roomToOpen()) {
+          Check(*ahead);
+        }
       }
-      ApplyStep& step = record_.steps[k];
-      if (step.ToUndo())
-        UndoStep(k, step);
-      workspace_.host.StepProgress();
+      worker_.Wait();
+      unfinished = batch;
     }
+    if (unfinished != nullptr)
+      FinishRows(*unfinished);
     journal_.Line("undone");
     journal_.Flush();
     record_.undone = true;
@@ -235,6 +270,181 @@ class UndoRun {
     Moved(step);
   }
 
+  // What became of a step of a batch.
+  enum class StepOutcome : std::uint8_t {
+    kChecked,       // to be renamed back
+    kFolderGone,    // its folder is gone or another one
+    kRefused,       // another item, or none, is under its new name
+    kAlreadyBack,   // an Undo killed before its record was written put it back
+    kRenamed,       // renamed back
+    kRenameFailed,  // the rename back failed
+  };
+
+  struct Pending {
+    std::size_t step;           // index in the record
+    std::size_t skippedBefore;  // steps with nothing to undo just before it, newest first
+    StepOutcome outcome = StepOutcome::kChecked;
+    RowProblem problem = RowProblem::kNone;
+    int error = 0;  // the system's, or the rename's result
+    int folderFd = -1;
+    bool isFolder = false;
+    bool byReading = false;
+  };
+
+  struct Batch {
+    std::vector<Pending> pending;
+    std::size_t skippedAfter = 0;  // steps with nothing to undo after the last one
+    std::size_t folders = 0;       // at most this many folders
+    bool checked = false;
+    bool movesAFolder = false;
+    std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> items;
+  };
+
+  static bool LeftUnknown(const ApplyStep& step) { return step.ToUndo() && step.result == -1; }
+
+  // The next steps to undo, newest first, in the other batch. A batch holds each item
+  // once (a cycle takes its item through two steps, the second checked only after the
+  // first is renamed back) and stops before a step that a kill left unknown.
+  Batch& NextBatch() {
+    current_ ^= 1;
+    Batch& batch = batches_[current_];
+    batch.pending.clear();
+    batch.skippedAfter = 0;
+    batch.folders = 0;
+    batch.checked = false;
+    batch.movesAFolder = false;
+    batch.items.clear();
+    const platform::ItemIdentity* lastFolder = nullptr;
+    std::size_t skipped = 0;
+    while (left_ > 0 && batch.pending.size() < kBatch) {
+      const ApplyStep& step = record_.steps[left_ - 1];
+      if (!step.ToUndo()) {
+        ++skipped;
+        --left_;
+        continue;
+      }
+      if (step.result == -1 || !batch.items.insert(step.item).second)
+        break;
+      batch.pending.push_back({--left_, std::exchange(skipped, 0)});
+      if (lastFolder == nullptr || !(*lastFolder == step.folderIdentity))
+        ++batch.folders;
+      lastFolder = &step.folderIdentity;
+    }
+    batch.skippedAfter = skipped;
+    return batch;
+  }
+
+  bool SharesAnItem(const Batch& a, const Batch& b) const {
+    for (const Pending& pending : b.pending) {
+      if (a.items.contains(record_.steps[pending.step].item))
+        return true;
+    }
+    return false;
+  }
+
+  // The checks of a batch's steps, made just before they are renamed back. A folder
+  // moved back changes the paths of the steps after it: the batch ends with it, and
+  // the rest go back to be taken in the next one.
+  void Check(Batch& batch) {
+    batch.checked = true;
+    for (std::size_t i = 0; i < batch.pending.size(); ++i) {
+      if (i + 2 < batch.pending.size()) {
+        const ApplyStep& ahead = record_.steps[batch.pending[i + 2].step];
+        folders_.PrefetchSlot(ahead.folderIdentity, ahead.item);
+      }
+      if (i + 1 < batch.pending.size()) {
+        const ApplyStep& next = record_.steps[batch.pending[i + 1].step];
+        folders_.PrefetchName(next.folderIdentity, next.item);
+      }
+      Pending& pending = batch.pending[i];
+      CheckStep(pending);
+      if (pending.outcome == StepOutcome::kChecked && pending.isFolder &&
+          i + 1 < batch.pending.size()) {
+        batch.movesAFolder = true;
+        left_ = pending.step;  // what is older goes to the next batch, counted there
+        batch.pending.resize(i + 1);
+        batch.skippedAfter = 0;
+        break;
+      }
+      batch.movesAFolder = batch.movesAFolder || pending.isFolder;
+    }
+  }
+
+  void CheckStep(Pending& pending) {
+    const ApplyStep& step = record_.steps[pending.step];
+    const platform::OpenFolder* folder =
+        folders_.Get(step.folderIdentity, step.folder, pending.error);
+    if (folder == nullptr) {
+      pending.outcome = StepOutcome::kFolderGone;
+      return;
+    }
+    pending.folderFd = folder->fd();
+    const platform::ItemAt item =
+        folders_.Check(step.folderIdentity, step.to, step.item, &pending.byReading);
+    if (!(item.identity == step.item)) {
+      if (platform::LookAt(folder->fd(), step.from).identity == step.item) {
+        pending.outcome = StepOutcome::kAlreadyBack;
+        return;
+      }
+      pending.outcome = StepOutcome::kRefused;
+      pending.problem = item.identity.known() ? RowProblem::kItemReplaced : RowProblem::kItemGone;
+      pending.error = item.identity.known() ? 0 : item.error;
+      return;
+    }
+    pending.outcome = StepOutcome::kChecked;
+    pending.isFolder = item.isFolder;
+  }
+
+  // On the worker: the rename back of a checked step. It touches no row and no journal.
+  void RenameBack(Pending& pending) const {
+    const ApplyStep& step = record_.steps[pending.step];
+    pending.error =
+        platform::RenameNoReplaceAt(pending.folderFd, step.to, pending.folderFd, step.from);
+    pending.outcome = pending.error == 0 ? StepOutcome::kRenamed : StepOutcome::kRenameFailed;
+  }
+
+  void FinishRows(Batch& batch) {
+    for (std::size_t i = 0; i < batch.pending.size(); ++i) {
+      if (i + 2 < batch.pending.size())
+        rowOf_.Prefetch(record_.steps[batch.pending[i + 2].step].item);
+      FinishRow(batch.pending[i]);
+      for (std::size_t j = 0; j <= batch.pending[i].skippedBefore; ++j)
+        workspace_.host.StepProgress();
+    }
+    for (std::size_t i = 0; i < batch.skippedAfter; ++i)
+      workspace_.host.StepProgress();
+  }
+
+  void FinishRow(const Pending& pending) {
+    ApplyStep& step = record_.steps[pending.step];
+    switch (pending.outcome) {
+      case StepOutcome::kChecked:
+        break;  // not reached: every checked step is renamed back before its row is finished
+      case StepOutcome::kFolderGone:
+        Failed(step, MakeNote(RowProblem::kFolderChanged, pending.error, step.folder));
+        break;
+      case StepOutcome::kRefused:
+        Failed(step, MakeNote(pending.problem, pending.error));
+        break;
+      case StepOutcome::kAlreadyBack:
+        Record(pending.step, step, 0);
+        Moved(step);
+        break;
+      case StepOutcome::kRenameFailed:
+        Record(pending.step, step, pending.error);
+        Failed(step, RenameFailureNote(pending.error, step.folder, step.from));
+        break;
+      case StepOutcome::kRenamed:
+        Record(pending.step, step, 0);
+        if (!pending.byReading)
+          folders_.RenamedAway(step.folderIdentity, step.to);
+        if (pending.isFolder)
+          contents_.FolderMoved(step.folder + step.to, step.folder + step.from);
+        Moved(step);
+        break;
+    }
+  }
+
   // Written in batches: after a kill, what the journal misses is found again by
   // looking (an item already back under its old name counts as undone).
   void Record(std::size_t k, ApplyStep& step, int result) {
@@ -282,12 +492,18 @@ class UndoRun {
   FolderCache& folders_;
   ContentsIndex contents_;
   static constexpr std::size_t kJournalBatch = 256;
+  // Steps renamed back on the worker at a time.
+  static constexpr std::size_t kBatch = 1024;
   std::size_t unwritten_ = 0;
   RowsByItem rowOf_;
   // What became of each row's item (by its first row); items without a row, below.
   enum class Outcome : std::uint8_t { kNone, kMoved, kFailed };
   std::vector<Outcome> rowOutcome_;
   std::unordered_map<platform::ItemIdentity, bool, platform::ItemIdentityHash> rowlessFailed_;
+  std::size_t left_ = 0;  // steps not yet written down, the oldest ones
+  std::array<Batch, 2> batches_;
+  std::size_t current_ = 0;
+  StepWorker worker_;  // last: its thread ends before what its jobs touch goes
 };
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST_F(UndoTest, ThousandsOfRowsWithFailuresAmongThemAreAppliedAndUndone) {
   dir.WriteFile("many/sub/in", "in");
   constexpr int kFiles = 3000;
   constexpr int kChainStart = 10, kChainEnd = 2990;  // f10 takes the name f2990 frees
+  constexpr int kSwapped = 20;                       // f20 and f21 swap their names
   std::vector<std::string> paths;
   for (int i = 0; i < kFiles; ++i)
     paths.push_back(dir.WriteFile("many/f" + std::to_string(i)));
@@ -69,6 +70,8 @@ TEST_F(UndoTest, ThousandsOfRowsWithFailuresAmongThemAreAppliedAndUndone) {
   for (const FileList::Row row : workspace.fileList)
     row.SetNewName(std::string(row.title()) + ".r");
   workspace.fileList[kChainStart].SetNewName("f" + std::to_string(kChainEnd));
+  workspace.fileList[kSwapped].SetNewName("f" + std::to_string(kSwapped + 1));
+  workspace.fileList[kSwapped + 1].SetNewName("f" + std::to_string(kSwapped));
 
   // Between preview and Apply: some items go, some are replaced, some new names are taken.
   const auto gone = [](int i) { return i % 97 == 5; };
@@ -91,7 +94,12 @@ TEST_F(UndoTest, ThousandsOfRowsWithFailuresAmongThemAreAppliedAndUndone) {
       expected[name] = "many/" + name;
       expected[name + ".r"] = "taken";
     } else {
-      expected[i == kChainStart ? "f" + std::to_string(kChainEnd) : name + ".r"] = "many/" + name;
+      std::string now = name + ".r";
+      if (i == kChainStart)
+        now = "f" + std::to_string(kChainEnd);
+      if (i == kSwapped || i == kSwapped + 1)
+        now = "f" + std::to_string(2 * kSwapped + 1 - i);
+      expected[now] = "many/" + name;
     }
     const bool failing = gone(i) || replaced(i) || taken(i);
     statuses.push_back(failing ? "Fail" : "Success");
@@ -115,10 +123,22 @@ TEST_F(UndoTest, ThousandsOfRowsWithFailuresAmongThemAreAppliedAndUndone) {
   EXPECT_EQ(workspace.fileList[kFiles + 1].path(), many + "/sub.r/in.r");
   EXPECT_EQ(workspace.fileList[kChainStart].path(), many + "/f" + std::to_string(kChainEnd));
 
+  // Between Apply and Undo, an old name is taken and a renamed item goes.
+  std::map<std::string, std::string> afterUndo = beforeApply;
+  dir.WriteFile("many/f33", "took the old name");
+  afterUndo["f33"] = "took the old name";
+  afterUndo["f33.r"] = "many/f33";
+  ASSERT_EQ(::unlink((many + "/f44.r").c_str()), 0);
+  afterUndo.erase("f44");
+
   Run(operation::kUndoApply);
   EXPECT_EQ(host.status,
-            "Result - Success : " + std::to_string(kFiles + 2 - fails) + ", Fail : 0, Skip : 0");
-  EXPECT_EQ(Tree(many), beforeApply);
+            "Result - Success : " + std::to_string(kFiles - fails) + ", Fail : 2, Skip : 0");
+  EXPECT_EQ(Tree(many), afterUndo);
+  EXPECT_EQ(workspace.fileList[33].statusText(), "Fail");
+  EXPECT_EQ(workspace.fileList[33].note()->problem, RowProblem::kTakenOnDisk);
+  EXPECT_EQ(workspace.fileList[44].note()->problem, RowProblem::kItemGone);
+  EXPECT_EQ(workspace.fileList[kSwapped].path(), many + "/f" + std::to_string(kSwapped));
   EXPECT_EQ(workspace.fileList[kFiles + 1].path(), many + "/sub/in");
 }
 
