@@ -97,12 +97,16 @@ class ApplyRun {
   void TakeAll(const platform::LargeVector<RenameStep>& steps) {
     std::size_t next = WriteDownBatch(steps, 0);
     Flush();
-    Batch* unfinished = nullptr;  // renamed by the worker, its rows not yet finished
+    // Renamed by the worker, its results not yet written and its rows not yet finished.
+    Batch* unfinished = nullptr;
     while (Current().count != 0) {
       Batch& batch = Current();
       if (!batch.plain || keepSteps_) {
-        if (unfinished != nullptr)
+        if (unfinished != nullptr) {
+          WriteResults(*unfinished);
+          Flush();
           FinishRows(*std::exchange(unfinished, nullptr));
+        }
         for (Pending& pending : batch.pending) {
           if (done_[pending.row])
             continue;  // the first step of its cycle failed
@@ -121,35 +125,59 @@ class ApplyRun {
       }
       if (!batch.checked)
         CheckAhead(batch);
+      // Its steps are in the journal already: the worker starts at once, and what is
+      // left to write and check is done while it renames.
       worker_.Start([this, &batch] {
         for (Pending& pending : batch.pending) {
           if (pending.outcome == Outcome::kChecked)
             RenameChecked(batch, pending);
         }
       });
-      if (unfinished != nullptr)
+      if (unfinished != nullptr) {
+        WriteResults(*unfinished);
+        FlushWhileRenaming(true);
         FinishRows(*std::exchange(unfinished, nullptr));
+      }
       const bool more = next < steps.size();
       if (more) {
         {
-          // The worker may write a claim to the journal meanwhile.
           const std::lock_guard<std::mutex> lock(journalLock_);
           next = WriteDownBatch(steps, next);
         }
         // Opening more folders than the cache holds would close those being renamed in.
         if (Current().plain && Current().folders <= folders_.roomToOpen())
           CheckAhead(Current());
+        FlushWhileRenaming(false);
       }
       worker_.Wait();
-      for (const Pending& pending : batch.pending)
-        journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
-      Flush(!more);
       unfinished = &batch;
       if (!more)
         break;
     }
-    if (unfinished != nullptr)
+    if (unfinished != nullptr) {
+      WriteResults(*unfinished);
       FinishRows(*unfinished);
+    }
+  }
+
+  void WriteResults(const Batch& batch) {
+    const std::lock_guard<std::mutex> lock(journalLock_);
+    for (const Pending& pending : batch.pending)
+      journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
+  }
+
+  // A flush while the worker renames the current batch (the worker may write a claim
+  // meanwhile). `batchTaken`: as for Flush, once the worker is done; a journal that is
+  // lost is handed over to the record only then.
+  void FlushWhileRenaming(bool batchTaken) {
+    {
+      const std::lock_guard<std::mutex> lock(journalLock_);
+      journal_.Flush();
+    }
+    if (!journal_.isOpen() && !keepSteps_) {
+      worker_.Wait();
+      KeepFromNowOn(batchTaken);
+    }
   }
 
   // The checks of a batch of plain renames, made a moment before the worker takes them.

@@ -251,7 +251,7 @@ TEST_F(UndoTest, AKilledApplyIsRolledBackFromItsJournal) {
 bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
   TempDir dir;
   std::vector<std::string> paths;
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     paths.push_back(dir / ("photo " + std::to_string(i) + ".jpg"));
     dir.WriteFile("photo " + std::to_string(i) + ".jpg", std::to_string(i));
   }
@@ -270,10 +270,10 @@ bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
       for (const FileList::Row row : f.workspace.fileList)
         row.SetNewName("renamed " + std::string(row.title()));
       f.Run(operation::kApplyRenames);
-      const bool applied = f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
+      const bool applied = f.host.status == "Result - Success : 3000, Fail : 0, Skip : 0" &&
                            Tree(dir.path()) != before;
       f.Run(operation::kUndoApply);
-      done = applied && f.host.status == "Result - Success : 1200, Fail : 0, Skip : 0" &&
+      done = applied && f.host.status == "Result - Success : 3000, Fail : 0, Skip : 0" &&
              Tree(dir.path()) == before;
     }
     ::_exit(done ? 0 : 1);
