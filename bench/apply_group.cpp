@@ -165,7 +165,7 @@ void ApplyGroup(const Options& options) {
   const std::string fileSystem = FileSystemName(options.dir);
 
   Check(peerLauncher != nullptr, "the helper that starts mmv was not made");
-  std::vector<double> window, undo, bare, mmv;
+  std::vector<double> window, undo, bare, bareBack, mmv;
   long windowPeak = 0, mmvPeak = 0;
   const Preview tail{"tail", operation::kPreviewAddTail, {}, "_r", nullptr};
   for (int run = 0; run < options.runs; ++run) {
@@ -225,6 +225,20 @@ void ApplyGroup(const Options& options) {
         }
         bare.push_back(SecondsSince(start));
         CheckRenamedOnDisk(folder.path(), renamed, "renameat2 loop");
+        // And back, as Undo does: the same renames in a folder whose every name has just
+        // changed, newest first.
+        Settle();
+        const auto backStart = Clock::now();
+        for (std::size_t i = from.size(); i-- > 0;) {
+          if (::renameat2(AT_FDCWD, to[i].c_str(), AT_FDCWD, from[i].c_str(), RENAME_NOREPLACE) !=
+              0) {
+            Fail("renameat2 back " + to[i] + ": " + std::strerror(errno));
+          }
+        }
+        bareBack.push_back(SecondsSince(backStart));
+        std::vector<std::string> original = names;
+        std::sort(original.begin(), original.end());
+        CheckRenamedOnDisk(folder.path(), original, "renameat2 loop back");
       } else {
         Settle();
         // The same renames by pattern: every "<name>.<ext>" to "<name>_r.<ext>".
@@ -238,6 +252,7 @@ void ApplyGroup(const Options& options) {
   LogRuns("apply, window", window);
   LogRuns("undo, window", undo);
   LogRuns("apply, renameat2 loop", bare);
+  LogRuns("renameat2 loop renaming back", bareBack);
   LogRuns("apply, mmv", mmv);
   const double median = Median(window);
   const double limit = Median(bare);
@@ -251,6 +266,11 @@ void ApplyGroup(const Options& options) {
     Emit({"undo of that apply through the window" + where, ids.size(), SecondsText(undone), "-",
           "bare renameat2 loop", SecondsText(limit), RatioText(undone / limit),
           Verdict("<= 1.2x the loop", undone <= 1.2 * limit)});
+    if (!bareBack.empty()) {
+      const double back = Median(bareBack);
+      Emit({"  the bare loop renaming back, as Undo does" + where, ids.size(), SecondsText(back),
+            "-", "bare renameat2 loop", SecondsText(limit), RatioText(back / limit), "-"});
+    }
   }
   Emit({"  peer: mmv renaming the same files" + where, ids.size(), SecondsText(peer),
         MiBText(mmvPeak), "bare renameat2 loop", SecondsText(limit), RatioText(peer / limit), "-"});
