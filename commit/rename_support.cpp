@@ -277,33 +277,29 @@ void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::s
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
                                     const platform::ItemIdentity& expected, bool* byReading) {
-  if (byReading != nullptr)
-    *byReading = false;
-  Entry* entry = Find(folder);
-  if (entry == nullptr)
-    return {{}, false, EBADF};
-  if (!entry->read) {
-    entry->read = true;
-    Read(*entry);
-  }
-  return LookIn(*entry, folder, name, expected, byReading);
+  return Examine(folder, name, expected, byReading, true);
 }
 
 platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, const std::string& name,
                                    const platform::ItemIdentity& expected, bool* byReading) {
-  if (byReading != nullptr)
-    *byReading = false;
-  Entry* entry = Find(folder);
-  if (entry == nullptr)
-    return {{}, false, EBADF};
-  if (!entry->read)
-    return platform::LookAt(entry->folder.fd(), name);
-  return LookIn(*entry, folder, name, expected, byReading);
+  return Examine(folder, name, expected, byReading, false);
 }
 
-platform::ItemAt FolderCache::LookIn(Entry& entry, const platform::ItemIdentity& folder,
-                                     const std::string& name,
-                                     const platform::ItemIdentity& expected, bool* byReading) {
+platform::ItemAt FolderCache::Examine(const platform::ItemIdentity& folder, const std::string& name,
+                                      const platform::ItemIdentity& expected, bool* byReading,
+                                      bool readFolder) {
+  if (byReading != nullptr)
+    *byReading = false;
+  Entry* found = Find(folder);
+  if (found == nullptr)
+    return {{}, false, EBADF};
+  Entry& entry = *found;
+  if (!entry.read) {
+    if (!readFolder)
+      return platform::LookAt(entry.folder.fd(), name);
+    entry.read = true;
+    Read(entry);
+  }
   Settle(entry);
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.

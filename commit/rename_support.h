@@ -152,9 +152,9 @@ class FolderCache {
     std::thread reader;  // joinable while a read-ahead may still be filling `reading`
   };
   Entry* Find(const platform::ItemIdentity& identity);
-  platform::ItemAt LookIn(Entry& entry, const platform::ItemIdentity& folder,
-                          const std::string& name, const platform::ItemIdentity& expected,
-                          bool* byReading);
+  platform::ItemAt Examine(const platform::ItemIdentity& folder, const std::string& name,
+                           const platform::ItemIdentity& expected, bool* byReading,
+                           bool readFolder);
   static void Read(Entry& entry);
   static void Settle(Entry& entry);
   void SettleAll();
