@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "commit/apply_plan.h"
@@ -36,6 +37,12 @@ class ApplyRun {
   }
 
   ApplyCounts Run() {
+    // Most lists are one folder, or start with a large one: its reading is under way
+    // while the renames are planned.
+    const auto first = std::find_if(rows_.begin(), rows_.end(),
+                                    [](FileList::ConstRow row) { return row.hasNewName(); });
+    if (first != rows_.end())
+      folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()));
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
     RefusalNotes notes(rows_);
@@ -87,6 +94,9 @@ class ApplyRun {
     bool plain = true;
     bool checked = false;
     std::size_t folders = 0;  // at most this many folders
+    // The old names of its steps (`NameKey`): a batch never holds two that may spell
+    // one entry, since its checks are all made before its first rename.
+    std::unordered_set<std::uint64_t> names;
   };
 
   Batch& Current() { return batches_[current_]; }
@@ -110,7 +120,8 @@ class ApplyRun {
         for (Pending& pending : batch.pending) {
           if (done_[pending.row])
             continue;  // the first step of its cycle failed
-          if (CheckStep(batch, pending, true))
+          // A batch checked ahead is not checked again: a check uses up its reading.
+          if (batch.checked ? pending.outcome == Outcome::kChecked : CheckStep(batch, pending))
             RenameChecked(batch, pending);
           journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
           FinishRow(batch, pending);
@@ -123,8 +134,15 @@ class ApplyRun {
         Flush();
         continue;
       }
-      if (!batch.checked)
+      if (!batch.checked) {
+        // Its checks must see what the batch before renamed away.
+        if (unfinished != nullptr) {
+          WriteResults(*unfinished);
+          Flush();
+          FinishRows(*std::exchange(unfinished, nullptr));
+        }
         CheckAhead(batch);
+      }
       // Its steps are in the journal already: the worker starts at once, and what is
       // left to write and check is done while it renames.
       worker_.Start([this, &batch] {
@@ -144,9 +162,12 @@ class ApplyRun {
           const std::lock_guard<std::mutex> lock(journalLock_);
           next = WriteDownBatch(steps, next);
         }
-        // Opening more folders than the cache holds would close those being renamed in.
-        if (Current().plain && Current().folders <= folders_.roomToOpen())
+        // Opening more folders than the cache holds would close those being renamed in;
+        // a name that may spell one being renamed is checked once that is done.
+        if (Current().plain && Current().folders <= folders_.roomToOpen() &&
+            !SharesAName(batch, Current())) {
           CheckAhead(Current());
+        }
         FlushWhileRenaming(false);
       }
       worker_.Wait();
@@ -158,6 +179,14 @@ class ApplyRun {
       WriteResults(*unfinished);
       FinishRows(*unfinished);
     }
+  }
+
+  static bool SharesAName(const Batch& a, const Batch& b) {
+    for (const std::uint64_t name : b.names) {
+      if (a.names.contains(name))
+        return true;
+    }
+    return false;
   }
 
   void WriteResults(const Batch& batch) {
@@ -180,12 +209,12 @@ class ApplyRun {
     }
   }
 
-  // The checks of a batch of plain renames, made a moment before the worker takes them.
-  // The folder is not read for them: each item is looked at, which is cheaper for one
-  // batch and tells what is under each name just before its rename.
+  // The checks of a batch of plain renames, made while the worker takes the batch
+  // before, against the folder's reading: a look at a name in the folder would slow the
+  // renames under way in it.
   void CheckAhead(Batch& batch) {
     for (Pending& pending : batch.pending)
-      CheckStep(batch, pending, false);
+      CheckStep(batch, pending);
     batch.checked = true;
   }
 
@@ -201,13 +230,22 @@ class ApplyRun {
     batch.plain = true;
     batch.checked = false;
     batch.folders = 0;
+    batch.names.clear();
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t next = first;
     while (next < steps.size() && batch.pending.size() < kJournalBatch) {
-      const RenameStep& step = steps[next++];
-      if (done_[step.row])
+      const RenameStep& step = steps[next];
+      if (done_[step.row]) {
+        ++next;
         continue;
-      const bool isFolder = rows_[step.row].isFolder();
+      }
+      const FileList::ConstRow row = rows_[step.row];
+      if (step.kind != RenameStep::Kind::kFromTemporary &&
+          !batch.names.insert(NameKey(row.folder(), row.title())).second) {
+        break;
+      }
+      ++next;
+      const bool isFolder = row.isFolder();
       const std::size_t index = Intend(step);
       batch.pending.push_back({step.row, step.kind, isFolder, index});
       const platform::ItemIdentity& folder = batch.steps[index].folderIdentity;
@@ -270,13 +308,12 @@ class ApplyRun {
   }
 
   // Whether a step may be taken: its folder is the one recorded, and the item under its
-  // old name is the listed item. `readFolder`: the folder is read once for all its
-  // checks, rather than each item looked at.
-  bool CheckStep(Batch& batch, Pending& pending, bool readFolder) {
+  // old name is the listed item.
+  bool CheckStep(Batch& batch, Pending& pending) {
     const std::size_t at = static_cast<std::size_t>(&pending - batch.pending.data());
-    if (readFolder && at + 2 < batch.pending.size())
+    if (at + 2 < batch.pending.size())
       Prefetch(batch, batch.pending[at + 2], false);
-    if (readFolder && at + 1 < batch.pending.size())
+    if (at + 1 < batch.pending.size())
       Prefetch(batch, batch.pending[at + 1], true);
     ApplyStep& step = batch.steps[pending.step];
     int error = 0;
@@ -287,8 +324,7 @@ class ApplyRun {
     }
     pending.folderFd = folder->fd();
     const platform::ItemAt item =
-        readFolder ? folders_.Check(step.folderIdentity, step.from, step.item, &pending.byReading)
-                   : folders_.Look(step.folderIdentity, step.from, step.item, &pending.byReading);
+        folders_.Check(step.folderIdentity, step.from, step.item, &pending.byReading);
     if (!item.identity.known()) {
       Refuse(step, pending, RowProblem::kItemGone, item.error);
       return false;

@@ -27,6 +27,15 @@ const std::shared_ptr<const RowNote>& RefusalNotes::For(const Refusal& refusal) 
   return note;
 }
 
+std::uint64_t NameKey(const platform::ItemIdentity& folder, std::string_view name) {
+  std::uint64_t key = platform::MixBits(folder.inode ^ platform::MixBits(folder.device));
+  for (const char c : name) {
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    key = (key ^ static_cast<unsigned char>(lower)) * 0x100000001b3u;
+  }
+  return platform::MixBits(key);
+}
+
 std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
                                                  const std::string& folderPath,
                                                  const std::string& to) {
@@ -277,45 +286,31 @@ void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::s
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
                                     const platform::ItemIdentity& expected, bool* byReading) {
-  return Examine(folder, name, expected, byReading, true);
-}
-
-platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, const std::string& name,
-                                   const platform::ItemIdentity& expected, bool* byReading) {
-  return Examine(folder, name, expected, byReading, false);
-}
-
-platform::ItemAt FolderCache::Examine(const platform::ItemIdentity& folder, const std::string& name,
-                                      const platform::ItemIdentity& expected, bool* byReading,
-                                      bool readFolder) {
   if (byReading != nullptr)
     *byReading = false;
-  Entry* found = Find(folder);
-  if (found == nullptr)
+  Entry* entry = Find(folder);
+  if (entry == nullptr)
     return {{}, false, EBADF};
-  Entry& entry = *found;
-  if (!entry.read) {
-    if (!readFolder)
-      return platform::LookAt(entry.folder.fd(), name);
-    entry.read = true;
-    Read(entry);
+  if (!entry->read) {
+    entry->read = true;
+    Read(*entry);
   }
-  Settle(entry);
+  Settle(*entry);
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
   if (expected.device == folder.device) {
     // Confirmed once: the name is renamed away next, and what comes under it later is
     // not this item.
-    const platform::EntryKind kind = entry.reading.Confirm(name, expected.inode);
+    const platform::EntryKind kind = entry->reading.Confirm(name, expected.inode);
     if (kind != platform::EntryKind::kUnknown) {
       if (byReading != nullptr)
         *byReading = true;
       return {expected, kind == platform::EntryKind::kFolder, 0};
     }
   }
-  if (entry.reading.WasRenamedAway(name))
+  if (entry->reading.WasRenamedAway(name))
     return {{}, false, ENOENT};
-  return platform::LookAt(entry.folder.fd(), name);
+  return platform::LookAt(entry->folder.fd(), name);
 }
 
 std::string ContentsIndex::PathAtStart(std::string path) const {

@@ -37,6 +37,13 @@ class RefusalNotes {
   std::unordered_map<std::uint64_t, std::shared_ptr<const RowNote>> notes_;
 };
 
+// A number for the name `name` in the folder `folder`, the same for every spelling of
+// it that differs in the case of ASCII letters: two steps whose names get one number
+// may name one entry where case is ignored, and the second is checked only after the
+// first is taken. Numbers of different names may meet now and then; that only ends a
+// batch early.
+std::uint64_t NameKey(const platform::ItemIdentity& folder, std::string_view name);
+
 // Why a rename of the checked item `to` a name in `folderPath` failed.
 std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
                                                  const std::string& folderPath,
@@ -123,10 +130,6 @@ class FolderCache {
   // `byReading`, when given, tells whether the reading confirmed the item.
   platform::ItemAt Check(const platform::ItemIdentity& folder, const std::string& name,
                          const platform::ItemIdentity& expected, bool* byReading = nullptr);
-  // The same check without reading the folder: by its reading when it was read, else by
-  // looking at the name itself. For checks made a moment before their renames.
-  platform::ItemAt Look(const platform::ItemIdentity& folder, const std::string& name,
-                        const platform::ItemIdentity& expected, bool* byReading = nullptr);
   // After a rename of `name`, which the reading had not confirmed, in the folder: the
   // name no longer holds the item. (A confirmed name is already used up.)
   void RenamedAway(const platform::ItemIdentity& folder, const std::string& name);
@@ -152,9 +155,6 @@ class FolderCache {
     std::thread reader;  // joinable while a read-ahead may still be filling `reading`
   };
   Entry* Find(const platform::ItemIdentity& identity);
-  platform::ItemAt Examine(const platform::ItemIdentity& folder, const std::string& name,
-                           const platform::ItemIdentity& expected, bool* byReading,
-                           bool readFolder);
   static void Read(Entry& entry);
   static void Settle(Entry& entry);
   void SettleAll();

@@ -168,8 +168,12 @@ class UndoRun {
         }
         batch = &NextBatch();
       }
-      if (!batch->checked)
+      if (!batch->checked) {
+        // Its checks must see what the batch before renamed away.
+        if (unfinished != nullptr)
+          FinishRows(*std::exchange(unfinished, nullptr));
         Check(*batch);
+      }
       worker_.Start([this, batch] {
         for (Pending& pending : batch->pending) {
           if (pending.outcome == StepOutcome::kChecked)
@@ -298,13 +302,15 @@ class UndoRun {
     bool checked = false;
     bool movesAFolder = false;
     std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> items;
+    std::unordered_set<std::uint64_t> names;  // the names its items are under (`NameKey`)
   };
 
   static bool LeftUnknown(const ApplyStep& step) { return step.ToUndo() && step.result == -1; }
 
-  // The next steps to undo, newest first, in the other batch. A batch holds each item
-  // once (a cycle takes its item through two steps, the second checked only after the
-  // first is renamed back) and stops before a step that a kill left unknown.
+  // The next steps to undo, newest first, in the other batch. A batch holds each item,
+  // and each name where case is ignored, once (a cycle takes its item through two
+  // steps, the second checked only after the first is renamed back) and stops before a
+  // step that a kill left unknown.
   Batch& NextBatch() {
     current_ ^= 1;
     Batch& batch = batches_[current_];
@@ -314,6 +320,7 @@ class UndoRun {
     batch.checked = false;
     batch.movesAFolder = false;
     batch.items.clear();
+    batch.names.clear();
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t skipped = 0;
     while (left_ > 0 && batch.pending.size() < kBatch) {
@@ -323,8 +330,12 @@ class UndoRun {
         --left_;
         continue;
       }
-      if (step.result == -1 || !batch.items.insert(step.item).second)
+      if (step.result == -1 || batch.items.contains(step.item) ||
+          batch.names.contains(NameKey(step.folderIdentity, step.to))) {
         break;
+      }
+      batch.items.insert(step.item);
+      batch.names.insert(NameKey(step.folderIdentity, step.to));
       batch.pending.push_back({--left_, std::exchange(skipped, 0)});
       if (lastFolder == nullptr || !(*lastFolder == step.folderIdentity))
         ++batch.folders;
@@ -334,9 +345,12 @@ class UndoRun {
     return batch;
   }
 
+  // Whether a step of `b` renames an item of `a`, or one under a name that may spell
+  // one of `a`'s.
   bool SharesAnItem(const Batch& a, const Batch& b) const {
     for (const Pending& pending : b.pending) {
-      if (a.items.contains(record_.steps[pending.step].item))
+      const ApplyStep& step = record_.steps[pending.step];
+      if (a.items.contains(step.item) || a.names.contains(NameKey(step.folderIdentity, step.to)))
         return true;
     }
     return false;
