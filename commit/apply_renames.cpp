@@ -37,12 +37,12 @@ class ApplyRun {
   }
 
   ApplyCounts Run() {
-    // Most lists are one folder, or start with a large one: its reading is under way
-    // while the renames are planned.
+    // Most lists are one folder, or start with a large one: where its items are checked
+    // against its reading, the reading is under way while the renames are planned.
     const auto first = std::find_if(rows_.begin(), rows_.end(),
                                     [](FileList::ConstRow row) { return row.hasNewName(); });
     if (first != rows_.end())
-      folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()));
+      folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()), true);
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
     RefusalNotes notes(rows_);
@@ -210,8 +210,8 @@ class ApplyRun {
   }
 
   // The checks of a batch of plain renames, made while the worker takes the batch
-  // before, against the folder's reading: a look at a name in the folder would slow the
-  // renames under way in it.
+  // before: by a look at each name on the local file systems known to follow renames,
+  // elsewhere against the folder's reading made before the first rename.
   void CheckAhead(Batch& batch) {
     for (Pending& pending : batch.pending)
       CheckStep(batch, pending);
@@ -324,7 +324,7 @@ class ApplyRun {
     }
     pending.folderFd = folder->fd();
     const platform::ItemAt item =
-        folders_.Check(step.folderIdentity, step.from, step.item, &pending.byReading);
+        folders_.Look(step.folderIdentity, step.from, step.item, &pending.byReading);
     if (!item.identity.known()) {
       Refuse(step, pending, RowProblem::kItemGone, item.error);
       return false;

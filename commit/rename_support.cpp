@@ -241,6 +241,7 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
   }
   Entry& entry = open_[identity];
   entry.folder = std::move(folder);
+  entry.looksFollowRenames = platform::KnownLocalFileSystem(entry.folder.fd());
   return &entry.folder;
 }
 
@@ -273,12 +274,13 @@ FolderCache::~FolderCache() {
   SettleAll();
 }
 
-void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::string& path) {
+void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::string& path,
+                            bool forLooks) {
   int error = 0;
   if (Get(identity, path, error) == nullptr)
     return;  // the first Check in it says why
   Entry* entry = Find(identity);
-  if (entry->read)
+  if (entry->read || (forLooks && entry->looksFollowRenames))
     return;
   entry->read = true;
   StartAside(entry->reader, [entry] { Read(*entry); });
@@ -295,22 +297,39 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
     entry->read = true;
     Read(*entry);
   }
-  Settle(*entry);
+  return Examine(*entry, folder, name, expected, byReading);
+}
+
+platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, const std::string& name,
+                                   const platform::ItemIdentity& expected, bool* byReading) {
+  if (const Entry* entry = Find(folder);
+      entry != nullptr && !entry->read && entry->looksFollowRenames) {
+    if (byReading != nullptr)
+      *byReading = false;
+    return platform::LookAt(entry->folder.fd(), name);
+  }
+  return Check(folder, name, expected, byReading);
+}
+
+platform::ItemAt FolderCache::Examine(Entry& entry, const platform::ItemIdentity& folder,
+                                      const std::string& name,
+                                      const platform::ItemIdentity& expected, bool* byReading) {
+  Settle(entry);
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
   if (expected.device == folder.device) {
     // Confirmed once: the name is renamed away next, and what comes under it later is
     // not this item.
-    const platform::EntryKind kind = entry->reading.Confirm(name, expected.inode);
+    const platform::EntryKind kind = entry.reading.Confirm(name, expected.inode);
     if (kind != platform::EntryKind::kUnknown) {
       if (byReading != nullptr)
         *byReading = true;
       return {expected, kind == platform::EntryKind::kFolder, 0};
     }
   }
-  if (entry->reading.WasRenamedAway(name))
+  if (entry.reading.WasRenamedAway(name))
     return {{}, false, ENOENT};
-  return platform::LookAt(entry->folder.fd(), name);
+  return platform::LookAt(entry.folder.fd(), name);
 }
 
 std::string ContentsIndex::PathAtStart(std::string path) const {

@@ -130,13 +130,20 @@ class FolderCache {
   // `byReading`, when given, tells whether the reading confirmed the item.
   platform::ItemAt Check(const platform::ItemIdentity& folder, const std::string& name,
                          const platform::ItemIdentity& expected, bool* byReading = nullptr);
+  // The same check, by a look at the name itself where looks follow this run's renames
+  // (`platform::KnownLocalFileSystem`) and the folder has not been read; elsewhere by
+  // its reading, made now if need be.
+  platform::ItemAt Look(const platform::ItemIdentity& folder, const std::string& name,
+                        const platform::ItemIdentity& expected, bool* byReading = nullptr);
   // After a rename of `name`, which the reading had not confirmed, in the folder: the
   // name no longer holds the item. (A confirmed name is already used up.)
   void RenamedAway(const platform::ItemIdentity& folder, const std::string& name);
 
   // Opens the folder and reads it on another thread while the caller prepares its
   // run (plans it, reads its journal); the first Check in it waits for the reading.
-  void ReadAhead(const platform::ItemIdentity& identity, const std::string& path);
+  // `forLooks`: only where Look would need the reading.
+  void ReadAhead(const platform::ItemIdentity& identity, const std::string& path,
+                 bool forLooks = false);
 
   // Called a step or two ahead of Check: the lookups of a large folder's reading miss
   // the caches, and the rename in between leaves time to fetch them.
@@ -150,11 +157,15 @@ class FolderCache {
   static constexpr std::size_t kMaxOpen = 256;
   struct Entry {
     platform::OpenFolder folder;
+    bool looksFollowRenames = false;
     bool read = false;
     FolderReading reading;
     std::thread reader;  // joinable while a read-ahead may still be filling `reading`
   };
   Entry* Find(const platform::ItemIdentity& identity);
+  platform::ItemAt Examine(Entry& entry, const platform::ItemIdentity& folder,
+                           const std::string& name, const platform::ItemIdentity& expected,
+                           bool* byReading);
   static void Read(Entry& entry);
   static void Settle(Entry& entry);
   void SettleAll();

@@ -138,7 +138,7 @@ class FolderLooks {
       } else {
         folder.identity = open.identity();
         folder.estimatedEntries = open.sizeInBytes() / kBytesPerEntry;
-        folder.worthListing = platform::ListingMatchesLooks(open.fd());
+        folder.worthListing = platform::KnownLocalFileSystem(open.fd());
       }
     }
     lastPath_ = path;

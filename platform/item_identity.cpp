@@ -54,7 +54,7 @@ bool ListFolderAt(
   return true;
 }
 
-bool ListingMatchesLooks(int folderFd) {
+bool KnownLocalFileSystem(int folderFd) {
   struct statfs info {};
   if (::fstatfs(folderFd, &info) != 0)
     return false;

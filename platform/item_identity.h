@@ -55,11 +55,13 @@ bool ListFolderAt(
     int folderFd,
     const std::function<void(std::string_view name, std::uint64_t inode, EntryKind kind)>& take);
 
-// The listing of the open folder `folderFd` gives each entry the inode number that a
-// look at the entry gives: true for the file systems known to (ext4, tmpfs, XFS, Btrfs,
-// F2FS). Elsewhere (overlay and FUSE file systems among them) a listing may number
-// entries its own way.
-bool ListingMatchesLooks(int folderFd);
+// The open folder `folderFd` is on one of the local file systems known to (ext4, tmpfs,
+// XFS, Btrfs, F2FS), whose names the kernel keeps itself: a listing gives each entry
+// the inode number that a look at the entry gives, and a look at a name always sees
+// this process's renames. Elsewhere (overlay and FUSE file systems among them) a
+// listing may number entries its own way, and a FUSE file system that ignores case
+// may still answer a look at one spelling for an entry renamed away under another.
+bool KnownLocalFileSystem(int folderFd);
 
 // The folder that `path` (empty: the current folder) names, as opening it would find it.
 ItemIdentity FolderIdentityOf(const std::string& path);
