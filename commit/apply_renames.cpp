@@ -42,7 +42,8 @@ class ApplyRun {
     const auto first = std::find_if(rows_.begin(), rows_.end(),
                                     [](FileList::ConstRow row) { return row.hasNewName(); });
     if (first != rows_.end())
-      folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()), true);
+      folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()),
+                         /*forLooks=*/true);
     const ApplyPlan plan = PlanRenames(rows_);
     done_.assign(rows_.size(), false);
     RefusalNotes notes(rows_);
@@ -112,11 +113,7 @@ class ApplyRun {
     while (Current().count != 0) {
       Batch& batch = Current();
       if (!batch.plain || keepSteps_) {
-        if (unfinished != nullptr) {
-          WriteResults(*unfinished);
-          Flush();
-          FinishRows(*std::exchange(unfinished, nullptr));
-        }
+        FinishUnfinished(unfinished);
         for (Pending& pending : batch.pending) {
           if (done_[pending.row])
             continue;  // the first step of its cycle failed
@@ -135,12 +132,7 @@ class ApplyRun {
         continue;
       }
       if (!batch.checked) {
-        // Its checks must see what the batch before renamed away.
-        if (unfinished != nullptr) {
-          WriteResults(*unfinished);
-          Flush();
-          FinishRows(*std::exchange(unfinished, nullptr));
-        }
+        FinishUnfinished(unfinished);  // its checks must see what that batch renamed away
         CheckAhead(batch);
       }
       // Its steps are in the journal already: the worker starts at once, and what is
@@ -165,7 +157,7 @@ class ApplyRun {
         // Opening more folders than the cache holds would close those being renamed in;
         // a name that may spell one being renamed is checked once that is done.
         if (Current().plain && Current().folders <= folders_.roomToOpen() &&
-            !SharesAName(batch, Current())) {
+            !ShareAny(batch.names, Current().names)) {
           CheckAhead(Current());
         }
         FlushWhileRenaming(false);
@@ -181,12 +173,14 @@ class ApplyRun {
     }
   }
 
-  static bool SharesAName(const Batch& a, const Batch& b) {
-    for (const std::uint64_t name : b.names) {
-      if (a.names.contains(name))
-        return true;
-    }
-    return false;
+  // The batch the worker renamed, while the worker is idle: its results are written and
+  // its rows finished before the current batch goes on.
+  void FinishUnfinished(Batch*& unfinished) {
+    if (unfinished == nullptr)
+      return;
+    WriteResults(*unfinished);
+    Flush();
+    FinishRows(*std::exchange(unfinished, nullptr));
   }
 
   void WriteResults(const Batch& batch) {

@@ -44,6 +44,18 @@ class RefusalNotes {
 // batch early.
 std::uint64_t NameKey(const platform::ItemIdentity& folder, std::string_view name);
 
+// Whether two sets hold an element in common.
+template <typename Set>
+bool ShareAny(const Set& a, const Set& b) {
+  const Set& smaller = a.size() <= b.size() ? a : b;
+  const Set& larger = a.size() <= b.size() ? b : a;
+  for (const auto& element : smaller) {
+    if (larger.contains(element))
+      return true;
+  }
+  return false;
+}
+
 // Why a rename of the checked item `to` a name in `folderPath` failed.
 std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
                                                  const std::string& folderPath,

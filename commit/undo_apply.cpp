@@ -187,8 +187,8 @@ class UndoRun {
         // Checked now only when the renames under way cannot change what it finds: they
         // move no folder and none of its items, and it opens no more folders than the
         // cache holds without closing those being renamed in.
-        if (!batch->movesAFolder && !SharesAnItem(*batch, *ahead) &&
-            ahead->folders <= folders_.roomToOpen()) {
+        if (!batch->movesAFolder && !ShareAny(batch->items, ahead->items) &&
+            !ShareAny(batch->names, ahead->names) && ahead->folders <= folders_.roomToOpen()) {
           Check(*ahead);
         }
       }
@@ -330,12 +330,11 @@ class UndoRun {
         --left_;
         continue;
       }
-      if (step.result == -1 || batch.items.contains(step.item) ||
-          batch.names.contains(NameKey(step.folderIdentity, step.to))) {
+      const std::uint64_t name = NameKey(step.folderIdentity, step.to);
+      if (step.result == -1 || batch.items.contains(step.item) || batch.names.contains(name))
         break;
-      }
       batch.items.insert(step.item);
-      batch.names.insert(NameKey(step.folderIdentity, step.to));
+      batch.names.insert(name);
       batch.pending.push_back({--left_, std::exchange(skipped, 0)});
       if (lastFolder == nullptr || !(*lastFolder == step.folderIdentity))
         ++batch.folders;
@@ -343,17 +342,6 @@ class UndoRun {
     }
     batch.skippedAfter = skipped;
     return batch;
-  }
-
-  // Whether a step of `b` renames an item of `a`, or one under a name that may spell
-  // one of `a`'s.
-  bool SharesAnItem(const Batch& a, const Batch& b) const {
-    for (const Pending& pending : b.pending) {
-      const ApplyStep& step = record_.steps[pending.step];
-      if (a.items.contains(step.item) || a.names.contains(NameKey(step.folderIdentity, step.to)))
-        return true;
-    }
-    return false;
   }
 
   // The checks of a batch's steps, made just before they are renamed back. A folder
@@ -417,7 +405,7 @@ class UndoRun {
     pending.outcome = pending.error == 0 ? StepOutcome::kRenamed : StepOutcome::kRenameFailed;
   }
 
-  void FinishRows(Batch& batch) {
+  void FinishRows(const Batch& batch) {
     for (std::size_t i = 0; i < batch.pending.size(); ++i) {
       if (i + 2 < batch.pending.size())
         rowOf_.Prefetch(record_.steps[batch.pending[i + 2].step].item);
