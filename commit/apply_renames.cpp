@@ -263,8 +263,6 @@ class ApplyRun {
       step = *copyOf;  // a copy assignment keeps the strings' buffers where they fit
     } else {
       step.result = -1;
-      step.undone = false;
-      step.claimed.clear();
     }
     ++stepCount_;
     return index;
@@ -444,8 +442,8 @@ class ApplyRun {
     const Batch& previous = batches_[current_ ^ 1];
     std::optional<ApplyRecord> written = ReadJournal(record_.journalPath);
     if (written && written->steps.size() >= previous.first) {
-      record_.steps = std::move(written->steps);
-      record_.steps.resize(previous.first);
+      written->KeepSteps(previous.first);
+      record_ = std::move(*written);  // the same path, start and process as this run's
     } else {
       // The written part cannot be read: Undo can take back only what is kept from
       // here on, and must not number its lines against that journal.
@@ -458,8 +456,11 @@ class ApplyRun {
   }
 
   void KeepBatch(const Batch& batch) {
-    for (std::size_t i = 0; i < batch.count; ++i)
-      record_.steps.push_back(batch.steps[i]);
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      const ApplyStep& step = batch.steps[i];
+      record_.AddStep(record_.FolderNumber(step.folder, step.folderIdentity), step.from, step.to,
+                      step.item, step.result);
+    }
   }
 
   void Fail(const Pending& pending, std::shared_ptr<const RowNote> note) {

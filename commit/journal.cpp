@@ -152,14 +152,63 @@ struct Fields {
   std::string_view operator[](std::size_t i) const { return field[i]; }
 };
 
-std::optional<std::string> ByteField(std::string_view field) {
-  if (field.empty() || field[0] != ':')
-    return std::nullopt;
-  return UnescapeJournalField(field.substr(1));
+// The bytes of an escaped field, appended to `out`; false when it is not one.
+template <typename Bytes>
+bool AppendUnescaped(Bytes& out, std::string_view field) {
+  // Most fields have nothing escaped: they are taken as they are, in one copy.
+  std::size_t plain = 0;
+  while (plain < field.size() && field[plain] != '%' &&
+         !NeedsEscape(static_cast<unsigned char>(field[plain]))) {
+    ++plain;
+  }
+  out.insert(out.end(), field.begin(), field.begin() + static_cast<std::ptrdiff_t>(plain));
+  for (std::size_t i = plain; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      if (NeedsEscape(static_cast<unsigned char>(field[i])))
+        return false;
+      out.push_back(field[i]);
+      continue;
+    }
+    if (i + 2 >= field.size())
+      return false;
+    const int high = HexValue(field[i + 1]);
+    const int low = HexValue(field[i + 2]);
+    if (high < 0 || low < 0)
+      return false;
+    out.push_back(static_cast<char>(high * 16 + low));
+    i += 2;
+  }
+  return true;
 }
 
-// The folders a journal has named so far, by number.
-using JournalFolders = std::vector<std::pair<std::string, platform::ItemIdentity>>;
+// A field of bytes (after its ':'), unescaped, appended to `out`.
+template <typename Bytes>
+bool AppendByteField(Bytes& out, std::string_view field) {
+  return !field.empty() && field[0] == ':' && AppendUnescaped(out, field.substr(1));
+}
+
+std::optional<std::string> ByteField(std::string_view field) {
+  std::string out;
+  if (!AppendByteField(out, field))
+    return std::nullopt;
+  return out;
+}
+
+// A step's names, straight into the record's block of names.
+bool AddStep(ApplyRecord& record, std::uint32_t folder, std::string_view from, std::string_view to,
+             const platform::ItemIdentity& item) {
+  const std::size_t start = record.names.size();
+  if (!AppendByteField(record.names, from))
+    return false;
+  const std::size_t middle = record.names.size();
+  if (!AppendByteField(record.names, to))
+    return false;
+  record.AddStepOfNames(folder, start, middle, item);
+  return true;
+}
+
+// The folders a journal has named so far: the record's number of each.
+using JournalFolders = std::vector<std::uint32_t>;
 
 // One line into the record; false when the line is not one the journal writes.
 bool ReadLine(std::string_view line, ApplyRecord& record, JournalFolders& folders) {
@@ -179,45 +228,27 @@ bool ReadLine(std::string_view line, ApplyRecord& record, JournalFolders& folder
     platform::ItemIdentity identity;
     if (!path || !ParseIdentity(f[3], identity))
       return false;
-    folders.emplace_back(std::move(*path), identity);
+    folders.push_back(record.FolderNumber(*path, identity));
     return true;
   }
   if (f[0] == "step" && f.size() == 6 && ParseNumber(f[1], index) && index == record.steps.size()) {
     std::size_t folder = 0;
-    if (!ParseNumber(f[2], folder) || folder >= folders.size())
-      return false;
-    auto from = ByteField(f[3]);
-    auto to = ByteField(f[4]);
-    ApplyStep step;
-    if (!from || !to || !ParseIdentity(f[5], step.item))
-      return false;
-    step.folder = folders[folder].first;
-    step.folderIdentity = folders[folder].second;
-    step.from = std::move(*from);
-    step.to = std::move(*to);
-    record.steps.push_back(std::move(step));
-    return true;
+    platform::ItemIdentity item;
+    return ParseNumber(f[2], folder) && folder < folders.size() && ParseIdentity(f[5], item) &&
+           AddStep(record, folders[folder], f[3], f[4], item);
   }
   if (f[0] == "step" && f.size() == 7 && ParseNumber(f[1], index) && index == record.steps.size()) {
-    ApplyStep step;
     auto folder = ByteField(f[2]);
-    auto from = ByteField(f[3]);
-    auto to = ByteField(f[4]);
-    if (!folder || !from || !to || !ParseIdentity(f[5], step.item) ||
-        !ParseIdentity(f[6], step.folderIdentity)) {
-      return false;
-    }
-    step.folder = std::move(*folder);
-    step.from = std::move(*from);
-    step.to = std::move(*to);
-    record.steps.push_back(std::move(step));
-    return true;
+    platform::ItemIdentity item;
+    platform::ItemIdentity folderIdentity;
+    return folder && ParseIdentity(f[5], item) && ParseIdentity(f[6], folderIdentity) &&
+           AddStep(record, record.FolderNumber(*folder, folderIdentity), f[3], f[4], item);
   }
   if (f[0] == "claim" && f.size() == 3 && ParseNumber(f[1], index) && index < record.steps.size()) {
     auto name = ByteField(f[2]);
     if (!name)
       return false;
-    record.steps[index].claimed.push_back(std::move(*name));
+    record.claims[index].push_back(std::move(*name));
     return true;
   }
   if ((f[0] == "result" || f[0] == "undo") && f.size() == 3 && ParseNumber(f[1], index) &&
@@ -253,33 +284,10 @@ std::string EscapeJournalField(std::string_view bytes) {
 }
 
 std::optional<std::string> UnescapeJournalField(std::string_view field) {
-  // Most fields have nothing escaped: they are taken as they are, in one copy.
-  std::size_t plain = 0;
-  while (plain < field.size() && field[plain] != '%' &&
-         !NeedsEscape(static_cast<unsigned char>(field[plain]))) {
-    ++plain;
-  }
-  if (plain == field.size())
-    return std::string(field);
   std::string out;
   out.reserve(field.size());
-  out.append(field.substr(0, plain));
-  for (std::size_t i = plain; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      if (NeedsEscape(static_cast<unsigned char>(field[i])))
-        return std::nullopt;
-      out += field[i];
-      continue;
-    }
-    if (i + 2 >= field.size())
-      return std::nullopt;
-    const int high = HexValue(field[i + 1]);
-    const int low = HexValue(field[i + 2]);
-    if (high < 0 || low < 0)
-      return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
+  if (!AppendUnescaped(out, field))
+    return std::nullopt;
   return out;
 }
 
@@ -429,8 +437,9 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   const std::string_view text(buffer.data(), filled);
   ApplyRecord record;
   record.journalPath = path;
-  // At most one step a line.
+  // At most one step a line, and no more bytes of names than the text has.
   record.steps.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  record.names.reserve(text.size());
   std::string_view rest = text;
   JournalFolders folders;
   bool first = true;

@@ -203,7 +203,7 @@ bool FolderReading::WasRenamedAway(std::string_view name) const {
          slots_[slotOfFoldedName_[folded]].state == SlotState::kGone;
 }
 
-void FolderCache::RenamedAway(const platform::ItemIdentity& folder, const std::string& name) {
+void FolderCache::RenamedAway(const platform::ItemIdentity& folder, std::string_view name) {
   if (Entry* entry = Find(folder); entry != nullptr && entry->read) {
     Settle(*entry);
     entry->reading.Gone(name);
@@ -286,7 +286,7 @@ void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::s
   StartAside(entry->reader, [entry] { Read(*entry); });
 }
 
-platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const std::string& name,
+platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, std::string_view name,
                                     const platform::ItemIdentity& expected, bool* byReading) {
   if (byReading != nullptr)
     *byReading = false;
@@ -300,20 +300,20 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, const 
   return Examine(*entry, folder, name, expected, byReading);
 }
 
-platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, const std::string& name,
+platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, std::string_view name,
                                    const platform::ItemIdentity& expected, bool* byReading) {
   if (const Entry* entry = Find(folder);
       entry != nullptr && !entry->read && entry->looksFollowRenames) {
     if (byReading != nullptr)
       *byReading = false;
-    return platform::LookAt(entry->folder.fd(), name);
+    return platform::LookAt(entry->folder.fd(), std::string(name));
   }
   return Check(folder, name, expected, byReading);
 }
 
 platform::ItemAt FolderCache::Examine(Entry& entry, const platform::ItemIdentity& folder,
-                                      const std::string& name,
-                                      const platform::ItemIdentity& expected, bool* byReading) {
+                                      std::string_view name, const platform::ItemIdentity& expected,
+                                      bool* byReading) {
   Settle(entry);
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
@@ -329,7 +329,7 @@ platform::ItemAt FolderCache::Examine(Entry& entry, const platform::ItemIdentity
   }
   if (entry.reading.WasRenamedAway(name))
     return {{}, false, ENOENT};
-  return platform::LookAt(entry.folder.fd(), name);
+  return platform::LookAt(entry.folder.fd(), std::string(name));
 }
 
 std::string ContentsIndex::PathAtStart(std::string path) const {

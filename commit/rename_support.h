@@ -140,16 +140,16 @@ class FolderCache {
   // swapped under its name after the reading and before its rename is not seen; one
   // swapped before the Apply or Undo began is.
   // `byReading`, when given, tells whether the reading confirmed the item.
-  platform::ItemAt Check(const platform::ItemIdentity& folder, const std::string& name,
+  platform::ItemAt Check(const platform::ItemIdentity& folder, std::string_view name,
                          const platform::ItemIdentity& expected, bool* byReading = nullptr);
   // The same check, by a look at the name itself where looks follow this run's renames
   // (`platform::KnownLocalFileSystem`) and the folder has not been read; elsewhere by
   // its reading, made now if need be.
-  platform::ItemAt Look(const platform::ItemIdentity& folder, const std::string& name,
+  platform::ItemAt Look(const platform::ItemIdentity& folder, std::string_view name,
                         const platform::ItemIdentity& expected, bool* byReading = nullptr);
   // After a rename of `name`, which the reading had not confirmed, in the folder: the
   // name no longer holds the item. (A confirmed name is already used up.)
-  void RenamedAway(const platform::ItemIdentity& folder, const std::string& name);
+  void RenamedAway(const platform::ItemIdentity& folder, std::string_view name);
 
   // Opens the folder and reads it on another thread while the caller prepares its
   // run (plans it, reads its journal); the first Check in it waits for the reading.
@@ -176,7 +176,7 @@ class FolderCache {
   };
   Entry* Find(const platform::ItemIdentity& identity);
   platform::ItemAt Examine(Entry& entry, const platform::ItemIdentity& folder,
-                           const std::string& name, const platform::ItemIdentity& expected,
+                           std::string_view name, const platform::ItemIdentity& expected,
                            bool* byReading);
   static void Read(Entry& entry);
   static void Settle(Entry& entry);

@@ -43,15 +43,16 @@ std::vector<std::string> TemporaryNamesOf(int folderFd, long long processId) {
   return names;
 }
 
-std::optional<Found> FindKilledStep(int folderFd, const ApplyStep& step, long long processId) {
-  const platform::ItemAt atNew = platform::LookAt(folderFd, step.to);
-  const platform::ItemAt atOld = platform::LookAt(folderFd, step.from);
-  if (atNew.identity == step.item && atNew.identity.known())
-    return Found{step.to, atOld.identity == step.item};
-  if (atOld.identity == step.item)
+std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const std::string& to,
+                                    const platform::ItemIdentity& item, long long processId) {
+  const platform::ItemAt atNew = platform::LookAt(folderFd, to);
+  const platform::ItemAt atOld = platform::LookAt(folderFd, from);
+  if (atNew.identity == item && atNew.identity.known())
+    return Found{to, atOld.identity == item};
+  if (atOld.identity == item)
     return std::nullopt;  // never moved
   for (const std::string& name : TemporaryNamesOf(folderFd, processId)) {
-    if (platform::LookAt(folderFd, name).identity == step.item)
+    if (platform::LookAt(folderFd, name).identity == item)
       return Found{name, false};
   }
   return std::nullopt;
@@ -75,11 +76,11 @@ void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun)
 // The temporary names of the killed run in one folder that hold no listed item: the
 // placeholders it made for them.
 void RemoveStrayTemporaries(int folderFd, long long processId, std::time_t begun,
-                            const platform::LargeVector<ApplyStep>& steps) {
+                            const platform::LargeVector<RecordedStep>& steps) {
   for (const std::string& name : TemporaryNamesOf(folderFd, processId)) {
     const platform::ItemIdentity here = platform::LookAt(folderFd, name).identity;
     bool listed = false;
-    for (const ApplyStep& step : steps)
+    for (const RecordedStep& step : steps)
       listed = listed || step.item == here;
     if (!listed)
       RemovePlaceholder(folderFd, name, begun);
@@ -175,9 +176,10 @@ class UndoRun {
         Check(*batch);
       }
       worker_.Start([this, batch] {
+        std::string from, to;
         for (Pending& pending : batch->pending) {
           if (pending.outcome == StepOutcome::kChecked)
-            RenameBack(pending);
+            RenameBack(pending, from, to);
         }
       });
       if (unfinished != nullptr)
@@ -212,24 +214,31 @@ class UndoRun {
   }
 
  private:
-  void UndoStep(std::size_t k, ApplyStep& step) {
+  void UndoStep(std::size_t k, RecordedStep& step) {
     int error = 0;
-    const platform::OpenFolder* folder = folders_.Get(step.folderIdentity, step.folder, error);
+    const std::string& folderPath = record_.FolderPath(step);
+    const platform::ItemIdentity& folderIdentity = record_.FolderIdentity(step);
+    const platform::OpenFolder* folder = folders_.Get(folderIdentity, folderPath, error);
     if (folder == nullptr) {
-      Failed(step, MakeNote(RowProblem::kFolderChanged, error, step.folder));
+      Failed(step, MakeNote(RowProblem::kFolderChanged, error, folderPath));
       return;
     }
+    const std::string from(record_.From(step));
+    const std::string to(record_.To(step));
     // The item's name now: the step's new name, or where a killed run left it.
     std::string killedAt;
-    const std::string* current = &step.to;
+    const std::string* current = &to;
     bool isFolder = false;
     bool byReading = false;
     if (step.result == -1) {
-      const std::optional<Found> found = FindKilledStep(folder->fd(), step, record_.processId);
-      for (const std::string& claimed : step.claimed) {
-        // Under a claimed name is the placeholder, or the item once renamed over it.
-        if (!(platform::LookAt(folder->fd(), claimed).identity == step.item))
-          RemovePlaceholder(folder->fd(), claimed, record_.begun);
+      const std::optional<Found> found =
+          FindKilledStep(folder->fd(), from, to, step.item, record_.processId);
+      if (const auto claims = record_.claims.find(k); claims != record_.claims.end()) {
+        for (const std::string& claimed : claims->second) {
+          // Under a claimed name is the placeholder, or the item once renamed over it.
+          if (!(platform::LookAt(folder->fd(), claimed).identity == step.item))
+            RemovePlaceholder(folder->fd(), claimed, record_.begun);
+        }
       }
       RemoveStrayTemporaries(folder->fd(), record_.processId, record_.begun, record_.steps);
       if (!found)
@@ -244,11 +253,10 @@ class UndoRun {
       current = &killedAt;
       isFolder = platform::LookAt(folder->fd(), *current).isFolder;
     } else {
-      const platform::ItemAt item =
-          folders_.Check(step.folderIdentity, *current, step.item, &byReading);
+      const platform::ItemAt item = folders_.Check(folderIdentity, *current, step.item, &byReading);
       if (!(item.identity == step.item)) {
         // An Undo killed before its record was written may have put it back already.
-        const platform::ItemAt atOld = platform::LookAt(folder->fd(), step.from);
+        const platform::ItemAt atOld = platform::LookAt(folder->fd(), from);
         if (atOld.identity == step.item) {
           Record(k, step, 0);
           Moved(step);
@@ -261,16 +269,16 @@ class UndoRun {
       isFolder = item.isFolder;
     }
     const platform::RenameError back =
-        platform::RenameNoReplaceAt(folder->fd(), *current, folder->fd(), step.from);
+        platform::RenameNoReplaceAt(folder->fd(), *current, folder->fd(), from);
     Record(k, step, back);
     if (back != 0) {
-      Failed(step, RenameFailureNote(back, step.folder, step.from));
+      Failed(step, RenameFailureNote(back, folderPath, from));
       return;
     }
     if (!byReading)
-      folders_.RenamedAway(step.folderIdentity, *current);
+      folders_.RenamedAway(folderIdentity, *current);
     if (isFolder)
-      contents_.FolderMoved(step.folder + *current, step.folder + step.from);
+      contents_.FolderMoved(folderPath + *current, folderPath + from);
     Moved(step);
   }
 
@@ -305,7 +313,7 @@ class UndoRun {
     std::unordered_set<std::uint64_t> names;  // the names its items are under (`NameKey`)
   };
 
-  static bool LeftUnknown(const ApplyStep& step) { return step.ToUndo() && step.result == -1; }
+  static bool LeftUnknown(const RecordedStep& step) { return step.ToUndo() && step.result == -1; }
 
   // The next steps to undo, newest first, in the other batch. A batch holds each item,
   // and each name where case is ignored, once (a cycle takes its item through two
@@ -324,21 +332,22 @@ class UndoRun {
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t skipped = 0;
     while (left_ > 0 && batch.pending.size() < kBatch) {
-      const ApplyStep& step = record_.steps[left_ - 1];
+      const RecordedStep& step = record_.steps[left_ - 1];
       if (!step.ToUndo()) {
         ++skipped;
         --left_;
         continue;
       }
-      const std::uint64_t name = NameKey(step.folderIdentity, step.to);
+      const platform::ItemIdentity& folder = record_.FolderIdentity(step);
+      const std::uint64_t name = NameKey(folder, record_.To(step));
       if (step.result == -1 || batch.items.contains(step.item) || batch.names.contains(name))
         break;
       batch.items.insert(step.item);
       batch.names.insert(name);
       batch.pending.push_back({--left_, std::exchange(skipped, 0)});
-      if (lastFolder == nullptr || !(*lastFolder == step.folderIdentity))
+      if (lastFolder == nullptr || !(*lastFolder == folder))
         ++batch.folders;
-      lastFolder = &step.folderIdentity;
+      lastFolder = &folder;
     }
     batch.skippedAfter = skipped;
     return batch;
@@ -351,12 +360,12 @@ class UndoRun {
     batch.checked = true;
     for (std::size_t i = 0; i < batch.pending.size(); ++i) {
       if (i + 2 < batch.pending.size()) {
-        const ApplyStep& ahead = record_.steps[batch.pending[i + 2].step];
-        folders_.PrefetchSlot(ahead.folderIdentity, ahead.item);
+        const RecordedStep& ahead = record_.steps[batch.pending[i + 2].step];
+        folders_.PrefetchSlot(record_.FolderIdentity(ahead), ahead.item);
       }
       if (i + 1 < batch.pending.size()) {
-        const ApplyStep& next = record_.steps[batch.pending[i + 1].step];
-        folders_.PrefetchName(next.folderIdentity, next.item);
+        const RecordedStep& next = record_.steps[batch.pending[i + 1].step];
+        folders_.PrefetchName(record_.FolderIdentity(next), next.item);
       }
       Pending& pending = batch.pending[i];
       CheckStep(pending);
@@ -373,18 +382,19 @@ class UndoRun {
   }
 
   void CheckStep(Pending& pending) {
-    const ApplyStep& step = record_.steps[pending.step];
+    const RecordedStep& step = record_.steps[pending.step];
+    const platform::ItemIdentity& folderIdentity = record_.FolderIdentity(step);
     const platform::OpenFolder* folder =
-        folders_.Get(step.folderIdentity, step.folder, pending.error);
+        folders_.Get(folderIdentity, record_.FolderPath(step), pending.error);
     if (folder == nullptr) {
       pending.outcome = StepOutcome::kFolderGone;
       return;
     }
     pending.folderFd = folder->fd();
     const platform::ItemAt item =
-        folders_.Check(step.folderIdentity, step.to, step.item, &pending.byReading);
+        folders_.Check(folderIdentity, record_.To(step), step.item, &pending.byReading);
     if (!(item.identity == step.item)) {
-      if (platform::LookAt(folder->fd(), step.from).identity == step.item) {
+      if (platform::LookAt(folder->fd(), std::string(record_.From(step))).identity == step.item) {
         pending.outcome = StepOutcome::kAlreadyBack;
         return;
       }
@@ -398,10 +408,12 @@ class UndoRun {
   }
 
   // On the worker: the rename back of a checked step. It touches no row and no journal.
-  void RenameBack(Pending& pending) const {
-    const ApplyStep& step = record_.steps[pending.step];
-    pending.error =
-        platform::RenameNoReplaceAt(pending.folderFd, step.to, pending.folderFd, step.from);
+  // `from` and `to` keep their buffers from step to step.
+  void RenameBack(Pending& pending, std::string& from, std::string& to) const {
+    const RecordedStep& step = record_.steps[pending.step];
+    from.assign(record_.From(step));
+    to.assign(record_.To(step));
+    pending.error = platform::RenameNoReplaceAt(pending.folderFd, to, pending.folderFd, from);
     pending.outcome = pending.error == 0 ? StepOutcome::kRenamed : StepOutcome::kRenameFailed;
   }
 
@@ -418,12 +430,12 @@ class UndoRun {
   }
 
   void FinishRow(const Pending& pending) {
-    ApplyStep& step = record_.steps[pending.step];
+    RecordedStep& step = record_.steps[pending.step];
     switch (pending.outcome) {
       case StepOutcome::kChecked:
         break;  // not reached: every checked step is renamed back before its row is finished
       case StepOutcome::kFolderGone:
-        Failed(step, MakeNote(RowProblem::kFolderChanged, pending.error, step.folder));
+        Failed(step, MakeNote(RowProblem::kFolderChanged, pending.error, record_.FolderPath(step)));
         break;
       case StepOutcome::kRefused:
         Failed(step, MakeNote(pending.problem, pending.error));
@@ -434,14 +446,18 @@ class UndoRun {
         break;
       case StepOutcome::kRenameFailed:
         Record(pending.step, step, pending.error);
-        Failed(step, RenameFailureNote(pending.error, step.folder, step.from));
+        Failed(step, RenameFailureNote(pending.error, record_.FolderPath(step),
+                                       std::string(record_.From(step))));
         break;
       case StepOutcome::kRenamed:
         Record(pending.step, step, 0);
         if (!pending.byReading)
-          folders_.RenamedAway(step.folderIdentity, step.to);
-        if (pending.isFolder)
-          contents_.FolderMoved(step.folder + step.to, step.folder + step.from);
+          folders_.RenamedAway(record_.FolderIdentity(step), record_.To(step));
+        if (pending.isFolder) {
+          const std::string& folder = record_.FolderPath(step);
+          contents_.FolderMoved(folder + std::string(record_.To(step)),
+                                folder + std::string(record_.From(step)));
+        }
         Moved(step);
         break;
     }
@@ -449,7 +465,7 @@ class UndoRun {
 
   // Written in batches: after a kill, what the journal misses is found again by
   // looking (an item already back under its old name counts as undone).
-  void Record(std::size_t k, ApplyStep& step, int result) {
+  void Record(std::size_t k, RecordedStep& step, int result) {
     journal_.Undo(k, result);
     if (++unwritten_ >= kJournalBatch) {
       journal_.Flush();
@@ -460,7 +476,7 @@ class UndoRun {
   }
 
   // The row of the item follows it back.
-  void Moved(const ApplyStep& step) {
+  void Moved(const RecordedStep& step) {
     const std::uint32_t row = rowOf_.RowOf(step.item);
     if (row == RowsByItem::kNoRow) {
       rowlessFailed_.try_emplace(step.item, false);
@@ -469,14 +485,14 @@ class UndoRun {
     if (rowOutcome_[row] == Outcome::kNone)
       rowOutcome_[row] = Outcome::kMoved;
     const FileList::Row entry = workspace_.fileList[row];
-    entry.SetPlace(step.folder, step.from);
+    entry.SetPlace(record_.FolderPath(step), record_.From(step));
     if (entry.status() != RowStatus::kFail) {
       entry.SetStatus(entry.hasNewName() ? RowStatus::kReady : RowStatus::kNone);
       entry.SetNote(nullptr);
     }
   }
 
-  void Failed(const ApplyStep& step, std::shared_ptr<const RowNote> note) {
+  void Failed(const RecordedStep& step, std::shared_ptr<const RowNote> note) {
     const std::uint32_t row = rowOf_.RowOf(step.item);
     if (row == RowsByItem::kNoRow) {
       rowlessFailed_[step.item] = true;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/item_identity.h"
@@ -10,23 +12,37 @@
 
 namespace tamsor {
 
-// One rename that an Apply took or was about to take: in `folder`, the item `item`
-// from the name `from` to the name `to` (either may be a temporary name of a cycle).
+// One rename that an Apply takes: in `folder`, the item `item` from the name `from` to
+// the name `to` (either may be a temporary name of a cycle).
 struct ApplyStep {
   std::string folder;  // the folder's path, ending in '/', or empty for the current folder
   std::string from;
   std::string to;
   platform::ItemIdentity item;
   platform::ItemIdentity folderIdentity;
-  int result = -1;      // 0 done, an error number when it failed, -1 when no outcome was written
-  bool undone = false;  // taken back by Undo
-  // The primitive was about to make a placeholder under these names (the new name, or
-  // a temporary name on the way): an empty entry there is the killed run's own.
-  std::vector<std::string> claimed;
+  int result = -1;  // 0 done, an error number when it failed, -1 when no outcome was written
+};
+
+// A step as the record keeps it: its names in the record's block of names and its
+// folder by number, so that an Apply of a million renames read back from its journal is
+// a few arrays and not three strings a step.
+struct RecordedStep {
+  std::uint64_t names = 0;  // where its old name starts in the record's names; its new one follows
+  std::uint32_t fromLength = 0;
+  std::uint32_t toLength = 0;
+  platform::ItemIdentity item;
+  std::uint32_t folder = 0;  // in the record's folders
+  int result = -1;           // as in ApplyStep
+  bool undone = false;       // taken back by Undo
 
   // Undo takes it back: it happened, or may have (no outcome written), and is not
   // taken back yet. A step that failed moved nothing.
   bool ToUndo() const { return !undone && (result == 0 || result == -1); }
+};
+
+struct RecordedFolder {
+  std::string path;  // ending in '/', or empty for the current folder
+  platform::ItemIdentity identity;
 };
 
 // What an Apply did, as its journal records it: enough to undo it, in this run or a
@@ -39,8 +55,38 @@ struct ApplyRecord {
   bool undone = false;
   // In the order they were taken; may be left in the journal. An Apply of a million
   // renames has a million of them (huge pages, where the system gives them).
-  platform::LargeVector<ApplyStep> steps;
+  platform::LargeVector<RecordedStep> steps;
+  std::vector<RecordedFolder> folders;
+  platform::LargeVector<char> names;  // each step's old and new names, one after the other
+  // The primitive was about to make a placeholder under these names for the step (the
+  // new name, or a temporary name on the way): an empty entry there is the killed run's
+  // own. Rare: only file systems without the no-replace rename have them.
+  std::unordered_map<std::size_t, std::vector<std::string>> claims;
   std::size_t itemsRenamed = 0;  // what the Apply reported, for when the steps are not here
+
+  // The folder's number, the folder added when it is new.
+  std::uint32_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity);
+  void AddStep(std::uint32_t folder, std::string_view from, std::string_view to,
+               const platform::ItemIdentity& item, int result = -1);
+  // A step whose old name is in `names` from `start` and its new name from `middle` to
+  // the end.
+  void AddStepOfNames(std::uint32_t folder, std::size_t start, std::size_t middle,
+                      const platform::ItemIdentity& item, int result = -1);
+  // The first `count` steps, without the names of the others.
+  void KeepSteps(std::size_t count);
+
+  std::string_view From(const RecordedStep& step) const {
+    return {names.data() + step.names, step.fromLength};
+  }
+  std::string_view To(const RecordedStep& step) const {
+    return {names.data() + step.names + step.fromLength, step.toLength};
+  }
+  const std::string& FolderPath(const RecordedStep& step) const {
+    return folders[step.folder].path;
+  }
+  const platform::ItemIdentity& FolderIdentity(const RecordedStep& step) const {
+    return folders[step.folder].identity;
+  }
 
   // The renames that took effect, as far as the record knows.
   std::size_t DoneCount() const;
@@ -50,6 +96,10 @@ struct ApplyRecord {
   // Whether there is any: without counting, which for a large Apply means a table of
   // every item.
   bool AnyToUndo() const;
+
+ private:
+  std::unordered_map<std::string, std::uint32_t> folderNumbers_;  // path, NUL, identity
+  std::uint32_t lastFolder_ = UINT32_MAX;
 };
 
 }  // namespace tamsor
