@@ -177,6 +177,15 @@ class UndoRun {
       }
       worker_.Start([this, batch] {
         std::string from, to;
+        // Renames run quicker in the order the last ones went: the Apply's, oldest
+        // first, wherever the order changes nothing.
+        if (batch->inAnyOrder && !batch->movesAFolder) {
+          for (auto pending = batch->pending.rbegin(); pending != batch->pending.rend(); ++pending) {
+            if (pending->outcome == StepOutcome::kChecked)
+              RenameBack(*pending, from, to);
+          }
+          return;
+        }
         for (Pending& pending : batch->pending) {
           if (pending.outcome == StepOutcome::kChecked)
             RenameBack(pending, from, to);
@@ -311,6 +320,10 @@ class UndoRun {
     bool movesAFolder = false;
     std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> items;
     std::unordered_set<std::uint64_t> names;  // the names its items are under (`NameKey`)
+    // No step of it wants back a name that another holds or wants back: its renames
+    // give the same outcome in any order, and are taken in the Apply's own.
+    bool inAnyOrder = true;
+    std::unordered_set<std::uint64_t> oldNames;  // the names its items go back to
   };
 
   static bool LeftUnknown(const RecordedStep& step) { return step.ToUndo() && step.result == -1; }
@@ -329,6 +342,8 @@ class UndoRun {
     batch.movesAFolder = false;
     batch.items.clear();
     batch.names.clear();
+    batch.inAnyOrder = true;
+    batch.oldNames.clear();
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t skipped = 0;
     while (left_ > 0 && batch.pending.size() < kBatch) {
@@ -343,6 +358,11 @@ class UndoRun {
       if (step.result == -1 || batch.items.contains(step.item) || batch.names.contains(name))
         break;
       batch.items.insert(step.item);
+      if (batch.inAnyOrder) {
+        const std::uint64_t oldName = NameKey(folder, record_.From(step));
+        batch.inAnyOrder = !batch.oldNames.contains(name) && !batch.names.contains(oldName) &&
+                           batch.oldNames.insert(oldName).second;
+      }
       batch.names.insert(name);
       batch.pending.push_back({--left_, std::exchange(skipped, 0)});
       if (lastFolder == nullptr || !(*lastFolder == folder))
