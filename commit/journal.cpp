@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -16,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/large_memory.h"
-
 namespace tamsor {
 namespace {
 
@@ -27,6 +24,8 @@ constexpr std::string_view kHeader = "tamsor-renamer journal 2";
 constexpr std::string_view kFirstHeader = "tamsor-renamer journal 1";
 constexpr std::string_view kPrefix = "apply-";
 constexpr std::string_view kSuffix = ".journal";
+// Fewer bytes than any line that adds a step ("step 0 0 : : 0:0" and its end).
+constexpr std::size_t kShortestStepLine = 16;
 
 bool NeedsEscape(unsigned char byte) {
   return byte <= 0x20 || byte == '%' || byte == 0x7F;
@@ -409,59 +408,51 @@ std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  // Read whole, into a buffer of the file's size: a journal of a million renames is a
-  // hundred megabytes, and growing the buffer as it comes would copy it many times. The
-  // buffer is in huge pages where the system gives them; in small ones, the faults of
-  // touching it cost more than reading it.
-  struct stat st {};
-  const std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0
-                                   ? static_cast<std::size_t>(st.st_size) + 1
-                                   : std::size_t{1} << 16;
-  platform::LargeVector<char> buffer(expected);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == buffer.size())  // it grew since: rare, so simply
-      buffer.resize(buffer.size() * 2);
-    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-    if (got == 0)
-      break;
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  const std::string_view text(buffer.data(), filled);
   ApplyRecord record;
   record.journalPath = path;
-  // At most one step a line, and no more bytes of names than the text has.
-  record.steps.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-  record.names.reserve(text.size());
-  std::string_view rest = text;
+  // A journal of a million renames is a hundred megabytes. Its steps and names are
+  // reserved for the most the file can hold (only what is filled is ever touched), and
+  // the file is read a piece at a time into one buffer, each piece taken while it is
+  // still in the processor's caches.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    record.steps.reserve(size / kShortestStepLine + 1);
+    record.names.reserve(size);
+  }
+  std::vector<char> buffer(std::size_t{1} << 18);
+  std::size_t filled = 0;  // bytes in the buffer; none of them ends a line
   JournalFolders folders;
   bool first = true;
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    // A line without its end was cut by a kill; what came before it still counts.
-    if (end == std::string_view::npos)
-      break;
-    const std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end + 1);
-    if (first) {
-      if (line != kHeader && line != kFirstHeader)
-        return std::nullopt;
-      first = false;
+  for (;;) {
+    if (filled == buffer.size())  // a line longer than the buffer
+      buffer.resize(buffer.size() * 2);
+    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    if (got < 0 && errno == EINTR)
       continue;
+    if (got <= 0) {
+      ::close(fd);
+      // A line without its end was cut by a kill; what came before it still counts.
+      if (got < 0 || first)
+        return std::nullopt;
+      return record;
     }
-    if (!ReadLine(line, record, folders))
-      return std::nullopt;
+    std::string_view rest(buffer.data(), filled + static_cast<std::size_t>(got));
+    for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      const bool read =
+          first ? line == kHeader || line == kFirstHeader : ReadLine(line, record, folders);
+      if (!read) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      first = false;
+    }
+    // The start of the next line goes to the front.
+    std::memmove(buffer.data(), rest.data(), rest.size());
+    filled = rest.size();
   }
-  if (first)
-    return std::nullopt;
-  return record;
 }
 
 std::optional<ApplyRecord> LatestJournal(const std::string& folder) {

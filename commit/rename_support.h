@@ -13,6 +13,7 @@
 #include "core/file_list.h"
 #include "core/name_table.h"
 #include "platform/item_identity.h"
+#include "platform/path_list.h"
 #include "platform/rename_noreplace.h"
 
 // What Apply and Undo share: the folders they rename through, the rows that follow a
@@ -86,6 +87,9 @@ class FolderReading {
   // or, where `name` is not in the folder as spelled, the one entry that it spells
   // differently in case only.
   bool WasRenamedAway(std::string_view name) const;
+  // The names it lists that this run has neither confirmed nor renamed away, added to
+  // `names`; false when it left a name out (one too long for a slot).
+  bool AddListedNames(platform::PathList& names) const;
 
  private:
   // kGone: confirmed or renamed away by this run, no longer the item it was.
@@ -117,6 +121,7 @@ class FolderReading {
   mutable std::vector<std::size_t> slotOfName_;
   mutable std::vector<std::size_t> slotOfFoldedName_;  // SIZE_MAX: more than one
   bool anyGone_ = false;
+  bool complete_ = true;  // every entry the listing gave is here
 };
 
 // The folders renames go through, each opened once and only when it is the folder
@@ -162,6 +167,10 @@ class FolderCache {
   void PrefetchSlot(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
   void PrefetchName(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
 
+  // The folders read whole (on file systems whose listings follow renames, where
+  // `platform::KnownLocalFileSystem`), each with the names its reading still lists.
+  std::vector<std::pair<platform::ItemIdentity, platform::PathList>> ListedNames();
+
   // How many more folders Get may open before it closes every open one.
   std::size_t roomToOpen() const { return kMaxOpen - open_.size(); }
 
@@ -171,6 +180,7 @@ class FolderCache {
     platform::OpenFolder folder;
     bool looksFollowRenames = false;
     bool read = false;
+    bool listedWhole = false;  // the reading has every entry (once it is done)
     FolderReading reading;
     std::thread reader;  // joinable while a read-ahead may still be filling `reading`
   };

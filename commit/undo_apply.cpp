@@ -180,7 +180,8 @@ class UndoRun {
         // Renames run quicker in the order the last ones went: the Apply's, oldest
         // first, wherever the order changes nothing.
         if (batch->inAnyOrder && !batch->movesAFolder) {
-          for (auto pending = batch->pending.rbegin(); pending != batch->pending.rend(); ++pending) {
+          for (auto pending = batch->pending.rbegin(); pending != batch->pending.rend();
+               ++pending) {
             if (pending->outcome == StepOutcome::kChecked)
               RenameBack(*pending, from, to);
           }
@@ -211,6 +212,7 @@ class UndoRun {
     journal_.Line("undone");
     journal_.Flush();
     record_.undone = true;
+    HandOverNames();
     // An item counts once, however many steps (a cycle's temporary name) it took.
     ApplyCounts counts;
     for (const Outcome outcome : rowOutcome_) {
@@ -227,6 +229,9 @@ class UndoRun {
     int error = 0;
     const std::string& folderPath = record_.FolderPath(step);
     const platform::ItemIdentity& folderIdentity = record_.FolderIdentity(step);
+    // What a killed run left (temporary names, placeholders) is cleared by looks.
+    if (step.result == -1)
+      unfollowed_.insert(folderIdentity);
     const platform::OpenFolder* folder = folders_.Get(folderIdentity, folderPath, error);
     if (folder == nullptr) {
       Failed(step, MakeNote(RowProblem::kFolderChanged, error, folderPath));
@@ -281,6 +286,7 @@ class UndoRun {
         platform::RenameNoReplaceAt(folder->fd(), *current, folder->fd(), from);
     Record(k, step, back);
     if (back != 0) {
+      unfollowed_.insert(folderIdentity);
       Failed(step, RenameFailureNote(back, folderPath, from));
       return;
     }
@@ -358,6 +364,8 @@ class UndoRun {
       if (step.result == -1 || batch.items.contains(step.item) || batch.names.contains(name))
         break;
       batch.items.insert(step.item);
+      if (record_.To(step).find('/') != std::string_view::npos)
+        unfollowed_.insert(folder);  // its item comes back from another folder
       if (batch.inAnyOrder) {
         const std::uint64_t oldName = NameKey(folder, record_.From(step));
         batch.inAnyOrder = !batch.oldNames.contains(name) && !batch.names.contains(oldName) &&
@@ -465,6 +473,7 @@ class UndoRun {
         Moved(step);
         break;
       case StepOutcome::kRenameFailed:
+        unfollowed_.insert(record_.FolderIdentity(step));
         Record(pending.step, step, pending.error);
         Failed(step, RenameFailureNote(pending.error, record_.FolderPath(step),
                                        std::string(record_.From(step))));
@@ -481,6 +490,40 @@ class UndoRun {
         Moved(step);
         break;
     }
+  }
+
+  // The folders' names as this run's readings and renames know them, for the check of
+  // new names that follows Undo, which then need not read again the folders that this
+  // run has just read. Given only where every change is known: the reading (made before
+  // the first rename back) less what was confirmed and renamed away, with the names the
+  // rows of the items moved back have now.
+  void HandOverNames() {
+    if (!rowlessFailed_.empty())
+      return;  // an item without a row: no row says where it is now
+    std::vector<std::pair<platform::ItemIdentity, platform::PathList>> folders =
+        folders_.ListedNames();
+    std::erase_if(folders,
+                  [this](const auto& folder) { return unfollowed_.contains(folder.first); });
+    if (folders.empty())
+      return;
+    std::unordered_map<platform::ItemIdentity, std::size_t, platform::ItemIdentityHash> byIdentity;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+      byIdentity.emplace(folders[i].first, i);
+    const FileList& rows = workspace_.fileList;
+    std::size_t last = 0;  // rows mostly come folder by folder
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rowOutcome_[i] != Outcome::kMoved)
+        continue;
+      const FileList::ConstRow row = rows[i];
+      if (!(folders[last].first == row.folder())) {
+        const auto found = byIdentity.find(row.folder());
+        if (found == byIdentity.end())
+          continue;
+        last = found->second;
+      }
+      folders[last].second.push_back(row.title());
+    }
+    workspace_.folderNames.Adopt(std::move(folders));
   }
 
   // Written in batches: after a kill, what the journal misses is found again by
@@ -538,6 +581,9 @@ class UndoRun {
   enum class Outcome : std::uint8_t { kNone, kMoved, kFailed };
   std::vector<Outcome> rowOutcome_;
   std::unordered_map<platform::ItemIdentity, bool, platform::ItemIdentityHash> rowlessFailed_;
+  // Folders where this run changed what its reading cannot follow: a killed run's
+  // leftovers, a failed rename, an item from another folder.
+  std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> unfollowed_;
   std::size_t left_ = 0;  // steps not yet written down, the oldest ones
   std::array<Batch, 2> batches_;
   std::size_t current_ = 0;

@@ -5,9 +5,12 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/name_table.h"
 #include "platform/item_identity.h"
+#include "platform/path_list.h"
 
 namespace tamsor {
 
@@ -22,10 +25,8 @@ class FolderNames {
   FolderNames(const FolderNames&) = delete;
   FolderNames& operator=(const FolderNames&) = delete;
 
-  void NewRound() {
-    Settle();
-    ++round_;
-  }
+  // What was read or given for the last round is not used again without looking.
+  void NewRound() { ++round_; }
   // Whether the folder `identity` at `path` holds an entry `name`. A folder that
   // cannot be read, or is not that folder any more, holds nothing.
   bool Contains(const platform::ItemIdentity& identity, const std::string& path,
@@ -33,6 +34,10 @@ class FolderNames {
   // Looks at the folder for this round on another thread, while the caller does other
   // work first; the next lookup waits for it.
   void ReadAhead(const platform::ItemIdentity& identity, const std::string& path);
+  // The names of folders as a run that has just renamed in them knows them (what it
+  // read there, with its own renames), for the next round instead of a reading; the
+  // round after looks at the folders again. Taken in on another thread.
+  void Adopt(std::vector<std::pair<platform::ItemIdentity, platform::PathList>> folders);
   void Forget() {
     Settle();
     folders_.clear();
@@ -54,6 +59,8 @@ class FolderNames {
                       const std::string& path);
 
   std::uint64_t round_ = 1;
+  // Every lookup and look waits for the thread before it touches a folder's names; a
+  // folder's round is set before the thread starts.
   std::unordered_map<platform::ItemIdentity, Folder, platform::ItemIdentityHash> folders_;
   std::thread reader_;
 };

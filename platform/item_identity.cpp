@@ -40,7 +40,11 @@ bool ListFolderAt(
     ::close(fd);
     return false;
   }
-  while (const dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr)
+      break;
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..")
       continue;
@@ -50,8 +54,10 @@ bool ListFolderAt(
                                                        : EntryKind::kOther;
     take(name, static_cast<std::uint64_t>(entry->d_ino), kind);
   }
+  // A listing cut short by an error is not the folder's.
+  const bool whole = errno == 0;
   ::closedir(dir);
-  return true;
+  return whole;
 }
 
 bool KnownLocalFileSystem(int folderFd) {

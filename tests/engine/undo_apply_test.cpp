@@ -205,6 +205,48 @@ TEST_F(UndoTest, AnOldNameTakenMeanwhileFailsThatRowAndTheRestGoOn) {
   EXPECT_EQ(ReadFile(dir / "D/sub/g"), "D/sub/g");
 }
 
+// The check that follows Undo sees the folder as Undo left it: the names it freed are
+// free, the old names it put back are taken, and an item that came meanwhile is there.
+TEST_F(UndoTest, TheCheckAfterUndoSeesTheFolderAsUndoLeftIt) {
+  const std::string many = dir.MakeDir("many");
+  std::vector<std::string> paths;
+  for (const char* extra : {"g0", "g1", "g2"})
+    paths.push_back(dir.WriteFile(std::string("many/") + extra));
+  constexpr int kFiles = 3000;  // Undo takes them back in several batches
+  for (int i = 0; i < kFiles; ++i)
+    paths.push_back(dir.WriteFile("many/f" + std::to_string(i)));
+  Drop(paths);
+  for (std::size_t i = 3; i < paths.size(); ++i)
+    workspace.fileList[i].SetNewName(std::string(workspace.fileList[i].title()) + ".r");
+  Run(operation::kApplyRenames);
+  ASSERT_EQ(host.status, "Result - Success : " + std::to_string(kFiles) + ", Fail : 0, Skip : 3");
+
+  dir.WriteFile("many/u", "came between Apply and Undo");
+  // g0 wants the name Undo frees for f6, whose row is then refused, so f6's old name,
+  // which Undo gives back, stays taken for g1; g2 wants the newcomer's name.
+  workspace.fileList[0].SetNewName("f6.r");
+  workspace.fileList[1].SetNewName("f6");
+  workspace.fileList[2].SetNewName("u");
+  Run(operation::kUndoApply);
+  ASSERT_EQ(host.status, "Result - Success : " + std::to_string(kFiles) + ", Fail : 0, Skip : 0");
+
+  const FileList& rows = workspace.fileList;
+  EXPECT_EQ(rows[0].note(), nullptr);
+  ASSERT_NE(rows[1].note(), nullptr);
+  EXPECT_EQ(rows[1].note()->problem, RowProblem::kTakenOnDisk);
+  EXPECT_EQ(rows[1].note()->detail, many + "/f6");
+  ASSERT_NE(rows[2].note(), nullptr);
+  EXPECT_EQ(rows[2].note()->problem, RowProblem::kTakenOnDisk);
+  EXPECT_EQ(rows[2].note()->detail, many + "/u");
+  ASSERT_NE(rows[3 + 6].note(), nullptr);
+  EXPECT_EQ(rows[3 + 6].note()->problem, RowProblem::kTakenByEarlierRow);
+  for (std::size_t i = 3; i < rows.size(); ++i) {
+    if (i != 3 + 6) {
+      EXPECT_EQ(rows[i].note(), nullptr) << rows[i].path();
+    }
+  }
+}
+
 // Kills an Apply in a child process at its k-th call that changes the disk.
 int callsLeft = 0;
 int DieAt(int oldDir, const char* oldPath, int newDir, const char* newPath, unsigned flags) {
@@ -304,6 +346,49 @@ TEST(UndoAfterAJournalFailure, EveryRenameIsStillTakenBack) {
     ASSERT_TRUE(cut);
     EXPECT_FALSE(cut->ended);
   }
+}
+
+// A journal far larger than what is read of it at a time comes back exactly: every
+// step's folder, names (escaped bytes among them), item and outcome, and the claims.
+TEST(JournalRecord, ALargeJournalIsReadBackExactly) {
+  TempDir journals;
+  ApplyRecord written;
+  std::vector<ApplyStep> steps;
+  {
+    JournalWriter journal(journals.path(), written);
+    ASSERT_TRUE(journal.isOpen());
+    for (std::uint64_t i = 0; i < 20000; ++i) {
+      ApplyStep step;
+      step.folder = "/folder " + std::to_string(i / 7000) + "/";
+      step.from = "name\n%" + std::string(i % 300, 'x') + "\xff" + std::to_string(i);
+      step.to = std::to_string(i) + ".new";
+      step.item = {i / 7000 + 1, 1000 + i};
+      step.folderIdentity = {i / 7000 + 1, 7};
+      step.result = i % 5 == 0 ? -1 : static_cast<int>(i % 3);
+      journal.Step(i, step);
+      if (step.result != -1)
+        journal.Result(i, step.result);
+      if (i % 4000 == 1)
+        journal.Claim(i, step.to);
+      steps.push_back(step);
+    }
+    journal.Line("end");
+  }
+  const std::optional<ApplyRecord> read = ReadJournal(written.journalPath);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->ended);
+  ASSERT_EQ(read->steps.size(), steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const RecordedStep& step = read->steps[i];
+    ASSERT_EQ(read->FolderPath(step), steps[i].folder) << i;
+    ASSERT_EQ(read->FolderIdentity(step), steps[i].folderIdentity) << i;
+    ASSERT_EQ(read->From(step), steps[i].from) << i;
+    ASSERT_EQ(read->To(step), steps[i].to) << i;
+    ASSERT_EQ(step.item, steps[i].item) << i;
+    ASSERT_EQ(step.result, steps[i].result) << i;
+  }
+  ASSERT_EQ(read->claims.size(), 5u);
+  EXPECT_EQ(read->claims.at(4001), std::vector<std::string>{"4001.new"});
 }
 
 TEST(JournalField, EveryByteComesBack) {
