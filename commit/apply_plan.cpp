@@ -1,6 +1,7 @@
 #include "commit/apply_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -72,20 +73,32 @@ bool SamePlace(const FileList& rows, const PathFolders& pathFolders, const Entry
          NameOf(rows, a) == NameOf(rows, b);
 }
 
-// Sorts by key and keeps the order of entries with equal keys: a radix sort, which at
-// a million rows costs a few passes over the array instead of a comparison per pair.
-void SortByKey(platform::LargeVector<Entry>& entries) {
+// Entries are grouped by the top bits of their keys: equal keys fall in one run, and
+// among a million entries different keys share these bits only now and then.
+constexpr int kGroupShift = 31;
+
+std::uint64_t GroupOf(const Entry& entry) {
+  return entry.key >> kGroupShift;
+}
+
+// Sorts by the key's top 33 bits and keeps the order of entries with equal bits: a
+// radix sort, which at a million rows costs a few passes over the array instead of a
+// comparison per pair. Digits of 11 bits keep each pass's counters in the first-level
+// cache and its writes in a few thousand streams the caches can hold.
+void SortByGroup(platform::LargeVector<Entry>& entries) {
+  constexpr int kDigitBits = 11;
+  constexpr std::uint64_t kDigitMask = (1U << kDigitBits) - 1;
   platform::LargeVector<Entry> scratch(entries.size());
-  std::vector<std::uint32_t> counts(1 << 16);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(counts.begin(), counts.end(), 0);
+  std::array<std::uint32_t, std::size_t{1} << kDigitBits> counts{};
+  for (int shift = kGroupShift; shift < 64; shift += kDigitBits) {
+    counts.fill(0);
     for (const Entry& e : entries)
-      ++counts[(e.key >> shift) & 0xFFFF];
+      ++counts[(e.key >> shift) & kDigitMask];
     std::uint32_t total = 0;
     for (std::uint32_t& count : counts)
       total += std::exchange(count, total);
     for (const Entry& e : entries)
-      scratch[counts[(e.key >> shift) & 0xFFFF]++] = e;
+      scratch[counts[(e.key >> shift) & kDigitMask]++] = e;
     entries.swap(scratch);
   }
 }
@@ -97,8 +110,8 @@ struct Place {
 };
 
 // The places that more than one entry names, each confirmed by its bytes once (the
-// three decisions below then only walk them). Entries with equal keys almost always
-// name one place; where they do not, they are regrouped so that each place is a run,
+// three decisions below then only walk them). Entries of one group almost always name
+// one place; where they do not, they are regrouped so that each place is a run,
 // keeping list order within it.
 std::vector<Place> SharedPlaces(const FileList& rows, const PathFolders& pathFolders,
                                 platform::LargeVector<Entry>& entries) {
@@ -107,7 +120,7 @@ std::vector<Place> SharedPlaces(const FileList& rows, const PathFolders& pathFol
   std::vector<bool> taken;
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t end = i + 1;
-    while (end < entries.size() && entries[end].key == entries[i].key)
+    while (end < entries.size() && GroupOf(entries[end]) == GroupOf(entries[i]))
       ++end;
     if (end - i == 1) {
       i = end;
@@ -126,7 +139,7 @@ std::vector<Place> SharedPlaces(const FileList& rows, const PathFolders& pathFol
       i = end;
       continue;
     }
-    // Rare: equal keys of different places.
+    // Rare: one group holds different places.
     regrouped.clear();
     taken.assign(end - i, false);
     for (std::size_t first = i; first < end; ++first) {
@@ -196,7 +209,7 @@ ApplyPlan PlanRenames(const FileList& rows) {
     entries.push_back({PlaceKey(folder, row.title()), i, 0});
     entries.push_back({PlaceKey(folder, row.newName()), i, 1});
   }
-  SortByKey(entries);
+  SortByGroup(entries);
   const std::vector<Place> places = SharedPlaces(rows, pathFolders, entries);
 
   // An item is its name in its folder: the same path twice is one item, while two hard
