@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -103,6 +104,35 @@ void SortByGroup(platform::LargeVector<Entry>& entries) {
   }
 }
 
+// The entries whose key another entry may share, in list order: only they can name a
+// place that more than one entry names, and in most plans they are few (a key of its
+// own is a name of its own). Two bitmaps over the keys' top bits find them in two
+// passes that stay in the caches, instead of sorting every key.
+platform::LargeVector<Entry> SharedKeys(const platform::LargeVector<std::uint32_t>& keyedRows,
+                                        const platform::LargeVector<std::uint64_t>& keys) {
+  platform::LargeVector<Entry> entries;
+  if (keys.empty())
+    return entries;
+  // Sixteen bits for each key or more, so that few keys of their own meet by chance.
+  const int bits = std::clamp(static_cast<int>(std::bit_width(keys.size())) + 4, 12, 28);
+  const auto slotOf = [bits](std::uint64_t key) { return key >> (64 - bits); };
+  std::vector<std::uint64_t> seen(std::size_t{1} << (bits - 6));
+  std::vector<std::uint64_t> again(seen.size());
+  for (const std::uint64_t key : keys) {
+    const std::uint64_t slot = slotOf(key);
+    const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
+    std::uint64_t& word = seen[slot >> 6];
+    again[slot >> 6] |= word & bit;
+    word |= bit;
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::uint64_t slot = slotOf(keys[k]);
+    if ((again[slot >> 6] >> (slot & 63)) & 1)
+      entries.push_back({keys[k], keyedRows[k / 2], static_cast<std::uint32_t>(k % 2)});
+  }
+  return entries;
+}
+
 // A run of entries that name one place, in list order: entries [begin, end).
 struct Place {
   std::size_t begin;
@@ -188,14 +218,17 @@ ApplyPlan PlanRenames(const FileList& rows) {
   const auto count = static_cast<std::uint32_t>(rows.size());
   plan.waitsFor.assign(count, ApplyPlan::kNoRow);
 
-  // Each row that wants a new name it can have gives its old name and its new name.
-  // Room for every row is taken at once: growing in steps would copy the entries and
-  // fault in fresh pages for each step, and pages that stay untouched cost nothing.
+  // Each row that wants a new name it can have gives its old name and its new name, a
+  // key each. Room for every row is taken at once: growing in steps would copy the keys
+  // and fault in fresh pages for each step, and pages that stay untouched cost nothing.
   std::vector<bool> tried(count, false);
-  platform::LargeVector<Entry> entries;
-  entries.reserve(std::size_t{2} * count);
+  platform::LargeVector<std::uint32_t> keyedRows;
+  platform::LargeVector<std::uint64_t> keys;  // the old name's, then the new name's
+  keyedRows.reserve(count);
+  keys.reserve(std::size_t{2} * count);
   PathFolders pathFolders(count);
   plan.refusals.reserve(count);
+  plan.steps.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const FileList::ConstRow row = rows[i];
     if (!row.hasNewName())
@@ -206,9 +239,11 @@ ApplyPlan PlanRenames(const FileList& rows) {
     }
     tried[i] = true;
     const std::uint64_t folder = FolderKey(row, i, pathFolders);
-    entries.push_back({PlaceKey(folder, row.title()), i, 0});
-    entries.push_back({PlaceKey(folder, row.newName()), i, 1});
+    keyedRows.push_back(i);
+    keys.push_back(PlaceKey(folder, row.title()));
+    keys.push_back(PlaceKey(folder, row.newName()));
   }
+  platform::LargeVector<Entry> entries = SharedKeys(keyedRows, keys);
   SortByGroup(entries);
   const std::vector<Place> places = SharedPlaces(rows, pathFolders, entries);
 
