@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "operations/operation_table.h"
+#include "platform/vector_state.h"
 #include "tests/support/window_driver.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
@@ -154,6 +155,8 @@ double EngineAlone::Run(tamsor::OperationCode code) {
   workspace.currentOperation = code;
   const tamsor::Operation run = tamsor::SelectOperation(code);
   const tamsor::OperationWorker worker(code);
+  // As the runner starts every operation (see platform::ClearUpperVectorState).
+  tamsor::platform::ClearUpperVectorState();
   const auto start = Clock::now();
   run(workspace, worker);
   return SecondsSince(start);

@@ -1,6 +1,7 @@
 #include "core/operation_runner.h"
 
 #include "core/workspace.h"
+#include "platform/vector_state.h"
 
 namespace tamsor {
 
@@ -40,6 +41,7 @@ void OperationRunner::Work(OperationWorker& worker) {
     // was, the rows keep what it changed, the current operation keeps its code,
     // and the next command works as usual.
     try {
+      platform::ClearUpperVectorState();  // what the window's own work left
       const OperationEnd end = operation(workspace_, worker);
       if (table_.after != nullptr)
         table_.after(workspace_, worker.code());

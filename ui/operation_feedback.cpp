@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <limits>
 
+#include "platform/vector_state.h"
 #include "ui/file_list_model.h"
 #include "ui/icons.h"
 
@@ -26,6 +27,13 @@ int ClampToInt(std::size_t value) {
 
 QString StatusText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Called as each call from an operation into the window returns: what the toolkit ran
+// may leave the vector registers in a state that slows the engine's loops several
+// times over (see `platform::ClearUpperVectorState`).
+void BackToTheEngine() {
+  platform::ClearUpperVectorState();
 }
 
 }  // namespace
@@ -58,6 +66,7 @@ void OperationFeedback::SetStatusText(std::string_view text, bool repaintNow) {
   statusLabel_.setText(StatusText(text));
   if (repaintNow)
     statusLabel_.repaint();
+  BackToTheEngine();
 }
 
 void OperationFeedback::ResetProgress(std::size_t maximum) {
@@ -67,6 +76,7 @@ void OperationFeedback::ResetProgress(std::size_t maximum) {
   progressBar_.setRange(0, maximum == 0 ? 1 : ClampToInt(maximum));
   progressBar_.setValue(0);
   progressBar_.repaint();
+  BackToTheEngine();
 }
 
 void OperationFeedback::StepProgress() {
@@ -108,6 +118,7 @@ void OperationFeedback::FlushProgress(bool repaintNow) {
     if (repaintNow)
       fileCountLabel_.repaint();
   }
+  BackToTheEngine();
 }
 
 void OperationFeedback::BeginRowBatch() {
@@ -118,16 +129,20 @@ void OperationFeedback::BeginRowBatch() {
 void OperationFeedback::EndRowBatch() {
   if (model_ != nullptr)
     model_->EndBatch();
+  BackToTheEngine();
 }
 
 void OperationFeedback::RepaintList() {
   if (model_ != nullptr)
     model_->RefreshAll();
+  BackToTheEngine();
 }
 
 std::optional<tamsor::IconHandle> OperationFeedback::SmallIconFor(
     std::string_view path, tamsor::platform::EntryKind kind) {
-  return icons_.ForPath(path, kind);
+  std::optional<tamsor::IconHandle> icon = icons_.ForPath(path, kind);
+  BackToTheEngine();
+  return icon;
 }
 
 }  // namespace tamsor::ui

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tamsor::platform {
+
+// Puts the upper halves of the processor's wide vector registers back in their clean
+// state, where the processor has them (AVX). Code built for the x86-64 baseline uses the
+// older vector instructions, and on the processors this runs on each of them waits on
+// those upper halves while they hold what wider code left there without clearing it:
+// the program's loops then run several times slower. Libraries the window calls into
+// between operations can leave them so; each operation, and the engine's work after a
+// call into the window, starts by clearing them. Costs a few cycles; nothing elsewhere.
+void ClearUpperVectorState() noexcept;
+
+}  // namespace tamsor::platform
