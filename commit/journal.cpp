@@ -350,28 +350,18 @@ void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
 
 std::size_t JournalWriter::FolderNumber(const std::string& path,
                                         const platform::ItemIdentity& identity) {
-  // Steps mostly come folder by folder: the last one is tried first.
-  if (lastFolder_ < folders_.size() && folders_[lastFolder_].first == path &&
-      folders_[lastFolder_].second == identity) {
-    return lastFolder_;
-  }
-  std::string key = path;
-  key += '\0';
-  key += std::to_string(identity.device) + ':' + std::to_string(identity.inode);
-  const auto [found, added] = folderNumbers_.try_emplace(std::move(key), folders_.size());
+  const auto [number, added] = folders_.Number(path, identity);
   if (added) {
-    folders_.emplace_back(path, identity);
     std::string& b = buffer_;
     b += "folder ";
-    AppendNumber(b, found->second);
+    AppendNumber(b, number);
     b += " :";
     AppendEscaped(b, path);
     b += ' ';
     AppendIdentity(b, identity);
     b += '\n';
   }
-  lastFolder_ = found->second;
-  return lastFolder_;
+  return number;
 }
 
 void JournalWriter::Result(std::size_t index, int result) {

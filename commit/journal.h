@@ -3,9 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "core/apply_record.h"
 
@@ -61,9 +58,7 @@ class JournalWriter {
 
   int fd_ = -1;
   std::string buffer_;
-  std::vector<std::pair<std::string, platform::ItemIdentity>> folders_;
-  std::unordered_map<std::string, std::size_t> folderNumbers_;  // path, NUL, identity
-  std::size_t lastFolder_ = SIZE_MAX;
+  FolderNumbering folders_;
 };
 
 // Reads one journal; nothing when it is not one.

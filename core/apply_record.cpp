@@ -6,22 +6,21 @@
 
 namespace tamsor {
 
-std::uint32_t ApplyRecord::FolderNumber(const std::string& path,
-                                        const platform::ItemIdentity& identity) {
-  // Steps mostly come folder by folder: the last one is tried first.
-  if (lastFolder_ < folders.size() && folders[lastFolder_].identity == identity &&
-      folders[lastFolder_].path == path) {
-    return lastFolder_;
+std::pair<std::uint32_t, bool> FolderNumbering::Number(const std::string& path,
+                                                       const platform::ItemIdentity& identity) {
+  if (last_ < folders_.size() && folders_[last_].identity == identity &&
+      folders_[last_].path == path) {
+    return {last_, false};
   }
   std::string key = path;
   key += '\0';
   key += std::to_string(identity.device) + ':' + std::to_string(identity.inode);
   const auto [found, added] =
-      folderNumbers_.try_emplace(std::move(key), static_cast<std::uint32_t>(folders.size()));
+      numbers_.try_emplace(std::move(key), static_cast<std::uint32_t>(folders_.size()));
   if (added)
-    folders.push_back({path, identity});
-  lastFolder_ = found->second;
-  return lastFolder_;
+    folders_.push_back({path, identity});
+  last_ = found->second;
+  return {last_, added};
 }
 
 void ApplyRecord::AddStep(std::uint32_t folder, std::string_view from, std::string_view to,

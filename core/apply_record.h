@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/item_identity.h"
@@ -45,6 +46,21 @@ struct RecordedFolder {
   platform::ItemIdentity identity;
 };
 
+// Folders numbered as they come, by path and identity: the same folder, the same number.
+class FolderNumbering {
+ public:
+  // The folder's number, and whether it was new.
+  std::pair<std::uint32_t, bool> Number(const std::string& path,
+                                        const platform::ItemIdentity& identity);
+  const RecordedFolder& operator[](std::uint32_t number) const { return folders_[number]; }
+  std::size_t size() const { return folders_.size(); }
+
+ private:
+  std::vector<RecordedFolder> folders_;
+  std::unordered_map<std::string, std::uint32_t> numbers_;  // path, NUL, identity
+  std::uint32_t last_ = UINT32_MAX;                         // steps mostly come folder by folder
+};
+
 // What an Apply did, as its journal records it: enough to undo it, in this run or a
 // later one, and to roll back one that was killed before it ended.
 struct ApplyRecord {
@@ -56,7 +72,7 @@ struct ApplyRecord {
   // In the order they were taken; may be left in the journal. An Apply of a million
   // renames has a million of them (huge pages, where the system gives them).
   platform::LargeVector<RecordedStep> steps;
-  std::vector<RecordedFolder> folders;
+  FolderNumbering folders;
   platform::LargeVector<char> names;  // each step's old and new names, one after the other
   // The primitive was about to make a placeholder under these names for the step (the
   // new name, or a temporary name on the way): an empty entry there is the killed run's
@@ -65,7 +81,9 @@ struct ApplyRecord {
   std::size_t itemsRenamed = 0;  // what the Apply reported, for when the steps are not here
 
   // The folder's number, the folder added when it is new.
-  std::uint32_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity);
+  std::uint32_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity) {
+    return folders.Number(path, identity).first;
+  }
   void AddStep(std::uint32_t folder, std::string_view from, std::string_view to,
                const platform::ItemIdentity& item, int result = -1);
   // A step whose old name is in `names` from `start` and its new name from `middle` to
@@ -96,10 +114,6 @@ struct ApplyRecord {
   // Whether there is any: without counting, which for a large Apply means a table of
   // every item.
   bool AnyToUndo() const;
-
- private:
-  std::unordered_map<std::string, std::uint32_t> folderNumbers_;  // path, NUL, identity
-  std::uint32_t lastFolder_ = UINT32_MAX;
 };
 
 }  // namespace tamsor
