@@ -187,10 +187,9 @@ bool AppendByteField(Bytes& out, std::string_view field) {
 }
 
 std::optional<std::string> ByteField(std::string_view field) {
-  std::string out;
-  if (!AppendByteField(out, field))
+  if (field.empty() || field[0] != ':')
     return std::nullopt;
-  return out;
+  return UnescapeJournalField(field.substr(1));
 }
 
 // A step's names, straight into the record's block of names.

@@ -219,8 +219,6 @@ std::vector<std::pair<platform::ItemIdentity, platform::PathList>> FolderCache::
     if (!entry.read || !entry.looksFollowRenames)
       continue;
     Settle(entry);
-    if (!entry.listedWhole)
-      continue;
     platform::PathList names;
     if (entry.reading.AddListedNames(names))
       folders.emplace_back(identity, std::move(names));
@@ -278,11 +276,13 @@ void FolderCache::Read(Entry& entry) {
   constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 21;
   entry.reading.Reserve(static_cast<std::size_t>(
       std::min(entry.folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
-  entry.listedWhole = platform::ListFolderAt(
-      entry.folder.fd(),
-      [&entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
-        entry.reading.Add(entryName, inode, kind);
-      });
+  if (!platform::ListFolderAt(
+          entry.folder.fd(),
+          [&entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
+            entry.reading.Add(entryName, inode, kind);
+          })) {
+    entry.reading.ListingCut();
+  }
 }
 
 void FolderCache::Settle(Entry& entry) {

@@ -87,8 +87,11 @@ class FolderReading {
   // or, where `name` is not in the folder as spelled, the one entry that it spells
   // differently in case only.
   bool WasRenamedAway(std::string_view name) const;
+  // The listing it was read from stopped short: it does not hold every entry.
+  void ListingCut() { complete_ = false; }
   // The names it lists that this run has neither confirmed nor renamed away, added to
-  // `names`; false when it left a name out (one too long for a slot).
+  // `names`; false when it does not hold every entry (a listing cut short, a name too
+  // long for a slot).
   bool AddListedNames(platform::PathList& names) const;
 
  private:
@@ -121,7 +124,7 @@ class FolderReading {
   mutable std::vector<std::size_t> slotOfName_;
   mutable std::vector<std::size_t> slotOfFoldedName_;  // SIZE_MAX: more than one
   bool anyGone_ = false;
-  bool complete_ = true;  // every entry the listing gave is here
+  bool complete_ = true;  // every entry of the folder is here
 };
 
 // The folders renames go through, each opened once and only when it is the folder
@@ -180,7 +183,6 @@ class FolderCache {
     platform::OpenFolder folder;
     bool looksFollowRenames = false;
     bool read = false;
-    bool listedWhole = false;  // the reading has every entry (once it is done)
     FolderReading reading;
     std::thread reader;  // joinable while a read-ahead may still be filling `reading`
   };

@@ -178,16 +178,11 @@ class UndoRun {
       worker_.Start([this, batch] {
         std::string from, to;
         // Renames run quicker in the order the last ones went: the Apply's, oldest
-        // first, wherever the order changes nothing.
-        if (batch->inAnyOrder && !batch->movesAFolder) {
-          for (auto pending = batch->pending.rbegin(); pending != batch->pending.rend();
-               ++pending) {
-            if (pending->outcome == StepOutcome::kChecked)
-              RenameBack(*pending, from, to);
-          }
-          return;
-        }
-        for (Pending& pending : batch->pending) {
+        // first, wherever the order changes nothing; else newest first.
+        const bool applyOrder = batch->inAnyOrder && !batch->movesAFolder;
+        const std::size_t count = batch->pending.size();
+        for (std::size_t k = 0; k < count; ++k) {
+          Pending& pending = batch->pending[applyOrder ? count - 1 - k : k];
           if (pending.outcome == StepOutcome::kChecked)
             RenameBack(pending, from, to);
         }
