@@ -79,10 +79,8 @@ void FolderReading::Reserve(std::size_t entries) {
 
 void FolderReading::Add(std::string_view name, std::uint64_t inode, platform::EntryKind kind) {
   // A name past what a slot can point at is left out; it is looked at itself instead.
-  if (names_.size() + name.size() > UINT32_MAX || name.size() > UINT16_MAX) {
-    complete_ = false;
+  if (names_.size() + name.size() > UINT32_MAX || name.size() > UINT16_MAX)
     return;
-  }
   if ((count_ + 1) * 2 > slots_.size())
     Grow();
   const std::size_t mask = slots_.size() - 1;
@@ -205,25 +203,9 @@ bool FolderReading::WasRenamedAway(std::string_view name) const {
          slots_[slotOfFoldedName_[folded]].state == SlotState::kGone;
 }
 
-bool FolderReading::AddListedNames(platform::PathList& names) const {
-  for (const Slot& slot : slots_) {
-    if (slot.state == SlotState::kListed)
-      names.push_back(NameAt(slot));
-  }
-  return complete_;
-}
-
-std::vector<std::pair<platform::ItemIdentity, platform::PathList>> FolderCache::ListedNames() {
-  std::vector<std::pair<platform::ItemIdentity, platform::PathList>> folders;
-  for (auto& [identity, entry] : open_) {
-    if (!entry.read || !entry.looksFollowRenames)
-      continue;
-    Settle(entry);
-    platform::PathList names;
-    if (entry.reading.AddListedNames(names))
-      folders.emplace_back(identity, std::move(names));
-  }
-  return folders;
+bool FolderCache::LooksFollowRenames(const platform::ItemIdentity& folder) {
+  const Entry* entry = Find(folder);
+  return entry != nullptr && entry->looksFollowRenames;
 }
 
 void FolderCache::RenamedAway(const platform::ItemIdentity& folder, std::string_view name) {
@@ -276,13 +258,12 @@ void FolderCache::Read(Entry& entry) {
   constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 21;
   entry.reading.Reserve(static_cast<std::size_t>(
       std::min(entry.folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
-  if (!platform::ListFolderAt(
-          entry.folder.fd(),
-          [&entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
-            entry.reading.Add(entryName, inode, kind);
-          })) {
-    entry.reading.ListingCut();
-  }
+  // A listing cut short by an error leaves names out: each is looked at itself.
+  platform::ListFolderAt(
+      entry.folder.fd(),
+      [&entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
+        entry.reading.Add(entryName, inode, kind);
+      });
 }
 
 void FolderCache::Settle(Entry& entry) {

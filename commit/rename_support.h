@@ -87,12 +87,6 @@ class FolderReading {
   // or, where `name` is not in the folder as spelled, the one entry that it spells
   // differently in case only.
   bool WasRenamedAway(std::string_view name) const;
-  // The listing it was read from stopped short: it does not hold every entry.
-  void ListingCut() { complete_ = false; }
-  // The names it lists that this run has neither confirmed nor renamed away, added to
-  // `names`; false when it does not hold every entry (a listing cut short, a name too
-  // long for a slot).
-  bool AddListedNames(platform::PathList& names) const;
 
  private:
   // kGone: confirmed or renamed away by this run, no longer the item it was.
@@ -124,7 +118,6 @@ class FolderReading {
   mutable std::vector<std::size_t> slotOfName_;
   mutable std::vector<std::size_t> slotOfFoldedName_;  // SIZE_MAX: more than one
   bool anyGone_ = false;
-  bool complete_ = true;  // every entry of the folder is here
 };
 
 // The folders renames go through, each opened once and only when it is the folder
@@ -170,9 +163,9 @@ class FolderCache {
   void PrefetchSlot(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
   void PrefetchName(const platform::ItemIdentity& folder, const platform::ItemIdentity& item);
 
-  // The folders read whole (on file systems whose listings follow renames, where
-  // `platform::KnownLocalFileSystem`), each with the names its reading still lists.
-  std::vector<std::pair<platform::ItemIdentity, platform::PathList>> ListedNames();
+  // Whether looks at names in the open folder follow this run's renames
+  // (`platform::KnownLocalFileSystem`); false for a folder not open.
+  bool LooksFollowRenames(const platform::ItemIdentity& folder);
 
   // How many more folders Get may open before it closes every open one.
   std::size_t roomToOpen() const { return kMaxOpen - open_.size(); }

@@ -16,15 +16,25 @@ void Relax() {
 #endif
 }
 
-// Waits while `state` holds `value`.
-void WaitWhile(const std::atomic<int>& state, int value) {
+// Waits while `counter` holds `value`.
+void WaitWhile(const std::atomic<std::uint32_t>& counter, std::uint32_t value) {
   for (int i = 0; i < kSpins; ++i) {
-    if (state.load(std::memory_order_acquire) != value)
+    if (counter.load(std::memory_order_acquire) != value)
       return;
     Relax();
   }
-  while (state.load(std::memory_order_acquire) == value)
-    state.wait(value, std::memory_order_acquire);
+  while (counter.load(std::memory_order_acquire) == value)
+    counter.wait(value, std::memory_order_acquire);
+}
+
+// Waits until `counter`, which only grows, has reached `target` (counted with wrapping).
+void WaitUntil(const std::atomic<std::uint32_t>& counter, std::uint32_t target) {
+  for (;;) {
+    const std::uint32_t now = counter.load(std::memory_order_acquire);
+    if (static_cast<std::int32_t>(now - target) >= 0)
+      return;
+    WaitWhile(counter, now);
+  }
 }
 
 }  // namespace
@@ -33,33 +43,46 @@ StepWorker::~StepWorker() {
   if (!thread_.joinable())
     return;
   Wait();
-  state_.store(kStop, std::memory_order_release);
-  state_.notify_all();
+  stop_.store(true, std::memory_order_relaxed);
+  // The count moves once more with no job behind it: the worker wakes, sees the stop.
+  handed_.fetch_add(1, std::memory_order_release);
+  handed_.notify_all();
   thread_.join();
 }
 
 void StepWorker::Start(std::function<void()> job) {
-  job_ = std::move(job);
-  state_.store(kJob, std::memory_order_release);
+  const std::uint32_t handed = handed_.load(std::memory_order_relaxed);
+  if (handed - waited_ == kSlots)
+    WaitOldest();
+  jobs_[handed % kSlots] = std::move(job);
+  handed_.store(handed + 1, std::memory_order_release);
   if (!thread_.joinable()) {
     thread_ = std::thread([this] { Serve(); });
     return;
   }
-  state_.notify_all();
+  handed_.notify_all();
+}
+
+void StepWorker::WaitOldest() {
+  if (waited_ == handed_.load(std::memory_order_relaxed))
+    return;
+  WaitUntil(done_, ++waited_);
+  jobs_[(waited_ - 1) % kSlots] = nullptr;  // what it captured goes now
 }
 
 void StepWorker::Wait() {
-  WaitWhile(state_, kJob);
+  while (waited_ != handed_.load(std::memory_order_relaxed))
+    WaitOldest();
 }
 
 void StepWorker::Serve() {
-  for (;;) {
-    WaitWhile(state_, kIdle);
-    if (state_.load(std::memory_order_acquire) == kStop)
+  for (std::uint32_t next = 0;; ++next) {
+    WaitWhile(handed_, next);
+    if (stop_.load(std::memory_order_relaxed))
       return;
-    job_();
-    state_.store(kIdle, std::memory_order_release);
-    state_.notify_all();
+    jobs_[next % kSlots]();
+    done_.store(next + 1, std::memory_order_release);
+    done_.notify_all();
   }
 }
 

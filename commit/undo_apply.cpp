@@ -150,18 +150,18 @@ class UndoRun {
   ApplyCounts Run() {
     // Newest first. Steps whose outcome the journal knows go in batches, checked here
     // and renamed back on the worker while this thread finishes the rows of the batch
-    // before and checks the next; a step that a kill left unknown is taken here, alone.
+    // before and checks the next, which is handed over as soon as it is checked; a step
+    // that a kill left unknown is taken here, alone.
     left_ = record_.steps.size();
-    Batch* unfinished = nullptr;  // renamed back by the worker, its rows not yet finished
-    Batch* ahead = nullptr;       // the next batch, written down already
+    Batch* renaming = nullptr;  // handed to the worker, its rows not yet finished
+    Batch* ahead = nullptr;     // the next batch, written down already
     for (;;) {
       Batch* batch = std::exchange(ahead, nullptr);
       if (batch == nullptr) {
         if (left_ == 0)
           break;
         if (LeftUnknown(record_.steps[left_ - 1])) {
-          if (unfinished != nullptr)
-            FinishRows(*std::exchange(unfinished, nullptr));
+          FinishRenamed(renaming);
           --left_;
           UndoStep(left_, record_.steps[left_]);
           workspace_.host.StepProgress();
@@ -170,11 +170,10 @@ class UndoRun {
         batch = &NextBatch();
       }
       if (!batch->checked) {
-        // Its checks must see what the batch before renamed away.
-        if (unfinished != nullptr)
-          FinishRows(*std::exchange(unfinished, nullptr));
+        FinishRenamed(renaming);  // its checks must see what that batch renamed away
         Check(*batch);
       }
+      // Taken up by the worker the moment the batch before is renamed back.
       worker_.Start([this, batch] {
         std::string from, to;
         // Renames run quicker in the order the last ones went: the Apply's, oldest
@@ -187,8 +186,8 @@ class UndoRun {
             RenameBack(pending, from, to);
         }
       });
-      if (unfinished != nullptr)
-        FinishRows(*std::exchange(unfinished, nullptr));
+      FinishRenamed(renaming);
+      renaming = batch;
       if (left_ > 0 && !LeftUnknown(record_.steps[left_ - 1])) {
         ahead = &NextBatch();
         // Checked now only when the renames under way cannot change what it finds: they
@@ -199,11 +198,8 @@ class UndoRun {
           Check(*ahead);
         }
       }
-      worker_.Wait();
-      unfinished = batch;
     }
-    if (unfinished != nullptr)
-      FinishRows(*unfinished);
+    FinishRenamed(renaming);
     journal_.Line("undone");
     journal_.Flush();
     record_.undone = true;
@@ -262,7 +258,7 @@ class UndoRun {
       current = &killedAt;
       isFolder = platform::LookAt(folder->fd(), *current).isFolder;
     } else {
-      const platform::ItemAt item = folders_.Check(folderIdentity, *current, step.item, &byReading);
+      const platform::ItemAt item = folders_.Look(folderIdentity, *current, step.item, &byReading);
       if (!(item.identity == step.item)) {
         // An Undo killed before its record was written may have put it back already.
         const platform::ItemAt atOld = platform::LookAt(folder->fd(), from);
@@ -311,6 +307,7 @@ class UndoRun {
     int folderFd = -1;
     bool isFolder = false;
     bool byReading = false;
+    bool followed = false;  // looks in its folder follow renames
   };
 
   struct Batch {
@@ -414,8 +411,9 @@ class UndoRun {
       return;
     }
     pending.folderFd = folder->fd();
+    pending.followed = folders_.LooksFollowRenames(folderIdentity);
     const platform::ItemAt item =
-        folders_.Check(folderIdentity, record_.To(step), step.item, &pending.byReading);
+        folders_.Look(folderIdentity, record_.To(step), step.item, &pending.byReading);
     if (!(item.identity == step.item)) {
       if (platform::LookAt(folder->fd(), std::string(record_.From(step))).identity == step.item) {
         pending.outcome = StepOutcome::kAlreadyBack;
@@ -438,6 +436,14 @@ class UndoRun {
     to.assign(record_.To(step));
     pending.error = platform::RenameNoReplaceAt(pending.folderFd, to, pending.folderFd, from);
     pending.outcome = pending.error == 0 ? StepOutcome::kRenamed : StepOutcome::kRenameFailed;
+  }
+
+  // Once the worker has renamed back the oldest batch handed to it, `batch`: its rows.
+  void FinishRenamed(Batch*& batch) {
+    if (batch == nullptr)
+      return;
+    worker_.WaitOldest();
+    FinishRows(*std::exchange(batch, nullptr));
   }
 
   void FinishRows(const Batch& batch) {
@@ -465,6 +471,7 @@ class UndoRun {
         break;
       case StepOutcome::kAlreadyBack:
         Record(pending.step, step, 0);
+        Learn(pending, step, false);
         Moved(step);
         break;
       case StepOutcome::kRenameFailed:
@@ -477,6 +484,7 @@ class UndoRun {
         Record(pending.step, step, 0);
         if (!pending.byReading)
           folders_.RenamedAway(record_.FolderIdentity(step), record_.To(step));
+        Learn(pending, step, true);
         if (pending.isFolder) {
           const std::string& folder = record_.FolderPath(step);
           contents_.FolderMoved(folder + std::string(record_.To(step)),
@@ -487,38 +495,33 @@ class UndoRun {
     }
   }
 
-  // The folders' names as this run's readings and renames know them, for the check of
-  // new names that follows Undo, which then need not read again the folders that this
-  // run has just read. Given only where every change is known: the reading (made before
-  // the first rename back) less what was confirmed and renamed away, with the names the
-  // rows of the items moved back have now.
+  // What this run's renames tell of the names in each folder where it renamed, for the
+  // check of new names that follows Undo, which then reads a folder only for a name
+  // that no rename here moved. Given only where every change is known: not where a
+  // killed run's leftovers were cleared, a rename failed, or an item came back from
+  // another folder, nor where looks do not follow renames.
   void HandOverNames() {
-    if (!rowlessFailed_.empty())
-      return;  // an item without a row: no row says where it is now
-    std::vector<std::pair<platform::ItemIdentity, platform::PathList>> folders =
-        folders_.ListedNames();
-    std::erase_if(folders,
-                  [this](const auto& folder) { return unfollowed_.contains(folder.first); });
-    if (folders.empty())
-      return;
-    std::unordered_map<platform::ItemIdentity, std::size_t, platform::ItemIdentityHash> byIdentity;
-    for (std::size_t i = 0; i < folders.size(); ++i)
-      byIdentity.emplace(folders[i].first, i);
-    const FileList& rows = workspace_.fileList;
-    std::size_t last = 0;  // rows mostly come folder by folder
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (rowOutcome_[i] != Outcome::kMoved)
-        continue;
-      const FileList::ConstRow row = rows[i];
-      if (!(folders[last].first == row.folder())) {
-        const auto found = byIdentity.find(row.folder());
-        if (found == byIdentity.end())
-          continue;
-        last = found->second;
-      }
-      folders[last].second.push_back(row.title());
+    std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders;
+    for (auto& [identity, known] : known_) {
+      if (!unfollowed_.contains(identity))
+        folders.emplace_back(identity, std::move(known));
     }
     workspace_.folderNames.Adopt(std::move(folders));
+  }
+
+  // The item of `step` is under its old name again, having left its new one if
+  // `moved`.
+  void Learn(const Pending& pending, const RecordedStep& step, bool moved) {
+    if (!pending.followed)
+      return;
+    const platform::ItemIdentity& folder = record_.FolderIdentity(step);
+    if (lastKnown_ == nullptr || !(lastKnownFolder_ == folder)) {
+      lastKnownFolder_ = folder;
+      lastKnown_ = &known_[folder];
+    }
+    if (moved)
+      lastKnown_->Freed(record_.To(step));
+    lastKnown_->Taken(record_.From(step));
   }
 
   // Written in batches: after a kill, what the journal misses is found again by
@@ -579,6 +582,10 @@ class UndoRun {
   // Folders where this run changed what its reading cannot follow: a killed run's
   // leftovers, a failed rename, an item from another folder.
   std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> unfollowed_;
+  // What the renames here tell of the names in each folder (`Learn`).
+  std::unordered_map<platform::ItemIdentity, KnownNames, platform::ItemIdentityHash> known_;
+  platform::ItemIdentity lastKnownFolder_;
+  KnownNames* lastKnown_ = nullptr;
   std::size_t left_ = 0;  // steps not yet written down, the oldest ones
   std::array<Batch, 2> batches_;
   std::size_t current_ = 0;
@@ -592,13 +599,14 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
   std::optional<ApplyRecord>& last = workspace.lastApply;
   FolderCache folders;
   if (last && last->steps.empty() && !last->journalPath.empty()) {
-    // The folder of the first row the Apply renamed is read while its journal is.
+    // The folder of the first row the Apply renamed is opened, and where its items
+    // cannot be looked at one by one read, while the journal is read.
     const FileList& rows = workspace.fileList;
     const auto first = std::find_if(rows.begin(), rows.end(), [](FileList::ConstRow row) {
       return row.status() == RowStatus::kSuccess;
     });
     if (first != rows.end())
-      folders.ReadAhead((*first).folder(), std::string((*first).folderPath()));
+      folders.ReadAhead((*first).folder(), std::string((*first).folderPath()), true);
     if (std::optional<ApplyRecord> read = ReadJournal(last->journalPath))
       last = std::move(read);
   }

@@ -1,7 +1,5 @@
 #include "core/folder_names.h"
 
-#include <memory>
-
 #include "core/start_aside.h"
 
 namespace tamsor {
@@ -23,10 +21,21 @@ void FolderNames::Refresh(Folder& folder, const platform::ItemIdentity& identity
   if (changed.known() && changed == folder.changed)
     return;
   folder.names.Clear();
+  folder.whole = true;
+  folder.free.clear();
   folder.changed = changed;
   if (changed.known()) {
     platform::ReadFolderNames(path, identity,
                               [&folder](std::string_view name) { folder.names.Add(name); });
+  }
+}
+
+void KnownNames::Set(std::string_view name, bool free) {
+  const std::uint32_t index = names_.Add(name);
+  if (index == free_.size()) {
+    free_.push_back(free);
+  } else {
+    free_[index] = free;
   }
 }
 
@@ -41,32 +50,31 @@ void FolderNames::ReadAhead(const platform::ItemIdentity& identity, const std::s
   StartAside(reader_, [&folder, identity, path] { Refresh(folder, identity, path); });
 }
 
-void FolderNames::Adopt(
-    std::vector<std::pair<platform::ItemIdentity, platform::PathList>> folders) {
+void FolderNames::Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders) {
   Settle();
-  // Shared, so that the thread's copy of the work is not a copy of every name.
-  auto work = std::make_shared<std::vector<std::pair<Folder*, platform::PathList>>>();
-  for (auto& [identity, names] : folders) {
+  for (auto& [identity, known] : folders) {
     Folder& folder = folders_[identity];
     folder.round = round_ + 1;
     // Unknown: the round after this one reads the folder again.
     folder.changed = {};
-    work->emplace_back(&folder, std::move(names));
+    folder.names = std::move(known.names_);
+    folder.free = std::move(known.free_);
+    folder.whole = false;
   }
-  StartAside(reader_, [work] {
-    for (const auto& [folder, names] : *work) {
-      folder->names.Clear();
-      for (std::size_t i = 0; i < names.size(); ++i)
-        folder->names.Add(names[i]);
-    }
-  });
 }
 
 bool FolderNames::Contains(const platform::ItemIdentity& identity, const std::string& path,
                            std::string_view name) {
   if (!identity.known())
     return false;
-  const Folder& folder = Current(identity, path);
+  Folder& folder = Current(identity, path);
+  if (const std::uint32_t found = folder.names.Find(name); found != NameTable::kNotFound)
+    return folder.whole || !folder.free[found];
+  if (folder.whole)
+    return false;
+  // A name that the run which handed the folder over did not rename: only a reading
+  // knows it.
+  Refresh(folder, identity, path);
   return folder.names.Find(name) != NameTable::kNotFound;
 }
 

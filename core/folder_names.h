@@ -14,6 +14,22 @@
 
 namespace tamsor {
 
+// What a run that has just renamed in a folder knows of the names there: a name it
+// renamed an item away from is free, a name it renamed one to is taken, the later
+// rename deciding. Of any other name it knows nothing.
+class KnownNames {
+ public:
+  void Freed(std::string_view name) { Set(name, true); }
+  void Taken(std::string_view name) { Set(name, false); }
+
+ private:
+  friend class FolderNames;
+  void Set(std::string_view name, bool free);
+
+  NameTable names_;
+  std::vector<bool> free_;  // by the name's index
+};
+
 // The names in folders, read once and kept, so that checking a million new names
 // against the disk costs a lookup each and not a system call each. Each round of
 // checks looks at a folder's change time once and reads the folder again only when it
@@ -34,10 +50,10 @@ class FolderNames {
   // Looks at the folder for this round on another thread, while the caller does other
   // work first; the next lookup waits for it.
   void ReadAhead(const platform::ItemIdentity& identity, const std::string& path);
-  // The names of folders as a run that has just renamed in them knows them (what it
-  // read there, with its own renames), for the next round instead of a reading; the
-  // round after looks at the folders again. Taken in on another thread.
-  void Adopt(std::vector<std::pair<platform::ItemIdentity, platform::PathList>> folders);
+  // What a run that has just renamed in folders knows of their names, for the next
+  // round: a lookup of a name it renamed is answered from it, of any other name by
+  // reading the folder. The round after looks at the folders again.
+  void Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders);
   void Forget() {
     Settle();
     folders_.clear();
@@ -53,6 +69,10 @@ class FolderNames {
     std::uint64_t round = 0;
     platform::ChangeTime changed;
     NameTable names;
+    // False where a run handed over what it knew: `names` are only the names it
+    // renamed, and those it left free are marked so.
+    bool whole = true;
+    std::vector<bool> free;
   };
   Folder& Current(const platform::ItemIdentity& identity, const std::string& path);
   static void Refresh(Folder& folder, const platform::ItemIdentity& identity,
