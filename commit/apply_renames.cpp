@@ -49,6 +49,12 @@ class ApplyRun {
     RefusalNotes notes(rows_);
     for (const Refusal& refusal : plan.refusals)
       Finish(refusal.row, RowStatus::kFail, notes.For(refusal));
+    if (!keepSteps_) {
+      // Room for the copy up to its limit: only what is filled is ever touched, and it
+      // is never moved on the way.
+      record_.steps.reserve(std::min(plan.steps.size(), kMostCopied / sizeof(RecordedStep)));
+      record_.names.reserve(kMostCopied);
+    }
     TakeAll(plan.steps);
     // Everything else wanted no new name.
     for (std::uint32_t i = 0; i < rows_.size(); ++i) {
@@ -61,9 +67,21 @@ class ApplyRun {
     return counts_;
   }
 
-  // What Undo needs: with a journal it reads the steps back from there; without one
-  // they are in the record.
-  ApplyRecord TakeRecord() { return std::move(record_); }
+  // What Undo needs: the steps, or with a journal, where to read them back from when
+  // the record holds no copy of them (an Apply too large to keep one) or the journal
+  // has changed since.
+  ApplyRecord TakeRecord() {
+    if (!keepSteps_ && keepingCopy_) {
+      const std::optional<std::uint64_t> size = JournalSize(record_.journalPath);
+      record_.copied = size.has_value();
+      record_.journalSize = size.value_or(0);
+    }
+    if (!keepSteps_ && !record_.copied) {
+      record_.steps = {};
+      record_.names = {};
+    }
+    return std::move(record_);
+  }
 
  private:
   // What the disk said of a step: its checks, then its rename.
@@ -123,8 +141,11 @@ class ApplyRun {
           journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
           FinishRow(batch, pending);
         }
-        if (keepSteps_)
+        if (keepSteps_) {
           KeepBatch(batch);
+        } else {
+          KeepCopy(batch);
+        }
         if (next >= steps.size())
           break;
         next = WriteDownBatch(steps, next);
@@ -135,8 +156,8 @@ class ApplyRun {
         FinishUnfinished(unfinished);  // its checks must see what that batch renamed away
         CheckAhead(batch);
       }
-      // Its steps are in the journal already: the worker starts at once, and what is
-      // left to write and check is done while it renames.
+      // Its steps are in the journal already: the worker takes it up the moment the
+      // batch before is renamed, and what is left to write and check is done meanwhile.
       worker_.Start([this, &batch] {
         for (Pending& pending : batch.pending) {
           if (pending.outcome == Outcome::kChecked)
@@ -144,49 +165,52 @@ class ApplyRun {
         }
       });
       if (unfinished != nullptr) {
+        worker_.WaitOldest();
         WriteResults(*unfinished);
         FlushWhileRenaming(true);
         FinishRows(*std::exchange(unfinished, nullptr));
       }
-      const bool more = next < steps.size();
-      if (more) {
-        {
-          const std::lock_guard<std::mutex> lock(journalLock_);
-          next = WriteDownBatch(steps, next);
-        }
-        // Opening more folders than the cache holds would close those being renamed in;
-        // a name that may spell one being renamed is checked once that is done.
-        if (Current().plain && Current().folders <= folders_.roomToOpen() &&
-            !ShareAny(batch.names, Current().names)) {
-          CheckAhead(Current());
-        }
-        FlushWhileRenaming(false);
-      }
-      worker_.Wait();
       unfinished = &batch;
-      if (!more)
+      if (next >= steps.size())
         break;
+      {
+        const std::lock_guard<std::mutex> lock(journalLock_);
+        next = WriteDownBatch(steps, next);
+      }
+      // Opening more folders than the cache holds would close those being renamed in;
+      // a name that may spell one being renamed is checked once that is done.
+      if (Current().plain && Current().folders <= folders_.roomToOpen() &&
+          !ShareAny(batch.names, Current().names)) {
+        CheckAhead(Current());
+      }
+      FlushWhileRenaming(false);
     }
+    // The run's last write (`Flush(true)`) follows: these results go with it.
     if (unfinished != nullptr) {
+      worker_.WaitOldest();
       WriteResults(*unfinished);
       FinishRows(*unfinished);
     }
   }
 
-  // The batch the worker renamed, while the worker is idle: its results are written and
-  // its rows finished before the current batch goes on.
+  // The batch handed to the worker last, once it is renamed: its results are written
+  // and its rows finished before the current batch goes on.
   void FinishUnfinished(Batch*& unfinished) {
     if (unfinished == nullptr)
       return;
+    worker_.WaitOldest();
     WriteResults(*unfinished);
     Flush();
     FinishRows(*std::exchange(unfinished, nullptr));
   }
 
   void WriteResults(const Batch& batch) {
-    const std::lock_guard<std::mutex> lock(journalLock_);
-    for (const Pending& pending : batch.pending)
-      journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
+    {
+      const std::lock_guard<std::mutex> lock(journalLock_);
+      for (const Pending& pending : batch.pending)
+        journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
+    }
+    KeepCopy(batch);
   }
 
   // A flush while the worker renames the current batch (the worker may write a claim
@@ -455,6 +479,19 @@ class ApplyRun {
       KeepBatch(Current());
   }
 
+  // With a journal, the steps whose outcomes it has are also kept in the record while
+  // they take little memory, so that an Undo in this run need not read them back.
+  void KeepCopy(const Batch& batch) {
+    if (keepSteps_ || !keepingCopy_)
+      return;
+    KeepBatch(batch);
+    if (record_.names.size() + record_.steps.size() * sizeof(RecordedStep) > kMostCopied) {
+      keepingCopy_ = false;
+      record_.steps = {};
+      record_.names = {};
+    }
+  }
+
   void KeepBatch(const Batch& batch) {
     for (std::size_t i = 0; i < batch.count; ++i) {
       const ApplyStep& step = batch.steps[i];
@@ -486,7 +523,10 @@ class ApplyRun {
   WindowHost& host_;
   ApplyRecord record_;
   JournalWriter journal_;
-  bool keepSteps_;  // the record holds the steps: there is no journal to hold them
+  bool keepSteps_;           // the record holds the steps: there is no journal to hold them
+  bool keepingCopy_ = true;  // and while a copy is small, with one
+  // About 400,000 renames' worth; an Undo of more reads them back from the journal.
+  static constexpr std::size_t kMostCopied = std::size_t{32} << 20;
   std::array<Batch, 2> batches_;
   std::size_t current_ = 0;
   std::size_t stepCount_ = 0;  // steps numbered so far, in every batch

@@ -393,6 +393,13 @@ void JournalWriter::Flush() {
   buffer_.clear();
 }
 
+std::optional<std::uint64_t> JournalSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)

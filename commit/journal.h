@@ -61,6 +61,9 @@ class JournalWriter {
   FolderNumbering folders_;
 };
 
+// The journal's size now; nothing when it cannot be looked at.
+std::optional<std::uint64_t> JournalSize(const std::string& path);
+
 // Reads one journal; nothing when it is not one.
 std::optional<ApplyRecord> ReadJournal(const std::string& path);
 // The newest journal in `folder`, if any.

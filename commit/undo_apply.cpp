@@ -517,7 +517,11 @@ class UndoRun {
     const platform::ItemIdentity& folder = record_.FolderIdentity(step);
     if (lastKnown_ == nullptr || !(lastKnownFolder_ == folder)) {
       lastKnownFolder_ = folder;
-      lastKnown_ = &known_[folder];
+      const auto [found, added] = known_.try_emplace(folder);
+      lastKnown_ = &found->second;
+      // Most Undos are of one folder: room for every name of every step.
+      if (added && known_.size() == 1)
+        lastKnown_->Reserve(2 * record_.steps.size(), record_.names.size());
     }
     if (moved)
       lastKnown_->Freed(record_.To(step));
@@ -598,6 +602,12 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
   WindowHost& host = workspace.host;
   std::optional<ApplyRecord>& last = workspace.lastApply;
   FolderCache folders;
+  if (last && last->copied && JournalSize(last->journalPath) != last->journalSize) {
+    // The journal, not this run's copy of it, says what is left to undo.
+    last->steps = {};
+    last->names = {};
+    last->copied = false;
+  }
   if (last && last->steps.empty() && !last->journalPath.empty()) {
     // The folder of the first row the Apply renamed is opened, and where its items
     // cannot be looked at one by one read, while the journal is read.

@@ -65,6 +65,11 @@ class FolderNumbering {
 // later one, and to roll back one that was killed before it ended.
 struct ApplyRecord {
   std::string journalPath;  // empty when no journal was written
+  // The steps are a copy of the journal's, kept by the Apply that wrote it while it had
+  // `journalSize` bytes: once it has grown (another run of the program undid the Apply,
+  // say), the journal is read instead.
+  bool copied = false;
+  std::uint64_t journalSize = 0;
   std::time_t begun = 0;
   long long processId = 0;  // names the temporary names the run may have left
   bool ended = false;       // false: the run was killed, or is still going

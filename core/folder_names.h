@@ -16,18 +16,27 @@ namespace tamsor {
 
 // What a run that has just renamed in a folder knows of the names there: a name it
 // renamed an item away from is free, a name it renamed one to is taken, the later
-// rename deciding. Of any other name it knows nothing.
+// rename deciding. Of any other name it knows nothing. Kept as it comes, in the order
+// of the renames: the lookups are made from it once the run is over.
 class KnownNames {
  public:
-  void Freed(std::string_view name) { Set(name, true); }
-  void Taken(std::string_view name) { Set(name, false); }
+  void Freed(std::string_view name) { Add(name, true); }
+  void Taken(std::string_view name) { Add(name, false); }
+  // Room for `names` names of `bytes` bytes in all.
+  void Reserve(std::size_t names, std::size_t bytes) {
+    names_.reserve(names, bytes);
+    free_.reserve(names);
+  }
 
  private:
   friend class FolderNames;
-  void Set(std::string_view name, bool free);
+  void Add(std::string_view name, bool free) {
+    names_.push_back(name);
+    free_.push_back(free);
+  }
 
-  NameTable names_;
-  std::vector<bool> free_;  // by the name's index
+  platform::PathList names_;
+  std::vector<bool> free_;
 };
 
 // The names in folders, read once and kept, so that checking a million new names
@@ -52,7 +61,8 @@ class FolderNames {
   void ReadAhead(const platform::ItemIdentity& identity, const std::string& path);
   // What a run that has just renamed in folders knows of their names, for the next
   // round: a lookup of a name it renamed is answered from it, of any other name by
-  // reading the folder. The round after looks at the folders again.
+  // reading the folder. Taken in on another thread; the round after looks at the
+  // folders again.
   void Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders);
   void Forget() {
     Settle();

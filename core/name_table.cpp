@@ -26,6 +26,16 @@ void NameTable::Clear() {
   slots_.clear();
 }
 
+void NameTable::Reserve(std::size_t names, std::size_t bytes) {
+  bytes_.reserve(bytes);
+  starts_.reserve(names + 1);
+  std::size_t slots = slots_.empty() ? 64 : slots_.size();
+  while (slots < names * 2)
+    slots *= 2;
+  while (slots_.size() < slots)
+    Grow();
+}
+
 std::uint64_t NameTable::Hash(std::string_view name) {
   return std::hash<std::string_view>()(name);
 }

@@ -18,6 +18,9 @@ class NameTable {
 
   void Clear();
   std::size_t size() const { return starts_.size() - 1; }
+  // Room for `names` names of `bytes` bytes in all, so that a table filled to a size
+  // known ahead is not made again on the way.
+  void Reserve(std::size_t names, std::size_t bytes);
 
   // The name's index: its place in the order of adding. A name added again keeps its
   // first index.

@@ -45,6 +45,8 @@ TEST(NameTable, AgreesWithAMapThroughGrowth) {
   NameTable table;
   std::unordered_map<std::string, std::uint32_t> expected;
   for (std::uint32_t i = 0; i < 50000; ++i) {
+    if (i == 20000)
+      table.Reserve(80000, 1 << 20);  // room made with names in the table
     const std::string name = "IMG_" + std::to_string(i * 7919U % 100003U) + ".jpg";
     const auto [it, added] = expected.emplace(name, static_cast<std::uint32_t>(expected.size()));
     ASSERT_EQ(table.Add(name), it->second) << name;

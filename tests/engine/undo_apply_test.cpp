@@ -185,6 +185,22 @@ TEST_F(UndoTest, UndoAfterARestartReadsTheJournal) {
   EXPECT_TRUE(LatestJournal(workspace.journalFolder)->undone);
 }
 
+// This run keeps what its Apply renamed for its own Undo; another run of the program
+// that has undone that Apply meanwhile has written so in the journal, which then counts.
+TEST_F(UndoTest, AnApplyUndoneByAnotherRunOfTheProgramIsNotUndoneAgain) {
+  PreviewAndApply(*this);
+  {
+    EngineFixture other;
+    other.workspace.journalFolder = workspace.journalFolder;
+    other.workspace.lastApply = LatestJournal(workspace.journalFolder);
+    other.Run(operation::kUndoApply);
+    ASSERT_EQ(Tree(dir.path()), before);
+  }
+  Run(operation::kUndoApply);
+  EXPECT_EQ(host.status, "Nothing to undo");
+  EXPECT_EQ(Tree(dir.path()), before);
+}
+
 TEST_F(UndoTest, AnOldNameTakenMeanwhileFailsThatRowAndTheRestGoOn) {
   PreviewAndApply(*this);
   dir.WriteFile("x", "a new file under an old name");
