@@ -52,7 +52,13 @@ void MarkClashes(Workspace& workspace) {
   RefusalNotes notes(rows);
   auto refusal = plan.refusals.begin();
   std::string folder;
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + kAhead < rows.size()) {
+      const FileList::ConstRow ahead = rows[i + kAhead];
+      if (ahead.hasNewName())
+        names.Prefetch(ahead.folder(), ahead.newName());
+    }
     const FileList::Row row = rows[i];
     if (row.status() == RowStatus::kFail)
       continue;

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "commit/journal.h"
 #include "commit/rename_support.h"
 #include "commit/step_worker.h"
+#include "core/start_aside.h"
 #include "core/workspace.h"
 
 namespace tamsor {
@@ -132,7 +135,7 @@ class RowsByItem {
       at = (at + 1) & mask;
     return slots_[at];
   }
-  std::vector<Slot> slots_;
+  platform::LargeVector<Slot> slots_;
 };
 
 class UndoRun {
@@ -146,6 +149,12 @@ class UndoRun {
         // Rows are found by their items, which keep their identity through every rename.
         rowOf_(workspace.fileList),
         rowOutcome_(workspace.fileList.size(), Outcome::kNone) {}
+  ~UndoRun() {
+    if (roomMaker_.joinable())
+      roomMaker_.join();
+  }
+  UndoRun(const UndoRun&) = delete;
+  UndoRun& operator=(const UndoRun&) = delete;
 
   ApplyCounts Run() {
     // Newest first. Steps whose outcome the journal knows go in batches, checked here
@@ -153,6 +162,7 @@ class UndoRun {
     // before and checks the next, which is handed over as soon as it is checked; a step
     // that a kill left unknown is taken here, alone.
     left_ = record_.steps.size();
+    MakeRoomAside();
     Batch* renaming = nullptr;  // handed to the worker, its rows not yet finished
     Batch* ahead = nullptr;     // the next batch, written down already
     for (;;) {
@@ -344,7 +354,7 @@ class UndoRun {
     batch.oldNames.clear();
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t skipped = 0;
-    while (left_ > 0 && batch.pending.size() < kBatch) {
+    while (left_ > 0 && batch.pending.size() < batchSize_) {
       const RecordedStep& step = record_.steps[left_ - 1];
       if (!step.ToUndo()) {
         ++skipped;
@@ -370,6 +380,7 @@ class UndoRun {
       lastFolder = &folder;
     }
     batch.skippedAfter = skipped;
+    batchSize_ = std::min(kBatch, 2 * batchSize_);
     return batch;
   }
 
@@ -501,12 +512,41 @@ class UndoRun {
   // killed run's leftovers were cleared, a rename failed, or an item came back from
   // another folder, nor where looks do not follow renames.
   void HandOverNames() {
+    RoomMade(true);
     std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders;
     for (auto& [identity, known] : known_) {
-      if (!unfollowed_.contains(identity))
+      if (!unfollowed_.contains(identity) && !known.empty())
         folders.emplace_back(identity, std::move(known));
     }
     workspace_.folderNames.Adopt(std::move(folders));
+  }
+
+  // Most Undos are of one folder, the newest step's: room for every name of every step
+  // is made there on another thread while the first batches are checked and renamed,
+  // since fresh memory can cost milliseconds a megabyte where huge pages are scarce.
+  void MakeRoomAside() {
+    if (record_.steps.empty())
+      return;
+    KnownNames& known = known_[record_.FolderIdentity(record_.steps.back())];
+    StartAside(roomMaker_,
+               [this, &known, names = 2 * record_.steps.size(), bytes = record_.names.size()] {
+                 known.Reserve(names, bytes);
+                 roomMade_.store(true, std::memory_order_release);
+               });
+  }
+
+  // Once the room is made, what was learnt meanwhile goes in, in its order; until then
+  // it waits, so that this thread never waits for the room.
+  bool RoomMade(bool wait) {
+    if (!roomMaker_.joinable())
+      return true;
+    if (!wait && !roomMade_.load(std::memory_order_acquire))
+      return false;
+    roomMaker_.join();
+    for (const auto& [step, moved] : unlearnt_)
+      Learnt(*step, moved);
+    unlearnt_ = {};
+    return true;
   }
 
   // The item of `step` is under its old name again, having left its new one if
@@ -514,14 +554,18 @@ class UndoRun {
   void Learn(const Pending& pending, const RecordedStep& step, bool moved) {
     if (!pending.followed)
       return;
+    if (RoomMade(false)) {
+      Learnt(step, moved);
+    } else {
+      unlearnt_.emplace_back(&step, moved);
+    }
+  }
+
+  void Learnt(const RecordedStep& step, bool moved) {
     const platform::ItemIdentity& folder = record_.FolderIdentity(step);
     if (lastKnown_ == nullptr || !(lastKnownFolder_ == folder)) {
       lastKnownFolder_ = folder;
-      const auto [found, added] = known_.try_emplace(folder);
-      lastKnown_ = &found->second;
-      // Most Undos are of one folder: room for every name of every step.
-      if (added && known_.size() == 1)
-        lastKnown_->Reserve(2 * record_.steps.size(), record_.names.size());
+      lastKnown_ = &known_[folder];
     }
     if (moved)
       lastKnown_->Freed(record_.To(step));
@@ -577,6 +621,9 @@ class UndoRun {
   static constexpr std::size_t kJournalBatch = 256;
   // Steps renamed back on the worker at a time.
   static constexpr std::size_t kBatch = 1024;
+  // The first batches are smaller, so that the worker starts after a few checks and
+  // not a thousand.
+  std::size_t batchSize_ = 64;
   std::size_t unwritten_ = 0;
   RowsByItem rowOf_;
   // What became of each row's item (by its first row); items without a row, below.
@@ -590,6 +637,9 @@ class UndoRun {
   std::unordered_map<platform::ItemIdentity, KnownNames, platform::ItemIdentityHash> known_;
   platform::ItemIdentity lastKnownFolder_;
   KnownNames* lastKnown_ = nullptr;
+  std::thread roomMaker_;  // joined before `known_` is touched here
+  std::atomic<bool> roomMade_{false};
+  std::vector<std::pair<const RecordedStep*, bool>> unlearnt_;
   std::size_t left_ = 0;  // steps not yet written down, the oldest ones
   std::array<Batch, 2> batches_;
   std::size_t current_ = 0;

@@ -261,13 +261,24 @@ void FileList::ReplacePathStart(std::size_t i, std::size_t length, std::string_v
 
 void FileList::SetPath(std::size_t i, std::string_view path, std::size_t titleLength) {
   pathBytesUsed_ -= pathLength_[i];
-  pathStart_[i] = AppendBytes(pathBytes_, path);
+  // A path no longer than the one it replaces takes its place (each row's path has
+  // bytes of its own): Undo, giving rows back the shorter names they had before a tail
+  // was added, then writes nothing new and the block neither grows nor is rewritten.
+  // It is rewritten only when it grows, as a block of new names is.
+  const bool inPlace = path.size() <= pathLength_[i];
+  if (inPlace) {
+    // memmove: the path may be a part of the very bytes it replaces.
+    if (!path.empty())
+      std::memmove(pathBytes_.data() + pathStart_[i], path.data(), path.size());
+  } else {
+    pathStart_[i] = AppendBytes(pathBytes_, path);
+  }
   pathLength_[i] = static_cast<std::uint32_t>(path.size());
   titleLength_[i] = static_cast<std::uint32_t>(titleLength);
   pathBytesUsed_ += path.size();
   // The new name stays what it was, whatever the title is now.
   SetNewName(i, scratchName_);
-  if (MostlyDead(pathBytes_, pathBytesUsed_))
+  if (!inPlace && MostlyDead(pathBytes_, pathBytesUsed_))
     CompactPaths();
 }
 

@@ -1,7 +1,5 @@
 #include "core/folder_names.h"
 
-#include <memory>
-
 #include "core/start_aside.h"
 
 namespace tamsor {
@@ -9,7 +7,11 @@ namespace tamsor {
 FolderNames::Folder& FolderNames::Current(const platform::ItemIdentity& identity,
                                           const std::string& path) {
   Settle();
+  if (last_ != nullptr && lastIdentity_ == identity && last_->round == round_)
+    return *last_;
   Folder& folder = folders_[identity];
+  last_ = &folder;
+  lastIdentity_ = identity;
   if (folder.round == round_)
     return folder;
   folder.round = round_;
@@ -32,6 +34,15 @@ void FolderNames::Refresh(Folder& folder, const platform::ItemIdentity& identity
   }
 }
 
+void KnownNames::Set(std::string_view name, bool free) {
+  const std::uint32_t index = names_.Add(name);
+  if (index == free_.size()) {
+    free_.push_back(free);
+  } else {
+    free_[index] = free;
+  }
+}
+
 void FolderNames::ReadAhead(const platform::ItemIdentity& identity, const std::string& path) {
   if (!identity.known())
     return;
@@ -45,33 +56,15 @@ void FolderNames::ReadAhead(const platform::ItemIdentity& identity, const std::s
 
 void FolderNames::Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders) {
   Settle();
-  // Shared, so that the thread's copy of the work is not a copy of every name.
-  auto work = std::make_shared<std::vector<std::pair<Folder*, KnownNames>>>();
   for (auto& [identity, known] : folders) {
     Folder& folder = folders_[identity];
     folder.round = round_ + 1;
     // Unknown: the round after this one reads the folder again.
     folder.changed = {};
-    work->emplace_back(&folder, std::move(known));
+    folder.names = std::move(known.names_);
+    folder.free = std::move(known.free_);
+    folder.whole = false;
   }
-  StartAside(reader_, [work] {
-    for (const auto& [folder, known] : *work) {
-      const platform::PathList& names = known.names_;
-      folder->names.Clear();
-      folder->names.Reserve(names.size(), names.byteCount());
-      folder->free.clear();
-      folder->free.reserve(names.size());
-      folder->whole = false;
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::uint32_t index = folder->names.Add(names[i]);
-        if (index == folder->free.size()) {
-          folder->free.push_back(known.free_[i]);
-        } else {
-          folder->free[index] = known.free_[i];
-        }
-      }
-    }
-  });
 }
 
 bool FolderNames::Contains(const platform::ItemIdentity& identity, const std::string& path,

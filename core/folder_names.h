@@ -10,33 +10,30 @@
 
 #include "core/name_table.h"
 #include "platform/item_identity.h"
-#include "platform/path_list.h"
 
 namespace tamsor {
 
 // What a run that has just renamed in a folder knows of the names there: a name it
 // renamed an item away from is free, a name it renamed one to is taken, the later
-// rename deciding. Of any other name it knows nothing. Kept as it comes, in the order
-// of the renames: the lookups are made from it once the run is over.
+// rename deciding. Of any other name it knows nothing. Filled as the run goes, between
+// its renames, so that the check after it finds the table made.
 class KnownNames {
  public:
-  void Freed(std::string_view name) { Add(name, true); }
-  void Taken(std::string_view name) { Add(name, false); }
+  void Freed(std::string_view name) { Set(name, true); }
+  void Taken(std::string_view name) { Set(name, false); }
+  bool empty() const { return names_.size() == 0; }
   // Room for `names` names of `bytes` bytes in all.
   void Reserve(std::size_t names, std::size_t bytes) {
-    names_.reserve(names, bytes);
+    names_.Reserve(names, bytes);
     free_.reserve(names);
   }
 
  private:
   friend class FolderNames;
-  void Add(std::string_view name, bool free) {
-    names_.push_back(name);
-    free_.push_back(free);
-  }
+  void Set(std::string_view name, bool free);
 
-  platform::PathList names_;
-  std::vector<bool> free_;
+  NameTable names_;
+  std::vector<bool> free_;  // by the name's index
 };
 
 // The names in folders, read once and kept, so that checking a million new names
@@ -56,16 +53,23 @@ class FolderNames {
   // cannot be read, or is not that folder any more, holds nothing.
   bool Contains(const platform::ItemIdentity& identity, const std::string& path,
                 std::string_view name);
+  // Called some lookups ahead of Contains, for a folder looked at already this round.
+  void Prefetch(const platform::ItemIdentity& identity, std::string_view name) const {
+    if (last_ != nullptr && lastIdentity_ == identity && last_->round == round_ &&
+        !reader_.joinable()) {
+      last_->names.Prefetch(name);
+    }
+  }
   // Looks at the folder for this round on another thread, while the caller does other
   // work first; the next lookup waits for it.
   void ReadAhead(const platform::ItemIdentity& identity, const std::string& path);
   // What a run that has just renamed in folders knows of their names, for the next
   // round: a lookup of a name it renamed is answered from it, of any other name by
-  // reading the folder. Taken in on another thread; the round after looks at the
-  // folders again.
+  // reading the folder. The round after looks at the folders again.
   void Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders);
   void Forget() {
     Settle();
+    last_ = nullptr;
     folders_.clear();
   }
   // Waits for a look started by ReadAhead.
@@ -92,6 +96,9 @@ class FolderNames {
   // Every lookup and look waits for the thread before it touches a folder's names; a
   // folder's round is set before the thread starts.
   std::unordered_map<platform::ItemIdentity, Folder, platform::ItemIdentityHash> folders_;
+  // The folder of the last lookup: rows mostly come folder by folder.
+  Folder* last_ = nullptr;
+  platform::ItemIdentity lastIdentity_;
   std::thread reader_;
 };
 

@@ -11,13 +11,6 @@ std::uint64_t SlotWord(std::uint64_t hash, std::uint32_t index) {
   return (hash & kTagBits) | (static_cast<std::uint64_t>(index) + 1);
 }
 
-// A name's first slot comes from the same upper half of its hash that the slot keeps,
-// so that growing the table needs no name hashed again. The table never reaches 2^32
-// slots, since indexes are 32 bits.
-std::size_t FirstSlot(std::uint64_t word, std::size_t mask) {
-  return static_cast<std::size_t>(word >> 32) & mask;
-}
-
 }  // namespace
 
 void NameTable::Clear() {
@@ -32,6 +25,10 @@ void NameTable::Reserve(std::size_t names, std::size_t bytes) {
   std::size_t slots = slots_.empty() ? 64 : slots_.size();
   while (slots < names * 2)
     slots *= 2;
+  if (size() == 0) {
+    slots_.assign(slots, 0);  // nothing to move over
+    return;
+  }
   while (slots_.size() < slots)
     Grow();
 }
@@ -57,7 +54,7 @@ std::size_t NameTable::SlotOf(std::string_view name, std::uint64_t hash) const {
 }
 
 void NameTable::Grow() {
-  std::vector<std::uint64_t> old = std::move(slots_);
+  platform::LargeVector<std::uint64_t> old = std::move(slots_);
   slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
   const std::size_t mask = slots_.size() - 1;
   for (const std::uint64_t word : old) {
