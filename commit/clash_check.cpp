@@ -54,7 +54,7 @@ void MarkClashes(Workspace& workspace) {
   std::string folder;
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i + kAhead < rows.size()) {
+    if (i + kAhead < rows.size() && names.LookedAtAny()) {
       const FileList::ConstRow ahead = rows[i + kAhead];
       if (ahead.hasNewName())
         names.Prefetch(ahead.folder(), ahead.newName());

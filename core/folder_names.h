@@ -53,6 +53,8 @@ class FolderNames {
   // cannot be read, or is not that folder any more, holds nothing.
   bool Contains(const platform::ItemIdentity& identity, const std::string& path,
                 std::string_view name);
+  // Whether a folder was looked at this round: only then is a Prefetch worth its cost.
+  bool LookedAtAny() const { return last_ != nullptr && last_->round == round_; }
   // Called some lookups ahead of Contains, for a folder looked at already this round.
   void Prefetch(const platform::ItemIdentity& identity, std::string_view name) const {
     if (last_ != nullptr && lastIdentity_ == identity && last_->round == round_ &&
