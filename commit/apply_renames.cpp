@@ -251,7 +251,7 @@ class ApplyRun {
     batch.names.clear();
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t next = first;
-    while (next < steps.size() && batch.pending.size() < batchSize_) {
+    while (next < steps.size() && batch.pending.size() < batchSize_.now()) {
       const RenameStep& step = steps[next];
       if (done_[step.row]) {
         ++next;
@@ -275,7 +275,7 @@ class ApplyRun {
       if (isFolder)
         break;
     }
-    batchSize_ = std::min(kJournalBatch, 2 * batchSize_);
+    batchSize_.Grow();
     return next;
   }
 
@@ -529,9 +529,7 @@ class ApplyRun {
   // About 400,000 renames' worth; an Undo of more reads them back from the journal.
   static constexpr std::size_t kMostCopied = std::size_t{32} << 20;
   std::array<Batch, 2> batches_;
-  // The first batches are smaller, so that the worker starts after a few checks and
-  // not a thousand.
-  std::size_t batchSize_ = 64;
+  BatchSize batchSize_{kJournalBatch};
   std::size_t current_ = 0;
   std::size_t stepCount_ = 0;  // steps numbered so far, in every batch
   FolderCache folders_;

@@ -354,7 +354,7 @@ class UndoRun {
     batch.oldNames.clear();
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t skipped = 0;
-    while (left_ > 0 && batch.pending.size() < batchSize_) {
+    while (left_ > 0 && batch.pending.size() < batchSize_.now()) {
       const RecordedStep& step = record_.steps[left_ - 1];
       if (!step.ToUndo()) {
         ++skipped;
@@ -380,7 +380,7 @@ class UndoRun {
       lastFolder = &folder;
     }
     batch.skippedAfter = skipped;
-    batchSize_ = std::min(kBatch, 2 * batchSize_);
+    batchSize_.Grow();
     return batch;
   }
 
@@ -621,9 +621,7 @@ class UndoRun {
   static constexpr std::size_t kJournalBatch = 256;
   // Steps renamed back on the worker at a time.
   static constexpr std::size_t kBatch = 1024;
-  // The first batches are smaller, so that the worker starts after a few checks and
-  // not a thousand.
-  std::size_t batchSize_ = 64;
+  BatchSize batchSize_{kBatch};
   std::size_t unwritten_ = 0;
   RowsByItem rowOf_;
   // What became of each row's item (by its first row); items without a row, below.

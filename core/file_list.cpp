@@ -262,12 +262,10 @@ void FileList::ReplacePathStart(std::size_t i, std::size_t length, std::string_v
 void FileList::SetPath(std::size_t i, std::string_view path, std::size_t titleLength) {
   pathBytesUsed_ -= pathLength_[i];
   // A path no longer than the one it replaces takes its place (each row's path has
-  // bytes of its own): Undo, giving rows back the shorter names they had before a tail
-  // was added, then writes nothing new and the block neither grows nor is rewritten.
-  // It is rewritten only when it grows, as a block of new names is.
+  // bytes of its own), as a new name does: giving rows back shorter names (Undo) writes
+  // nothing new, and the block is compacted only when it grows.
   const bool inPlace = path.size() <= pathLength_[i];
   if (inPlace) {
-    // memmove: the path may be a part of the very bytes it replaces.
     if (!path.empty())
       std::memmove(pathBytes_.data() + pathStart_[i], path.data(), path.size());
   } else {

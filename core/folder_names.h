@@ -57,10 +57,8 @@ class FolderNames {
   bool LookedAtAny() const { return last_ != nullptr && last_->round == round_; }
   // Called some lookups ahead of Contains, for a folder looked at already this round.
   void Prefetch(const platform::ItemIdentity& identity, std::string_view name) const {
-    if (last_ != nullptr && lastIdentity_ == identity && last_->round == round_ &&
-        !reader_.joinable()) {
+    if (LookedAtAny() && lastIdentity_ == identity && !reader_.joinable())
       last_->names.Prefetch(name);
-    }
   }
   // Looks at the folder for this round on another thread, while the caller does other
   // work first; the next lookup waits for it.
