@@ -139,11 +139,6 @@ void AddTextDialog::RetranslateUi() {
   dateSourceCombo->setToolTip(tr("추가할 날짜를 어디에서 가져올지 고릅니다."));
   dateSourceCombo->setAccessibleDescription(dateSourceCombo->toolTip());
   NameAfterLabel(*addedTextEdit, *addedTextLabel);
-  // A hidden child's new caption does not reach the layouts' kept sizes (the recall box
-  // is hidden while the date's source shows, and keeps its place): they are dropped, so
-  // that the size below is the new language's and no caption is cut.
-  frame->layout()->invalidate();
-  layout()->invalidate();
   FixSizeForCaptions(*this, 392, 137);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/design_pixels.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -27,6 +28,14 @@ void PaintCaptionBlue(QWidget& widget) {
 }
 
 void FixSizeForCaptions(QWidget& dialog, int designWidth, int designHeight) {
+  // A new caption reaches the layout it is in, but the size that the layout's widget
+  // gave its own parent's layout is kept until that widget is laid out again, which in
+  // a hidden dialog waits for the next showing: each such widget is told now that its
+  // size may have changed, so that the size below is the current language's.
+  for (const QLayout* layout : dialog.findChildren<QLayout*>()) {
+    if (QWidget* owner = layout->parentWidget(); owner != nullptr && owner != &dialog)
+      owner->updateGeometry();
+  }
   const DesignPixels px(dialog);
   dialog.setFixedSize(dialog.sizeHint().expandedTo(QSize(px(designWidth), px(designHeight))));
 }
