@@ -43,7 +43,7 @@ tamsor::Workspace& Window() {
 
 void OpenWindows() {
   openWindow = tamsor::app::MakeWindows();
-  openWindow->askQuestion = [](const QString&) { return true; };
+  openWindow->askQuestion = [](const QString&, tamsor::ui::DefaultAnswer) { return true; };
   openWindow->show();
   QCoreApplication::processEvents();
 }

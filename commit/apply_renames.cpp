@@ -11,6 +11,7 @@
 
 #include "commit/apply_plan.h"
 #include "commit/journal.h"
+#include "commit/journal_reader.h"
 #include "commit/rename_support.h"
 #include "commit/step_worker.h"
 #include "core/workspace.h"
@@ -27,8 +28,7 @@ class ApplyRun {
   explicit ApplyRun(Workspace& workspace)
       : rows_(workspace.fileList),
         host_(workspace.host),
-        journal_(workspace.journalFolder, record_),
-        keepSteps_(!journal_.isOpen()),
+        journalFolder_(workspace.journalFolder),
         contents_(workspace.fileList) {
     // A batch holds its written steps and the put-backs of its failed cycles, so its
     // steps never move while it is taken.
@@ -45,6 +45,10 @@ class ApplyRun {
       folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()),
                          /*forLooks=*/true);
     const ApplyPlan plan = PlanRenames(rows_);
+    // A journal only for an Apply that has something to rename.
+    if (!plan.steps.empty())
+      journal_.Open(journalFolder_, record_);
+    keepSteps_ = !journal_.isOpen();
     done_.assign(rows_.size(), false);
     RefusalNotes notes(rows_);
     for (const Refusal& refusal : plan.refusals)
@@ -64,8 +68,16 @@ class ApplyRun {
     journal_.Line("end");
     Flush(true);
     record_.ended = true;
+    counts_.recordFailed = journal_.failed();
+    if (counts_.recordFailed)
+      EmptyLostJournal(record_);  // every step is in the record (KeepFromNowOn)
     return counts_;
   }
+
+  // Whether any rename took effect: an Apply that changed nothing on disk leaves no
+  // journal and takes the place of no earlier Apply.
+  bool RenamedAny() const { return renamedAny_; }
+  void ForgetJournal() { RemoveJournal(record_); }
 
   // What Undo needs: the steps, or with a journal, where to read them back from when
   // the record holds no copy of them (an Apply too large to keep one) or the journal
@@ -138,7 +150,7 @@ class ApplyRun {
           // A batch checked ahead is not checked again: a check uses up its reading.
           if (batch.checked ? pending.outcome == Outcome::kChecked : CheckStep(batch, pending))
             RenameChecked(batch, pending);
-          journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
+          WriteResult(batch.first + pending.step, batch.steps[pending.step].result);
           FinishRow(batch, pending);
         }
         if (keepSteps_) {
@@ -208,7 +220,7 @@ class ApplyRun {
     {
       const std::lock_guard<std::mutex> lock(journalLock_);
       for (const Pending& pending : batch.pending)
-        journal_.Result(batch.first + pending.step, batch.steps[pending.step].result);
+        WriteResult(batch.first + pending.step, batch.steps[pending.step].result);
     }
     KeepCopy(batch);
   }
@@ -425,7 +437,7 @@ class ApplyRun {
     back.result = folder != nullptr
                       ? platform::RenameNoReplaceAt(folder->fd(), back.from, folder->fd(), back.to)
                       : error;
-    journal_.Result(Current().first + index, back.result);
+    WriteResult(Current().first + index, back.result);
     if (back.result == 0) {
       if (row.isFolder())
         contents_.FolderMoved(back.folder + back.from, back.folder + back.to);
@@ -451,6 +463,11 @@ class ApplyRun {
     ApplyRun& run_;
     std::size_t step_;
   };
+
+  void WriteResult(std::size_t index, int result) {
+    journal_.Result(index, result);
+    renamedAny_ = renamedAny_ || result == 0;
+  }
 
   // `batchTaken`: the current batch's steps are all taken (the run's last write).
   void Flush(bool batchTaken = false) {
@@ -523,8 +540,10 @@ class ApplyRun {
   FileList& rows_;
   WindowHost& host_;
   ApplyRecord record_;
+  const std::string& journalFolder_;
   JournalWriter journal_;
-  bool keepSteps_;           // the record holds the steps: there is no journal to hold them
+  bool keepSteps_ = true;  // the record holds the steps: there is no journal to hold them
+  bool renamedAny_ = false;
   bool keepingCopy_ = true;  // and while a copy is small, with one
   // About 400,000 renames' worth; an Undo of more reads them back from the journal.
   static constexpr std::size_t kMostCopied = std::size_t{32} << 20;
@@ -545,7 +564,8 @@ class ApplyRun {
 
 std::string ResultLine(const ApplyCounts& counts) {
   return "Result - Success : " + std::to_string(counts.success) +
-         ", Fail : " + std::to_string(counts.fail) + ", Skip : " + std::to_string(counts.skip);
+         ", Fail : " + std::to_string(counts.fail) + ", Skip : " + std::to_string(counts.skip) +
+         (counts.recordFailed ? " - undo record failed" : "");
 }
 
 OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*/) {
@@ -554,8 +574,12 @@ OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*
   host.SetStatusText("Renaming...Please wait", true);
   ApplyRun run(workspace);
   const ApplyCounts counts = run.Run();
-  workspace.lastApply = run.TakeRecord();
-  workspace.lastApply->itemsRenamed = static_cast<std::size_t>(counts.success);
+  if (run.RenamedAny()) {
+    workspace.lastApply = run.TakeRecord();
+    workspace.lastApply->itemsRenamed = static_cast<std::size_t>(counts.success);
+  } else {
+    run.ForgetJournal();
+  }
   host.RepaintList();
   host.SetStatusText(ResultLine(counts), false);
   return OperationEnd::kFinished;

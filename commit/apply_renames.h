@@ -13,6 +13,8 @@ struct ApplyCounts {
   long long success = 0;
   long long fail = 0;
   long long skip = 0;
+  // The Apply wanted a journal and could not write it, or not to its end.
+  bool recordFailed = false;
 };
 std::string ResultLine(const ApplyCounts& counts);
 

@@ -28,21 +28,43 @@ namespace tamsor {
 std::string EscapeJournalField(std::string_view bytes);
 std::optional<std::string> UnescapeJournalField(std::string_view field);
 
+inline constexpr std::string_view kJournalHeader = "tamsor-renamer journal 2";
+// The first version wrote each step's folder in its step line; such journals are still
+// read.
+inline constexpr std::string_view kFirstJournalHeader = "tamsor-renamer journal 1";
+// Each journal is named apply-<UTC time>.<nanoseconds>-<process>.journal.
+inline constexpr std::string_view kJournalPrefix = "apply-";
+inline constexpr std::string_view kJournalSuffix = ".journal";
+
+constexpr bool NeedsJournalEscape(unsigned char byte) {
+  return byte <= 0x20 || byte == '%' || byte == 0x7F;
+}
+
 // The default folder: $XDG_STATE_HOME/tamsor-renamer, or ~/.local/state/tamsor-renamer.
 std::string DefaultJournalFolder();
 
+// Why no journal can be written in `folder` now (made if missing): the folder and the
+// system's error text; empty when one can. It writes a few bytes into a file that
+// nobody else sees and removes it, so that a full file system is found too.
+std::string JournalFolderProblem(const std::string& folder);
+
 class JournalWriter {
  public:
-  // Starts a new journal in `folder` (made if missing) for `record`, whose journal path
-  // and start it fills in. Not open when it cannot be written; the Apply goes on.
-  JournalWriter(const std::string& folder, ApplyRecord& record);
+  // Not open: Open starts a journal.
+  JournalWriter() = default;
   // Opens the journal of `record` again to add to it (Undo).
   explicit JournalWriter(ApplyRecord& record);
   ~JournalWriter();
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;
 
+  // Starts a new journal in `folder` (made if missing; empty: none is wanted) for
+  // `record`, whose journal path and start it fills in. False when it cannot be
+  // written; the Apply goes on.
+  bool Open(const std::string& folder, ApplyRecord& record);
   bool isOpen() const { return fd_ >= 0; }
+  // A journal was wanted and could not be started, or a write to it failed.
+  bool failed() const { return failed_; }
   // Records are kept until Flush, which writes them in one call; the Apply flushes the
   // steps it is about to take before it takes them.
   void Step(std::size_t index, const ApplyStep& step);
@@ -57,6 +79,7 @@ class JournalWriter {
   std::size_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity);
 
   int fd_ = -1;
+  bool failed_ = false;
   std::string buffer_;
   FolderNumbering folders_;
 };
@@ -64,9 +87,14 @@ class JournalWriter {
 // The journal's size now; nothing when it cannot be looked at.
 std::optional<std::uint64_t> JournalSize(const std::string& path);
 
-// Reads one journal; nothing when it is not one.
-std::optional<ApplyRecord> ReadJournal(const std::string& path);
-// The newest journal in `folder`, if any.
-std::optional<ApplyRecord> LatestJournal(const std::string& folder);
+// An Apply that renamed nothing leaves no journal: it is removed, and the record
+// names none.
+void RemoveJournal(ApplyRecord& record);
+// A journal that stopped being written part of the way through an Apply that then went
+// on to its end would say, after a restart, that the Apply did not finish. It is
+// emptied (which needs no room on a full file system) and stays the newest journal, so
+// that no older Apply is offered in its place; the record, which holds every step in
+// memory, names no journal from then on.
+void EmptyLostJournal(ApplyRecord& record);
 
 }  // namespace tamsor

@@ -18,6 +18,7 @@
 #include "commit/apply_plan.h"
 #include "commit/apply_renames.h"
 #include "commit/journal.h"
+#include "commit/journal_reader.h"
 #include "commit/rename_support.h"
 #include "commit/step_worker.h"
 #include "core/start_aside.h"
@@ -46,15 +47,18 @@ std::vector<std::string> TemporaryNamesOf(int folderFd, long long processId) {
   return names;
 }
 
+// A killed run's item is under its new name, or under a temporary name of the run's
+// own in `temporaries` (the folder's, listed once); nothing when it never moved.
 std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const std::string& to,
-                                    const platform::ItemIdentity& item, long long processId) {
+                                    const platform::ItemIdentity& item,
+                                    const std::vector<std::string>& temporaries) {
   const platform::ItemAt atNew = platform::LookAt(folderFd, to);
   const platform::ItemAt atOld = platform::LookAt(folderFd, from);
   if (atNew.identity == item && atNew.identity.known())
     return Found{to, atOld.identity == item};
   if (atOld.identity == item)
     return std::nullopt;  // never moved
-  for (const std::string& name : TemporaryNamesOf(folderFd, processId)) {
+  for (const std::string& name : temporaries) {
     if (platform::LookAt(folderFd, name).identity == item)
       return Found{name, false};
   }
@@ -76,19 +80,44 @@ void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun)
   }
 }
 
-// The temporary names of the killed run in one folder that hold no listed item: the
-// placeholders it made for them.
-void RemoveStrayTemporaries(int folderFd, long long processId, std::time_t begun,
-                            const platform::LargeVector<RecordedStep>& steps) {
-  for (const std::string& name : TemporaryNamesOf(folderFd, processId)) {
-    const platform::ItemIdentity here = platform::LookAt(folderFd, name).identity;
-    bool listed = false;
-    for (const RecordedStep& step : steps)
-      listed = listed || step.item == here;
-    if (!listed)
-      RemovePlaceholder(folderFd, name, begun);
+// The temporary names of a killed run, folder by folder: each folder is listed once,
+// when the first step in it whose outcome the kill left unknown is undone, and the
+// names that hold no listed item (the placeholders the run made for them) are removed
+// then. A roll-back after a kill has a thousand or so such steps, most in one large
+// folder, and a listing of it for each would cost seconds.
+class KilledRunLeftovers {
+ public:
+  explicit KilledRunLeftovers(const ApplyRecord& record) : record_(record) {}
+
+  const std::vector<std::string>& In(const platform::ItemIdentity& folder, int folderFd) {
+    const auto [at, added] = temporaries_.try_emplace(folder);
+    if (added)
+      at->second = Clear(folderFd);
+    return at->second;
   }
-}
+
+ private:
+  std::vector<std::string> Clear(int folderFd) {
+    if (listed_.empty()) {
+      for (const RecordedStep& step : record_.steps)
+        listed_.insert(step.item);
+    }
+    std::vector<std::string> kept;
+    for (std::string& name : TemporaryNamesOf(folderFd, record_.processId)) {
+      if (listed_.contains(platform::LookAt(folderFd, name).identity)) {
+        kept.push_back(std::move(name));
+      } else {
+        RemovePlaceholder(folderFd, name, record_.begun);
+      }
+    }
+    return kept;
+  }
+
+  const ApplyRecord& record_;
+  std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> listed_;
+  std::unordered_map<platform::ItemIdentity, std::vector<std::string>, platform::ItemIdentityHash>
+      temporaries_;
+};
 
 // The first row of each item, found by the item's identity: a flat table, since Undo
 // looks up every item of an Apply that may have renamed a million.
@@ -216,12 +245,16 @@ class UndoRun {
     HandOverNames();
     // An item counts once, however many steps (a cycle's temporary name) it took.
     ApplyCounts counts;
-    for (const Outcome outcome : rowOutcome_) {
-      if (outcome != Outcome::kNone)
-        ++(outcome == Outcome::kFailed ? counts.fail : counts.success);
-    }
-    for (const auto& [item, failed] : rowlessFailed_)
-      ++(failed ? counts.fail : counts.success);
+    const auto count = [&counts](Outcome outcome) {
+      if (outcome == Outcome::kMoved)
+        ++counts.success;
+      if (outcome == Outcome::kFailed)
+        ++counts.fail;
+    };
+    for (const Outcome outcome : rowOutcome_)
+      count(outcome);
+    for (const auto& [item, outcome] : rowless_)
+      count(outcome);
     return counts;
   }
 
@@ -246,8 +279,8 @@ class UndoRun {
     bool isFolder = false;
     bool byReading = false;
     if (step.result == -1) {
-      const std::optional<Found> found =
-          FindKilledStep(folder->fd(), from, to, step.item, record_.processId);
+      const std::optional<Found> found = FindKilledStep(
+          folder->fd(), from, to, step.item, leftovers_.In(folderIdentity, folder->fd()));
       if (const auto claims = record_.claims.find(k); claims != record_.claims.end()) {
         for (const std::string& claimed : claims->second) {
           // Under a claimed name is the placeholder, or the item once renamed over it.
@@ -255,13 +288,14 @@ class UndoRun {
             RemovePlaceholder(folder->fd(), claimed, record_.begun);
         }
       }
-      RemoveStrayTemporaries(folder->fd(), record_.processId, record_.begun, record_.steps);
       if (!found)
         return;  // the item never left its old name
       if (found->alsoUnderOldName) {
         // Both names are the one file: dropping the new one is the whole undo.
         const int unlinked = ::unlinkat(folder->fd(), found->name.c_str(), 0);
         Record(k, step, unlinked == 0 ? 0 : errno);
+        if (unlinked == 0)
+          Moved(step);
         return;
       }
       killedAt = found->name;
@@ -274,7 +308,7 @@ class UndoRun {
         const platform::ItemAt atOld = platform::LookAt(folder->fd(), from);
         if (atOld.identity == step.item) {
           Record(k, step, 0);
-          Moved(step);
+          Moved(step, false);
           return;
         }
         Failed(step, item.identity.known() ? MakeNote(RowProblem::kItemReplaced)
@@ -483,7 +517,7 @@ class UndoRun {
       case StepOutcome::kAlreadyBack:
         Record(pending.step, step, 0);
         Learn(pending, step, false);
-        Moved(step);
+        Moved(step, false);
         break;
       case StepOutcome::kRenameFailed:
         unfollowed_.insert(record_.FolderIdentity(step));
@@ -584,15 +618,15 @@ class UndoRun {
       step.undone = true;
   }
 
-  // The row of the item follows it back.
-  void Moved(const RecordedStep& step) {
+  // The row of the item follows it back. `renamed`: by this Undo; an item that an Undo
+  // killed before it wrote so had put back already is not counted as renamed.
+  void Moved(const RecordedStep& step, bool renamed = true) {
     const std::uint32_t row = rowOf_.RowOf(step.item);
-    if (row == RowsByItem::kNoRow) {
-      rowlessFailed_.try_emplace(step.item, false);
+    Outcome& outcome = row == RowsByItem::kNoRow ? rowless_[step.item] : rowOutcome_[row];
+    if (outcome == Outcome::kNone || (renamed && outcome == Outcome::kAlreadyBack))
+      outcome = renamed ? Outcome::kMoved : Outcome::kAlreadyBack;
+    if (row == RowsByItem::kNoRow)
       return;
-    }
-    if (rowOutcome_[row] == Outcome::kNone)
-      rowOutcome_[row] = Outcome::kMoved;
     const FileList::Row entry = workspace_.fileList[row];
     entry.SetPlace(record_.FolderPath(step), record_.From(step));
     if (entry.status() != RowStatus::kFail) {
@@ -604,7 +638,7 @@ class UndoRun {
   void Failed(const RecordedStep& step, std::shared_ptr<const RowNote> note) {
     const std::uint32_t row = rowOf_.RowOf(step.item);
     if (row == RowsByItem::kNoRow) {
-      rowlessFailed_[step.item] = true;
+      rowless_[step.item] = Outcome::kFailed;
       return;
     }
     rowOutcome_[row] = Outcome::kFailed;
@@ -618,6 +652,7 @@ class UndoRun {
   JournalWriter journal_;
   FolderCache& folders_;
   ContentsIndex contents_;
+  KilledRunLeftovers leftovers_{record_};
   static constexpr std::size_t kJournalBatch = 256;
   // Steps renamed back on the worker at a time.
   static constexpr std::size_t kBatch = 1024;
@@ -625,9 +660,9 @@ class UndoRun {
   std::size_t unwritten_ = 0;
   RowsByItem rowOf_;
   // What became of each row's item (by its first row); items without a row, below.
-  enum class Outcome : std::uint8_t { kNone, kMoved, kFailed };
+  enum class Outcome : std::uint8_t { kNone, kMoved, kAlreadyBack, kFailed };
   std::vector<Outcome> rowOutcome_;
-  std::unordered_map<platform::ItemIdentity, bool, platform::ItemIdentityHash> rowlessFailed_;
+  std::unordered_map<platform::ItemIdentity, Outcome, platform::ItemIdentityHash> rowless_;
   // Folders where this run changed what its reading cannot follow: a killed run's
   // leftovers, a failed rename, an item from another folder.
   std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> unfollowed_;

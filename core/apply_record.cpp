@@ -53,6 +53,8 @@ void ApplyRecord::KeepSteps(std::size_t count) {
 std::size_t ApplyRecord::ItemsToUndo() const {
   if (undone)
     return 0;
+  if (itemsOnDisk)
+    return *itemsOnDisk;
   if (steps.empty())
     return itemsRenamed;
   std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> items;
@@ -66,6 +68,8 @@ std::size_t ApplyRecord::ItemsToUndo() const {
 bool ApplyRecord::AnyToUndo() const {
   if (undone)
     return false;
+  if (itemsOnDisk)
+    return *itemsOnDisk != 0;
   if (steps.empty())
     return itemsRenamed != 0;
   return std::any_of(steps.begin(), steps.end(),

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,6 +85,9 @@ struct ApplyRecord {
   // own. Rare: only file systems without the no-replace rename have them.
   std::unordered_map<std::size_t, std::vector<std::string>> claims;
   std::size_t itemsRenamed = 0;  // what the Apply reported, for when the steps are not here
+  // For the Apply of an earlier run: the items found on disk where its steps left them
+  // when its journal was read back, which Undo would rename back.
+  std::optional<std::size_t> itemsOnDisk;
 
   // The folder's number, the folder added when it is new.
   std::uint32_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity) {

@@ -22,9 +22,12 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "commit/clash_check.h"
 #include "commit/journal.h"
+#include "commit/journal_reader.h"
 #include "core/add_dropped_files.h"
 #include "operations/operation_table.h"
 #include "platform/uri_list.h"
@@ -58,8 +61,8 @@ const QString kUriListFormat = QStringLiteral("text/uri-list");
 // The command column's width in the design; a larger font widens it to its captions.
 constexpr int kCommandColumnWidth = 146;
 
-bool AskYesNo(QWidget* parent, const QString& question) {
-  return MakeQuestionBox(parent, question)->exec() == QMessageBox::Yes;
+bool AskYesNo(QWidget* parent, const QString& question, DefaultAnswer defaultAnswer) {
+  return MakeQuestionBox(parent, question, defaultAnswer)->exec() == QMessageBox::Yes;
 }
 
 // Files are taken by reference, never moved: a drop accepted as a move would let the
@@ -84,29 +87,29 @@ int CountForText(std::size_t count) {
 }
 
 // When an Apply began, as the user's clock showed it: "2026-12-15 10:46".
-std::string ApplyTimeText(const tamsor::ApplyRecord& record) {
-  std::tm local{};
-  char text[32] = {};
-  if (localtime_r(&record.begun, &local) != nullptr)
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
-}
-
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& question) {
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& question,
+                                             DefaultAnswer defaultAnswer) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, ProgramTitle(), question,
                                            QMessageBox::Yes | QMessageBox::No, parent);
-  box->setDefaultButton(QMessageBox::Yes);
+  box->setDefaultButton(defaultAnswer == DefaultAnswer::kYes ? QMessageBox::Yes : QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);  // Esc and the close box answer No
   return box;
 }
+
+struct MainWindow::LastApplyMailbox {
+  std::mutex lock;
+  MainWindow* window = nullptr;  // none once the window is going
+};
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       handover_(std::make_unique<UiHandover>(
           [this](const std::function<void()>& task) { feedback_->RunHandedOver(task); })) {
-  askQuestion = [this](const QString& question) { return AskYesNo(this, question); };
+  askQuestion = [this](const QString& question, DefaultAnswer defaultAnswer) {
+    return AskYesNo(this, question, defaultAnswer);
+  };
   choosePaths = [this](FileChoice choice) { return ChooseWithFileDialog(this, choice); };
   setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + ProgramVersion());
   setWindowIcon(WindowIcon());
@@ -143,6 +146,10 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  if (lastApplyMailbox_) {
+    const std::lock_guard<std::mutex> hold(lastApplyMailbox_->lock);
+    lastApplyMailbox_->window = nullptr;
+  }
   SaveSettings();
   // The dialogs work on the workspace: they go first, the last made first.
   dialogs_.numbering.reset();
@@ -576,12 +583,38 @@ void MainWindow::RowsEdited() {
 }
 
 void MainWindow::LoadLastApply() {
-  std::optional<tamsor::ApplyRecord> last = tamsor::LatestJournal(workspace_->journalFolder);
-  if (!last || !last->AnyToUndo())
+  if (loadingLastApply_)
     return;
-  workspace_->lastApply = std::move(last);
-  if (!workspace_->lastApply->ended) {
-    feedback_->SetStatusText("The apply of " + ApplyTimeText(*workspace_->lastApply) +
+  loadingLastApply_ = true;
+  lastApplyMailbox_ = std::make_shared<LastApplyMailbox>();
+  lastApplyMailbox_->window = this;
+  // Not joined: a read that hangs on a stalled disk must not hold up the window's end.
+  // The thread touches only its copies and the mailbox.
+  std::thread([mailbox = lastApplyMailbox_, folder = workspace_->journalFolder,
+               now = std::time(nullptr)] {
+    auto found = std::make_shared<tamsor::LastApplyFound>(tamsor::FindLastApply(folder, now));
+    const std::lock_guard<std::mutex> hold(mailbox->lock);
+    if (MainWindow* window = mailbox->window) {
+      // Posted while the window is there; an event still queued goes with the window.
+      QMetaObject::invokeMethod(
+          window, [window, found] { window->TakeLastApply(std::move(*found)); },
+          Qt::QueuedConnection);
+    }
+  }).detach();
+}
+
+void MainWindow::TakeLastApply(tamsor::LastApplyFound found) {
+  loadingLastApply_ = false;
+  if (workspace_->lastApply)
+    return;  // an Apply of this run came first, and is the last one
+  lastApplyProblem_ = std::move(found.problem);
+  workspace_->lastApply = std::move(found.record);
+  if (workspace_->runner.busy())
+    return;  // the status bar is the operation's
+  if (!lastApplyProblem_.empty()) {
+    feedback_->SetStatusText("Nothing to undo - " + lastApplyProblem_, false);
+  } else if (workspace_->lastApply && !workspace_->lastApply->ended) {
+    feedback_->SetStatusText("The apply of " + tamsor::ApplyTimeText(workspace_->lastApply->begun) +
                                  " did not finish - Ctrl+Z rolls it back",
                              false);
   }
@@ -589,18 +622,19 @@ void MainWindow::LoadLastApply() {
 
 // ---- commands ------------------------------------------------------------------
 
-void MainWindow::PromptAndRun(OperationCode code, const QString& question) {
+void MainWindow::PromptAndRun(OperationCode code, const QString& question,
+                              DefaultAnswer defaultAnswer) {
   workspace_->currentOperation = code;
   if (workspace_->runner.busy())
     return;  // no question while an operation is on its way
-  if (!askQuestion(question))
+  if (!askQuestion(question, defaultAnswer))
     return;
   workspace_->runner.Run();
 }
 
 void MainWindow::ConfirmClearList() {
   // Clearing edits the rows directly; it does not go through the runner.
-  if (!askQuestion(tr("리스트 목록을 지우시겠습니까?")))
+  if (!askQuestion(tr("리스트 목록을 지우시겠습니까?"), DefaultAnswer::kYes))
     return;
   model_->ChangeRows([this] { workspace_->fileList.clear(); });
   feedback_->ShowFileCount();
@@ -644,7 +678,16 @@ void MainWindow::ConfirmApply() {
     question += QLatin1Char('\n') +
                 tr("%n개 항목은 이름이 겹쳐 변경되지 않습니다.", nullptr, CountForText(marked));
   }
-  PromptAndRun(operation::kApplyRenames, question);
+  // Before anything is renamed the user learns that this Apply could not be undone;
+  // Enter then answers No.
+  const std::string problem = tamsor::JournalFolderProblem(workspace_->journalFolder);
+  if (!problem.empty()) {
+    question += QLatin1Char('\n') +
+                tr("되돌리기 기록을 남길 수 없습니다: %1. 이 적용은 되돌릴 수 없습니다.")
+                    .arg(DisplayText(problem));
+  }
+  PromptAndRun(operation::kApplyRenames, question,
+               problem.empty() ? DefaultAnswer::kYes : DefaultAnswer::kNo);
 }
 
 void MainWindow::ConfirmCancelPreview() {
@@ -655,8 +698,15 @@ void MainWindow::ConfirmUndoApply() {
   if (workspace_->runner.busy())
     return;
   const std::optional<tamsor::ApplyRecord>& last = workspace_->lastApply;
+  if (!last && loadingLastApply_) {
+    feedback_->SetStatusText("Still reading the journals - try again in a moment", false);
+    return;
+  }
   if (!last || !last->AnyToUndo()) {
-    feedback_->SetStatusText("Nothing to undo", false);
+    feedback_->SetStatusText(last || lastApplyProblem_.empty()
+                                 ? std::string("Nothing to undo")
+                                 : "Nothing to undo - " + lastApplyProblem_,
+                             false);
     return;
   }
   QString question = tr("마지막 적용을 되돌리시겠습니까?");
@@ -665,10 +715,10 @@ void MainWindow::ConfirmUndoApply() {
   if (last->begun < startedAt_) {
     question +=
         QLatin1Char('\n') + tr("(%1, %n개 항목)", nullptr, CountForText(last->ItemsToUndo()))
-                                .arg(QString::fromStdString(ApplyTimeText(*last)));
+                                .arg(QString::fromStdString(tamsor::ApplyTimeText(last->begun)));
   }
   workspace_->currentOperation = operation::kUndoApply;
-  if (!askQuestion(question))
+  if (!askQuestion(question, DefaultAnswer::kYes))
     return;
   workspace_->runner.Run();
 }

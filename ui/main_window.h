@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commit/last_apply.h"
 #include "core/operation_runner.h"
 #include "core/workspace.h"
 #include "platform/path_list.h"
@@ -42,7 +43,10 @@ class StatusLine;
 // The box in which the main window asks a question: a warning titled with the program's
 // title, with Yes and No, where Esc and the close box answer No. Its buttons read as Qt
 // has them in the language of the moment ("예" and "아니요" in Korean).
-std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& question);
+// Most questions answer Yes to Enter; one whose Yes cannot be taken back answers No.
+enum class DefaultAnswer : std::uint8_t { kYes, kNo };
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& question,
+                                             DefaultAnswer defaultAnswer = DefaultAnswer::kYes);
 
 // The main window: its layout, its menus and its commands. It owns the rows (through
 // its Workspace) and its dialogs. The list's own behaviour is FileListView's, and what
@@ -84,12 +88,17 @@ class MainWindow : public QMainWindow {
   // check them against the disk again and draw them again.
   void RowsEdited();
   // Offers Undo for the last Apply of an earlier run, if its journal has one to take
-  // back; one that was killed before it ended is reported in the status bar.
+  // back; one that was killed before it ended, or a journal refused, is reported in the
+  // status bar. The journals are read on a thread of their own, so that nothing in
+  // their folder (a named pipe, a huge or damaged file, a stalled disk) can delay the
+  // window; what was found arrives through the event loop.
   void LoadLastApply();
+  // The journals are still being read.
+  bool loadingLastApply() const { return loadingLastApply_; }
 
   // Asks a Yes/No question; true only for Yes. By default a warning box titled with
   // the program's title, where Esc and the close box answer No. Tests answer here instead.
-  std::function<bool(const QString& question)> askQuestion;
+  std::function<bool(const QString& question, DefaultAnswer defaultAnswer)> askQuestion;
   // Shows the file dialog for the File menu's adding commands and returns the chosen
   // paths, none when cancelled. By default the desktop's file dialog; tests choose here.
   std::function<QStringList(FileChoice choice)> choosePaths;
@@ -194,7 +203,10 @@ class MainWindow : public QMainWindow {
   // The one table of the commands: which button and menu entries run which command.
   void ConnectCommands();
   // Pattern of the commands with a question: code, busy check, question, runner.
-  void PromptAndRun(tamsor::OperationCode code, const QString& question);
+  void PromptAndRun(tamsor::OperationCode code, const QString& question,
+                    DefaultAnswer defaultAnswer = DefaultAnswer::kYes);
+  // What the reading of the journals found, on the window's thread.
+  void TakeLastApply(tamsor::LastApplyFound found);
   // Runs a command, showing what it throws in the program's error box.
   void Guarded(const std::function<void()>& command);
 
@@ -208,6 +220,13 @@ class MainWindow : public QMainWindow {
   // An Apply begun before this is from an earlier run of the program.
   std::time_t startedAt_ = std::time(nullptr);
   bool shownOnce_ = false;
+  bool loadingLastApply_ = false;
+  // Why the newest journal was refused, told again at Ctrl+Z.
+  std::string lastApplyProblem_;
+  // Where the reading of the journals hands its result; the window leaves it as it goes,
+  // and a reading that ends after that is dropped.
+  struct LastApplyMailbox;
+  std::shared_ptr<LastApplyMailbox> lastApplyMailbox_;
 };
 
 }  // namespace tamsor::ui

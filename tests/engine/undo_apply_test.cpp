@@ -8,6 +8,8 @@
 #include <csignal>
 
 #include "commit/journal.h"
+#include "commit/journal_reader.h"
+#include "commit/last_apply.h"
 #include "platform/rename_noreplace.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -303,10 +305,11 @@ TEST_F(UndoTest, AKilledApplyIsRolledBackFromItsJournal) {
   EXPECT_EQ(cut, 8);  // one kill before each of the eight renames; later runs end
 }
 
-// Applies 1,200 renames and undoes them in a child process whose files may not grow
-// past `limit` bytes; true when both reported every item done and the tree is back.
-// The journal is left in `journals`.
-bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
+// Applies 3,000 renames and undoes them in a child process whose files may not grow
+// past `limit` bytes; true when both reported every item done and the tree is back, the
+// Apply's result line saying whether its undo record failed. The journal is left in
+// `journals`.
+bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals, bool recordFails) {
   TempDir dir;
   std::vector<std::string> paths;
   for (int i = 0; i < 3000; ++i) {
@@ -328,8 +331,9 @@ bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
       for (const FileList::Row row : f.workspace.fileList)
         row.SetNewName("renamed " + std::string(row.title()));
       f.Run(operation::kApplyRenames);
-      const bool applied = f.host.status == "Result - Success : 3000, Fail : 0, Skip : 0" &&
-                           Tree(dir.path()) != before;
+      const std::string said = std::string("Result - Success : 3000, Fail : 0, Skip : 0") +
+                               (recordFails ? " - undo record failed" : "");
+      const bool applied = f.host.status == said && Tree(dir.path()) != before;
       f.Run(operation::kUndoApply);
       done = applied && f.host.status == "Result - Success : 3000, Fail : 0, Skip : 0" &&
              Tree(dir.path()) == before;
@@ -342,11 +346,13 @@ bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals) {
 }
 
 // The journal's folder fills up during a long Apply (here a file size limit makes its
-// writes fail at seven points of the way): the renames go on, and Undo still takes
-// back every one of them, the earlier ones read back from what was written.
-TEST(UndoAfterAJournalFailure, EveryRenameIsStillTakenBack) {
+// writes fail at seven points of the way): the renames go on, the result line says the
+// undo record failed, and Undo in the same run still takes back every one of them. The
+// journal left behind is emptied, so that a later run neither offers to roll back an
+// Apply that finished and was undone nor offers an older Apply in its place.
+TEST(UndoAfterAJournalFailure, EveryRenameIsStillTakenBackAndTheCutJournalIsNotOfferedLater) {
   TempDir whole;
-  ASSERT_TRUE(ApplyAndUndoWithFileLimit(RLIM_INFINITY, whole.path()));
+  ASSERT_TRUE(ApplyAndUndoWithFileLimit(RLIM_INFINITY, whole.path(), false));
   const std::optional<ApplyRecord> full = LatestJournal(whole.path());
   ASSERT_TRUE(full && full->ended);
   // The Apply's part of it, without what Undo added.
@@ -357,10 +363,24 @@ TEST(UndoAfterAJournalFailure, EveryRenameIsStillTakenBack) {
     const auto limit = static_cast<rlim_t>(applyPart * eighth / 8);
     SCOPED_TRACE("journal limited to " + std::to_string(limit) + " bytes");
     TempDir journals;
-    EXPECT_TRUE(ApplyAndUndoWithFileLimit(limit, journals.path()));
-    const std::optional<ApplyRecord> cut = LatestJournal(journals.path());
-    ASSERT_TRUE(cut);
-    EXPECT_FALSE(cut->ended);
+    // An older Apply's journal, finished and not undone, which must not come back.
+    {
+      std::FILE* older = std::fopen(
+          (std::string(journals.path()) + "/apply-20200101T000000.000000000-1.journal").c_str(),
+          "w");
+      ASSERT_NE(older, nullptr);
+      std::fputs(
+          "tamsor-renamer journal 2\nbegin 1577836800 1\nfolder 0 :/nowhere/ 1:2\n"
+          "step 0 0 :a :b 1:3\nresult 0 0\nend\n",
+          older);
+      std::fclose(older);
+    }
+    EXPECT_TRUE(ApplyAndUndoWithFileLimit(limit, journals.path(), true));
+    const std::optional<JournalReading> newest = NewestJournal(journals.path());
+    ASSERT_TRUE(newest);
+    EXPECT_FALSE(newest->record);
+    EXPECT_EQ(newest->problem, "");
+    EXPECT_FALSE(FindLastApply(journals.path(), std::time(nullptr)).record);
   }
 }
 
@@ -371,8 +391,8 @@ TEST(JournalRecord, ALargeJournalIsReadBackExactly) {
   ApplyRecord written;
   std::vector<ApplyStep> steps;
   {
-    JournalWriter journal(journals.path(), written);
-    ASSERT_TRUE(journal.isOpen());
+    JournalWriter journal;
+    ASSERT_TRUE(journal.Open(journals.path(), written));
     for (std::uint64_t i = 0; i < 20000; ++i) {
       ApplyStep step;
       step.folder = "/folder " + std::to_string(i / 7000) + "/";

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "commit/journal.h"
+#include "commit/journal_reader.h"
 #include "platform/rename_noreplace.h"
 #include "tests/filesystems/mounted.h"
 #include "tests/support/engine_fixture.h"

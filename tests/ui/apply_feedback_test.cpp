@@ -55,6 +55,13 @@ class ApplyFeedbackTest : public WindowFixture {
 
   QString StatusBarText() { return form().statusLabel->text(); }
 
+  // As at start: the journals are read on a thread of their own, and what they hold
+  // arrives through the event loop.
+  void LoadLastApply() {
+    form().LoadLastApply();
+    ASSERT_TRUE(PumpUntil([this] { return !form().loadingLastApply(); }));
+  }
+
   TempDir dir;
   TempDir journals;
 };
@@ -131,7 +138,7 @@ TEST_F(ApplyFeedbackTest, UndoAfterARestartNamesTheApplyAndAKilledOneIsReported)
                  (unsigned long long)folder.st_ino);
     std::fclose(journal);
   }
-  form().LoadLastApply();
+  LoadLastApply();
   EXPECT_TRUE(StatusBarText().endsWith(QStringLiteral(" did not finish - Ctrl+Z rolls it back")))
       << StatusBarText().toStdString();
 

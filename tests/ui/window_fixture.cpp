@@ -37,8 +37,9 @@ void WindowFixture::SetUp() {
 
 void WindowFixture::OpenWindows() {
   windows_ = app::MakeWindows();
-  windows_->askQuestion = [this](const QString& question) {
+  windows_->askQuestion = [this](const QString& question, ui::DefaultAnswer defaultAnswer) {
     questions << question;
+    defaultAnswers.push_back(defaultAnswer);
     return answerYes;
   };
   // Checks the model once now and again after every signal it sends, from the first row

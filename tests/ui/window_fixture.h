@@ -46,8 +46,9 @@ class WindowFixture : public testing::Test {
   QString CellText(int row, int column) const;
   int RowCount() const;
 
-  QStringList questions;   // every question asked, in order
-  bool answerYes = false;  // the answer to each of them
+  QStringList questions;                          // every question asked, in order
+  std::vector<ui::DefaultAnswer> defaultAnswers;  // what Enter would have answered to each
+  bool answerYes = false;                         // the answer to each of them
 
  private:
   std::unique_ptr<ui::MainWindow> windows_;

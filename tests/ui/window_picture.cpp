@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<tamsor::ui::MainWindow> window = tamsor::app::MakeWindows();
-  window->askQuestion = [](const QString&) { return true; };
+  window->askQuestion = [](const QString&, tamsor::ui::DefaultAnswer) { return true; };
   window->show();
   window->resize(1180, window->height());  // wide enough for the path column
   std::vector<QByteArray> urls;

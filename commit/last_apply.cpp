@@ -1,0 +1,108 @@
+#include "commit/last_apply.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "commit/journal.h"
+#include "commit/journal_reader.h"
+#include "platform/item_identity.h"
+
+namespace tamsor {
+namespace {
+
+// Whether the journal open at `fd` is done with: its Apply ended ("end"), or a
+// roll-back took it back ("undone"), or it is empty (its Apply lost it). A file that
+// does not begin as a journal, or has a line longer than any a journal has, is not
+// known to be done with.
+bool DoneWith(int fd) {
+  std::vector<char> buffer(std::size_t{1} << 18);
+  std::size_t filled = 0;
+  bool first = true;
+  bool empty = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return got == 0 && empty;
+    empty = false;
+    std::string_view rest(buffer.data(), filled + static_cast<std::size_t>(got));
+    for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      const std::string_view line = rest.substr(0, end);
+      if (first && line != kJournalHeader && line != kFirstJournalHeader)
+        return false;
+      if (line == "end" || line == "undone")
+        return true;
+      first = false;
+      rest.remove_prefix(end + 1);
+    }
+    if (rest.size() > kLongestJournalLine)
+      return false;
+    std::memmove(buffer.data(), rest.data(), rest.size());
+    filled = rest.size();
+  }
+}
+
+}  // namespace
+
+std::size_t CountItemsOnDisk(const ApplyRecord& record) {
+  if (record.undone)
+    return 0;
+  std::unordered_map<std::uint32_t, platform::OpenFolder> folders;
+  std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> counted;
+  // Newest first, as Undo goes: an item's last step says where it should be now; an
+  // earlier one (a cycle's temporary name) where a kill may have left it.
+  for (std::size_t k = record.steps.size(); k-- > 0;) {
+    const RecordedStep& step = record.steps[k];
+    if (!step.ToUndo() || counted.contains(step.item))
+      continue;
+    auto [at, added] = folders.try_emplace(step.folder);
+    if (added)
+      at->second = platform::OpenFolder(record.FolderPath(step), record.FolderIdentity(step));
+    if (!at->second.isOpen() ||
+        platform::LookAt(at->second.fd(), std::string(record.To(step))).identity == step.item) {
+      counted.insert(step.item);
+    }
+  }
+  return counted.size();
+}
+
+void RemoveOldJournals(const std::string& folder, std::time_t now) {
+  const std::vector<std::string> names = JournalNames(folder);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    const std::string path = folder + "/" + names[i];
+    struct stat st {};
+    const int fd = OpenJournalFile(path, st);
+    if (fd < 0)
+      continue;  // not a journal of ours to remove
+    const bool old = i >= kJournalsKept || st.st_mtime < now - kJournalDays * 24 * 60 * 60;
+    const bool remove = old && DoneWith(fd);
+    ::close(fd);
+    if (remove)
+      ::unlink(path.c_str());
+  }
+}
+
+LastApplyFound FindLastApply(const std::string& folder, std::time_t now) {
+  LastApplyFound found;
+  if (folder.empty())
+    return found;
+  if (std::optional<JournalReading> newest = NewestJournal(folder)) {
+    found.problem = std::move(newest->problem);
+    if (newest->record && newest->record->AnyToUndo()) {
+      newest->record->itemsOnDisk = CountItemsOnDisk(*newest->record);
+      if (newest->record->AnyToUndo())
+        found.record = std::move(newest->record);
+    }
+  }
+  RemoveOldJournals(folder, now);
+  return found;
+}
+
+}  // namespace tamsor
