@@ -37,6 +37,9 @@ void ApplyGroup(const Options& options);
 // Starts the helper process that runs mmv for ApplyGroup. It is forked before Qt starts
 // any thread, so that the peer's peak memory is not charged with the window's.
 void PrepareApplyGroup();
+// The roll-back of an Apply killed at a quarter and at 99% of its renames in --dir,
+// through the window after a restart, beside a bare renameat2 loop renaming back.
+void RollbackGroup(const Options& options);
 // The date preview with the photo's date: over JPEG files with EXIF that it writes in
 // --dir (--real-files), or over paths that name nothing; beside the operation alone.
 void PhotoDateGroup(const Options& options);

@@ -46,6 +46,7 @@ constexpr Group kGroups[] = {
     {"previews", PreviewsGroup, nullptr}, {"sort", SortGroup, nullptr},
     {"move", MoveGroup, nullptr},         {"apply", ApplyGroup, PrepareApplyGroup},
     {"memory", MemoryGroup, nullptr},     {"photo-date", PhotoDateGroup, nullptr},
+    {"rollback", RollbackGroup, nullptr},
 };
 
 const Group* FindGroup(const std::string& name) {
@@ -171,6 +172,7 @@ int RunSuite(const Options& options) {
       {"photo-date", million, false, "", "photo date of " + Grouped(million) + " paths"},
       {"apply", hundredThousand, false, "/dev/shm", "apply in /dev/shm"},
       {"apply", hundredThousand, false, options.diskDir, "apply in " + options.diskDir},
+      {"rollback", hundredThousand, false, "/dev/shm", "roll-back in /dev/shm"},
       {"memory", million, false, "", "memory"},
   };
   if (options.smoke)
@@ -206,7 +208,8 @@ int RunSuite(const Options& options) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: tamsor_bench [--smoke] [--runs N] [--disk-dir DIR]\n"
-               "       tamsor_bench --group drop|scroll|previews|sort|move|apply|memory --rows N\n"
+               "       tamsor_bench --group "
+               "drop|scroll|previews|sort|move|apply|rollback|memory|photo-date --rows N\n"
                "                    [--runs N] [--real-files] [--dir DIR] [--only TEXT]\n");
   std::exit(2);
 }

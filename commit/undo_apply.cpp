@@ -98,19 +98,25 @@ class KilledRunLeftovers {
 
  private:
   std::vector<std::string> Clear(int folderFd) {
-    if (listed_.empty()) {
-      for (const RecordedStep& step : record_.steps)
-        listed_.insert(step.item);
-    }
     std::vector<std::string> kept;
     for (std::string& name : TemporaryNamesOf(folderFd, record_.processId)) {
-      if (listed_.contains(platform::LookAt(folderFd, name).identity)) {
+      if (Listed().contains(platform::LookAt(folderFd, name).identity)) {
         kept.push_back(std::move(name));
       } else {
         RemovePlaceholder(folderFd, name, record_.begun);
       }
     }
     return kept;
+  }
+
+  // The items of the record, made the first time a temporary name is found: most
+  // roll-backs find none.
+  const std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash>& Listed() {
+    if (listed_.empty()) {
+      for (const RecordedStep& step : record_.steps)
+        listed_.insert(step.item);
+    }
+    return listed_;
   }
 
   const ApplyRecord& record_;

@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -66,8 +66,7 @@ TEST(JournalReading, AnythingTheApplyDoesNotWriteRefusesTheWholeJournal) {
        " is refused at line 4: an old name that is not a name in its folder"},
       {"a NUL byte that would cut a name short", folder + "step 0 0 :a%00/../x :b 1:3\n",
        " is refused at line 4: an old name that is not a name in its folder"},
-      {"a claimed name out of its folder",
-       folder + "step 0 0 :a :b 1:3\nclaim 0 :../../victim\n",
+      {"a claimed name out of its folder", folder + "step 0 0 :a :b 1:3\nclaim 0 :../../victim\n",
        " is refused at line 5: a claimed name that leaves its folder"},
       {"a folder that is not a folder's path", "folder 0 :/home/me/Photos 1:2\n",
        " is refused at line 3: a folder that is not a folder's path"},
@@ -91,10 +90,10 @@ TEST(JournalReading, AnythingTheApplyDoesNotWriteRefusesTheWholeJournal) {
   }
   // What the Apply does write is taken, a move into a subfolder and a cut last line
   // among it.
-  const JournalReading good = ParseJournal(
-      std::string(kStart) + folder +
-          "step 0 0 :a :sub/deeper/a 1:3\nresult 0 0\nclaim 0 :sub/deeper/a\nstep 1 0 :b%20c :d 1:4\nres",
-      "name");
+  const JournalReading good = ParseJournal(std::string(kStart) + folder +
+                                               "step 0 0 :a :sub/deeper/a 1:3\nresult 0 0\nclaim 0 "
+                                               ":sub/deeper/a\nstep 1 0 :b%20c :d 1:4\nres",
+                                           "name");
   ASSERT_TRUE(good.record) << good.problem;
   ASSERT_EQ(good.record->steps.size(), 2u);
   EXPECT_EQ(good.record->To(good.record->steps[0]), "sub/deeper/a");
@@ -123,8 +122,7 @@ TEST(JournalReading, AHugeLineIsDamageFoundWithoutReadingOn) {
     const rlimit small{std::size_t{512} << 20, std::size_t{512} << 20};
     ::setrlimit(RLIMIT_AS, &small);
     const JournalReading reading = ReadJournalFile(path);
-    ::_exit(!reading.record && reading.problem == "the journal of " +
-                                                      ApplyTimeText(1765795612) +
+    ::_exit(!reading.record && reading.problem == "the journal of " + ApplyTimeText(1765795612) +
                                                       " is damaged at line 4"
                 ? 0
                 : 1);
@@ -162,8 +160,8 @@ TEST(LastApply, TheItemsToUndoAreTheOnesFoundWhereTheApplyLeftThem) {
   TempDir journals;
   for (const char* name : {"a", "b", "c"})
     dir.WriteFile(name);
-  const std::string folderLine = "folder 0 :" + EscapeJournalField(dir.path()) + "/ " +
-                                 Identity(dir.path()) + "\n";
+  const std::string folderLine =
+      "folder 0 :" + EscapeJournalField(dir.path()) + "/ " + Identity(dir.path()) + "\n";
   std::string steps;
   const char* names[] = {"a", "b", "c"};
   for (int i = 0; i < 3; ++i) {

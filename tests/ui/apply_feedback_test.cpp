@@ -1,14 +1,20 @@
 // What the window tells about Apply: the rows it would fail, marked before anything is
 // renamed; the reason of every failure; and Undo, in the same run and after a restart.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "commit/journal.h"
+#include "commit/journal_reader.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
@@ -151,6 +157,81 @@ TEST_F(ApplyFeedbackTest, UndoAfterARestartNamesTheApplyAndAKilledOneIsReported)
       << questions.back().toStdString();
   EXPECT_EQ(dir.List(), std::vector<std::string>{"old.txt"});
   EXPECT_EQ(ReadFile(from), "listed");
+}
+
+// A journal written by hand with the real items' identities but names that lead out of
+// their folder is refused whole: the status bar says which line and why, at start and
+// at Ctrl+Z, and nothing is renamed.
+TEST_F(ApplyFeedbackTest, AJournalWhoseStepsLeaveTheirFolderIsRefusedAndNothingMoves) {
+  dir.MakeDir("inner");
+  dir.MakeDir("outside");
+  const std::string item = dir.WriteFile("inner/new.txt", "kept");
+  struct stat st {};
+  ASSERT_EQ(::lstat(item.c_str(), &st), 0);
+  struct stat folder {};
+  ASSERT_EQ(::lstat((dir / "inner").c_str(), &folder), 0);
+  {
+    std::FILE* journal =
+        std::fopen((journals / "apply-20261215T000000.000000000-1.journal").c_str(), "w");
+    std::fprintf(journal,
+                 "tamsor-renamer journal 2\nbegin 1765756800 1\nfolder 0 :%s/ %llu:%llu\n"
+                 "step 0 0 :../outside/x :new.txt %llu:%llu\nresult 0 0\nend\n",
+                 EscapeJournalField(dir / "inner").c_str(), (unsigned long long)folder.st_dev,
+                 (unsigned long long)folder.st_ino, (unsigned long long)st.st_dev,
+                 (unsigned long long)st.st_ino);
+    std::fclose(journal);
+  }
+  const auto before = Tree(dir.path());
+  LoadLastApply();
+  const QString refused = QStringLiteral("Nothing to undo - the journal of ") +
+                          QString::fromStdString(ApplyTimeText(1765756800)) +
+                          QStringLiteral(
+                              " is refused at line 4: an old name that is not a "
+                              "name in its folder");
+  EXPECT_EQ(StatusBarText(), refused);
+  answerYes = true;
+  form().undoApplyAction->trigger();
+  WaitIdle();
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_EQ(StatusBarText(), refused);
+  EXPECT_EQ(Tree(dir.path()), before);
+}
+
+// Where no journal can be written (here its folder is a file), the Apply question says
+// so before anything is renamed, and Enter answers No; the result line says again that
+// no undo record was kept, and Undo in the same run still takes the Apply back.
+TEST_F(ApplyFeedbackTest, AnApplyThatCannotBeUndoneLaterIsToldBeforehandAndDefaultsToNo) {
+  workspace().journalFolder = dir.WriteFile("not a folder");
+  Preview({"a.txt"}, {"b.txt"});
+  answerYes = true;
+  form().ConfirmApply();
+  WaitIdle();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(questions[0],
+            QStringLiteral("변경된 내용을 적용하시겠습니까?\n되돌리기 기록을 남길 수 없습니다: ") +
+                QString::fromStdString(dir / "not a folder") + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(ENOTDIR)) +
+                QStringLiteral(". 이 적용은 되돌릴 수 없습니다."));
+  ASSERT_EQ(defaultAnswers.size(), 1u);
+  EXPECT_EQ(defaultAnswers[0], ui::DefaultAnswer::kNo);
+  const auto box = ui::MakeQuestionBox(&form(), questions[0], defaultAnswers[0]);
+  EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+  EXPECT_EQ(StatusBarText(), QStringLiteral("Result - Success : 1, Fail : 0, Skip : 0 - undo "
+                                            "record failed"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"b.txt", "not a folder"}));
+
+  form().undoApplyAction->trigger();
+  WaitIdle();
+  EXPECT_EQ(StatusBarText(), QStringLiteral("Result - Success : 1, Fail : 0, Skip : 0"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.txt", "not a folder"}));
+
+  // With a journal folder that works, the question is as it was, Yes by default.
+  workspace().journalFolder = journals.path();
+  Preview({"c.txt"}, {"d.txt"});
+  form().ConfirmApply();
+  WaitIdle();
+  EXPECT_EQ(questions.back(), QStringLiteral("변경된 내용을 적용하시겠습니까?"));
+  EXPECT_EQ(defaultAnswers.back(), ui::DefaultAnswer::kYes);
 }
 
 }  // namespace

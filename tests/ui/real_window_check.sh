@@ -8,7 +8,9 @@
 #  - Tab leads from the list through the command buttons, and Space presses one
 #    ("적용", the ninth): the files are renamed on disk;
 #  - with QT_SCALE_FACTOR=2 the window is larger than the screen, and its top-left
-#    corner, and a dialog's, still lie on it.
+#    corner, and a dialog's, still lie on it;
+#  - a named pipe and a gigabyte-long damaged journal in the journal folder delay
+#    nothing: the window is drawn and answers F3 at once.
 #
 #   real_window_check.sh <tamsor-renamer> [<ui_window_picture> <output.png>]
 #
@@ -174,6 +176,35 @@ xdotool windowfocus --sync "$main"
 xdotool key F3
 find=$(window_named "바꾸기")
 top_left_on_screen "$find" "the find dialog at scale 2"
+xdotool windowfocus --sync "$find"
+xdotool key Escape
+window_gone "$find"
+stop_app
+
+# --- Whatever lies in the journal folder ----------------------------------------------
+# The newest "journal" is a named pipe, which a reader would wait on for ever; the next
+# a valid start and then a gigabyte without a line end.
+journals="$XDG_STATE_HOME/tamsor-renamer"
+mkdir -p "$journals"
+mkfifo "$journals/apply-99999999T999999.000000000-1.journal"
+printf 'tamsor-renamer journal 2\nbegin 1765795612 1\n' \
+  >"$journals/apply-99999999T999998.000000000-1.journal"
+truncate -s 1G "$journals/apply-99999999T999998.000000000-1.journal"
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(window_named "Tamsor Renamer - 1.00 KOR")
+# Drawn: a window never painted is one flat colour.
+colours=0
+for _ in $(seq 50); do
+  colours=$(import -window "$main" -format '%k' info: 2>/dev/null || echo 0)
+  [ "$colours" -gt 10 ] && break
+  sleep 0.1
+done
+[ "$colours" -gt 10 ] || fail "the main window was not drawn with a named pipe among the journals"
+xdotool windowfocus --sync "$main"
+xdotool key F3
+find=$(window_named "바꾸기")
+echo "drawn ($colours colours) and answering with a named pipe among the journals"
 xdotool windowfocus --sync "$find"
 xdotool key Escape
 window_gone "$find"
