@@ -60,8 +60,7 @@ void ApplyKilledAt(const std::vector<std::string>& paths, const std::string& jou
     ::_exit(0);  // not reached: the Apply has more renames than `killAt`
   }
   int status = 0;
-  Check(::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
-            WTERMSIG(status) == SIGKILL,
+  Check(::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
         "the Apply was not killed where it should have been");
 }
 
@@ -94,12 +93,11 @@ void RollbackGroup(const Options& options) {
           paths.push_back(folder.path() + "/" + name);
         ApplyKilledAt(paths, journals.path(), killAt);
         const std::vector<std::string> after = ListNames(folder.path());
-        renamed = static_cast<std::size_t>(
-            std::count_if(after.begin(), after.end(), [](const std::string& name) {
-              return name.find("_r.") != std::string::npos;
-            }));
-        Check(renamed == static_cast<std::size_t>(killAt), "the killed Apply renamed " +
-                                                               std::to_string(renamed) + " items");
+        renamed = static_cast<std::size_t>(std::count_if(
+            after.begin(), after.end(),
+            [](const std::string& name) { return name.find("_r.") != std::string::npos; }));
+        Check(renamed == static_cast<std::size_t>(killAt),
+              "the killed Apply renamed " + std::to_string(renamed) + " items");
         // A restart: the window reads the journal, then Ctrl+Z rolls the Apply back.
         OpenWindows();
         Window().journalFolder = journals.path();

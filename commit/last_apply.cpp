@@ -11,6 +11,7 @@
 
 #include "commit/journal.h"
 #include "commit/journal_reader.h"
+#include "commit/killed_run.h"
 #include "platform/item_identity.h"
 
 namespace tamsor {
@@ -49,28 +50,57 @@ bool DoneWith(int fd) {
   }
 }
 
+// Whether the step's item is where the step would have put it: under its new name; for
+// a step whose outcome a kill left unknown, also under a temporary name of the killed
+// run's (on a file system that ignores case, say), where the roll-back finds it too.
+bool Moved(int folderFd, const ApplyRecord& record, const RecordedStep& step,
+           KilledRunLeftovers& leftovers, const platform::ItemIdentity& folder) {
+  const std::string to(record.To(step));
+  if (step.result != -1)
+    return platform::LookAt(folderFd, to).identity == step.item;
+  return FindKilledStep(folderFd, std::string(record.From(step)), to, step.item,
+                        leftovers.In(folder, folderFd))
+      .has_value();
+}
+
 }  // namespace
 
-std::size_t CountItemsOnDisk(const ApplyRecord& record) {
+OnDisk LookOnDisk(const ApplyRecord& record) {
+  OnDisk found;
   if (record.undone)
-    return 0;
+    return found;
   std::unordered_map<std::uint32_t, platform::OpenFolder> folders;
   std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> counted;
+  KilledRunLeftovers leftovers(record, /*clear=*/false);
   // Newest first, as Undo goes: an item's last step says where it should be now; an
   // earlier one (a cycle's temporary name) where a kill may have left it.
   for (std::size_t k = record.steps.size(); k-- > 0;) {
     const RecordedStep& step = record.steps[k];
-    if (!step.ToUndo() || counted.contains(step.item))
+    if (!step.ToUndo())
       continue;
     auto [at, added] = folders.try_emplace(step.folder);
     if (added)
       at->second = platform::OpenFolder(record.FolderPath(step), record.FolderIdentity(step));
-    if (!at->second.isOpen() ||
-        platform::LookAt(at->second.fd(), std::string(record.To(step))).identity == step.item) {
-      counted.insert(step.item);
+    const platform::OpenFolder& folder = at->second;
+    if (step.result == -1 && folder.isOpen()) {
+      // What a killed run may have left beside its items: its temporary names, and the
+      // placeholders under the names it claimed.
+      found.leftovers = found.leftovers || !leftovers.In(folder.identity(), folder.fd()).empty();
+      if (const auto claims = record.claims.find(k); claims != record.claims.end()) {
+        for (const std::string& claimed : claims->second) {
+          const platform::ItemAt there = platform::LookAt(folder.fd(), claimed);
+          found.leftovers =
+              found.leftovers || (there.identity.known() && !(there.identity == step.item));
+        }
+      }
     }
+    if (counted.contains(step.item))
+      continue;
+    if (!folder.isOpen() || Moved(folder.fd(), record, step, leftovers, folder.identity()))
+      counted.insert(step.item);
   }
-  return counted.size();
+  found.items = counted.size();
+  return found;
 }
 
 void RemoveOldJournals(const std::string& folder, std::time_t now) {
@@ -96,7 +126,9 @@ LastApplyFound FindLastApply(const std::string& folder, std::time_t now) {
   if (std::optional<JournalReading> newest = NewestJournal(folder)) {
     found.problem = std::move(newest->problem);
     if (newest->record && newest->record->AnyToUndo()) {
-      newest->record->itemsOnDisk = CountItemsOnDisk(*newest->record);
+      const OnDisk onDisk = LookOnDisk(*newest->record);
+      newest->record->itemsOnDisk = onDisk.items;
+      newest->record->leftoversOnDisk = onDisk.leftovers;
       if (newest->record->AnyToUndo())
         found.record = std::move(newest->record);
     }

@@ -19,15 +19,21 @@ struct LastApplyFound {
 // Reads the newest journal in `folder` and counts, by looking at each on disk, the
 // items that Undo would rename back: an item is counted when it is under the name one
 // of its steps gave it. A step that a killed run wrote ahead and never took, and an
-// item that an earlier Undo put back without writing so, count for nothing. Then the
+// item that an earlier Undo put back without writing so, count for nothing; an Apply
+// with none is offered only to clear what its killed run left. Then the
 // journals no longer wanted are removed (`RemoveOldJournals`). Made for a thread of its
 // own: it takes as long as the disk takes.
 LastApplyFound FindLastApply(const std::string& folder, std::time_t now);
 
-// How many items an Undo of `record` would rename back, looked at on disk. An item in
-// a folder that cannot be opened where the record says (a folder that the Apply renamed
-// too) is counted, as Undo will try it.
-std::size_t CountItemsOnDisk(const ApplyRecord& record);
+// What an Undo of `record` would find on disk: how many items it would rename back (an
+// item in a folder that cannot be opened where the record says, a folder that the Apply
+// renamed too, is counted, as Undo will try it), and whether a killed run left
+// temporary names or placeholders for it to clear.
+struct OnDisk {
+  std::size_t items = 0;
+  bool leftovers = false;
+};
+OnDisk LookOnDisk(const ApplyRecord& record);
 
 // Journals are kept for a month, at most the hundred newest: older ones of applies that
 // ended, or that a roll-back took back, are removed. One of an Apply that was killed and

@@ -19,6 +19,7 @@
 #include "commit/apply_renames.h"
 #include "commit/journal.h"
 #include "commit/journal_reader.h"
+#include "commit/killed_run.h"
 #include "commit/rename_support.h"
 #include "commit/step_worker.h"
 #include "core/start_aside.h"
@@ -26,104 +27,6 @@
 
 namespace tamsor {
 namespace {
-
-// Where a step's item is now, for a step whose outcome the journal does not know (the
-// run was killed around it): under its new name, or under a temporary name that the
-// rename primitive gave it in the same folder; elsewhere nothing is to be done.
-struct Found {
-  std::string name;
-  bool alsoUnderOldName = false;  // a killed link-then-unlink left both names
-};
-
-// The names in the folder that the killed run's own process gave as temporary names.
-std::vector<std::string> TemporaryNamesOf(int folderFd, long long processId) {
-  const std::string prefix =
-      std::string(platform::kTemporaryPrefix) + std::to_string(processId) + ".";
-  std::vector<std::string> names;
-  platform::ListFolderAt(folderFd, [&](std::string_view name, std::uint64_t, platform::EntryKind) {
-    if (name.starts_with(prefix))
-      names.emplace_back(name);
-  });
-  return names;
-}
-
-// A killed run's item is under its new name, or under a temporary name of the run's
-// own in `temporaries` (the folder's, listed once); nothing when it never moved.
-std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const std::string& to,
-                                    const platform::ItemIdentity& item,
-                                    const std::vector<std::string>& temporaries) {
-  const platform::ItemAt atNew = platform::LookAt(folderFd, to);
-  const platform::ItemAt atOld = platform::LookAt(folderFd, from);
-  if (atNew.identity == item && atNew.identity.known())
-    return Found{to, atOld.identity == item};
-  if (atOld.identity == item)
-    return std::nullopt;  // never moved
-  for (const std::string& name : temporaries) {
-    if (platform::LookAt(folderFd, name).identity == item)
-      return Found{name, false};
-  }
-  return std::nullopt;
-}
-
-// An empty file or folder that the killed run made itself to claim a name (its journal
-// says it was about to), on a file system without the no-replace rename, is removed:
-// when it is empty and was made since the run began.
-void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun) {
-  struct stat st {};
-  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime + 1 < begun) {
-    return;
-  }
-  if (S_ISREG(st.st_mode) && st.st_size == 0) {
-    ::unlinkat(folderFd, name.c_str(), 0);
-  } else if (S_ISDIR(st.st_mode)) {
-    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);  // only succeeds when empty
-  }
-}
-
-// The temporary names of a killed run, folder by folder: each folder is listed once,
-// when the first step in it whose outcome the kill left unknown is undone, and the
-// names that hold no listed item (the placeholders the run made for them) are removed
-// then. A roll-back after a kill has a thousand or so such steps, most in one large
-// folder, and a listing of it for each would cost seconds.
-class KilledRunLeftovers {
- public:
-  explicit KilledRunLeftovers(const ApplyRecord& record) : record_(record) {}
-
-  const std::vector<std::string>& In(const platform::ItemIdentity& folder, int folderFd) {
-    const auto [at, added] = temporaries_.try_emplace(folder);
-    if (added)
-      at->second = Clear(folderFd);
-    return at->second;
-  }
-
- private:
-  std::vector<std::string> Clear(int folderFd) {
-    std::vector<std::string> kept;
-    for (std::string& name : TemporaryNamesOf(folderFd, record_.processId)) {
-      if (Listed().contains(platform::LookAt(folderFd, name).identity)) {
-        kept.push_back(std::move(name));
-      } else {
-        RemovePlaceholder(folderFd, name, record_.begun);
-      }
-    }
-    return kept;
-  }
-
-  // The items of the record, made the first time a temporary name is found: most
-  // roll-backs find none.
-  const std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash>& Listed() {
-    if (listed_.empty()) {
-      for (const RecordedStep& step : record_.steps)
-        listed_.insert(step.item);
-    }
-    return listed_;
-  }
-
-  const ApplyRecord& record_;
-  std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> listed_;
-  std::unordered_map<platform::ItemIdentity, std::vector<std::string>, platform::ItemIdentityHash>
-      temporaries_;
-};
 
 // The first row of each item, found by the item's identity: a flat table, since Undo
 // looks up every item of an Apply that may have renamed a million.
@@ -658,7 +561,7 @@ class UndoRun {
   JournalWriter journal_;
   FolderCache& folders_;
   ContentsIndex contents_;
-  KilledRunLeftovers leftovers_{record_};
+  KilledRunLeftovers leftovers_{record_, /*clear=*/true};
   static constexpr std::size_t kJournalBatch = 256;
   // Steps renamed back on the worker at a time.
   static constexpr std::size_t kBatch = 1024;

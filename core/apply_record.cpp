@@ -69,7 +69,7 @@ bool ApplyRecord::AnyToUndo() const {
   if (undone)
     return false;
   if (itemsOnDisk)
-    return *itemsOnDisk != 0;
+    return *itemsOnDisk != 0 || leftoversOnDisk;
   if (steps.empty())
     return itemsRenamed != 0;
   return std::any_of(steps.begin(), steps.end(),

@@ -88,6 +88,7 @@ struct ApplyRecord {
   // For the Apply of an earlier run: the items found on disk where its steps left them
   // when its journal was read back, which Undo would rename back.
   std::optional<std::size_t> itemsOnDisk;
+  bool leftoversOnDisk = false;  // and a killed run's temporary names or placeholders
 
   // The folder's number, the folder added when it is new.
   std::uint32_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity) {

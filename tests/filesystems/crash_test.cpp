@@ -14,6 +14,7 @@
 
 #include "commit/journal.h"
 #include "commit/journal_reader.h"
+#include "commit/last_apply.h"
 #include "platform/rename_noreplace.h"
 #include "tests/filesystems/mounted.h"
 #include "tests/support/engine_fixture.h"
@@ -170,12 +171,18 @@ TEST_P(CrashDuringApply, NothingIsLostAndTheJournalPutsEverythingBack) {
     ++tally.runs;
     CheckNothingLost(dir.path(), before, tally);
 
-    const std::optional<ApplyRecord> last = LatestJournal(journalFolder);
-    ASSERT_TRUE(last);
-    EXPECT_FALSE(last->ended);
-    EngineFixture later;
-    later.workspace.lastApply = last;
-    later.Run(operation::kUndoApply);
+    // After a restart: the question counts the items found renamed, and the roll-back
+    // says it renamed as many back.
+    LastApplyFound found = FindLastApply(journalFolder, std::time(nullptr));
+    const std::size_t offered = found.record ? found.record->ItemsToUndo() : 0;
+    if (found.record) {
+      EXPECT_FALSE(found.record->ended);
+      EngineFixture later;
+      later.workspace.lastApply = std::move(found.record);
+      later.Run(operation::kUndoApply);
+      EXPECT_EQ(later.host.status,
+                "Result - Success : " + std::to_string(offered) + ", Fail : 0, Skip : 0");
+    }
     EXPECT_EQ(Tree(dir.path()), before);
   }
   EXPECT_GT(tally.runs, static_cast<int>(kRows.size()));

@@ -1,0 +1,87 @@
+#include "commit/killed_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+
+#include "platform/rename_noreplace.h"
+
+namespace tamsor {
+namespace {
+
+// The names in the folder that the killed run's own process gave as temporary names.
+std::vector<std::string> TemporaryNamesOf(int folderFd, long long processId) {
+  const std::string prefix =
+      std::string(platform::kTemporaryPrefix) + std::to_string(processId) + ".";
+  std::vector<std::string> names;
+  platform::ListFolderAt(folderFd, [&](std::string_view name, std::uint64_t, platform::EntryKind) {
+    if (name.starts_with(prefix))
+      names.emplace_back(name);
+  });
+  return names;
+}
+
+}  // namespace
+
+std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const std::string& to,
+                                    const platform::ItemIdentity& item,
+                                    const std::vector<std::string>& temporaries) {
+  const platform::ItemAt atNew = platform::LookAt(folderFd, to);
+  const platform::ItemAt atOld = platform::LookAt(folderFd, from);
+  if (atNew.identity == item && atNew.identity.known())
+    return Found{to, atOld.identity == item};
+  if (atOld.identity == item)
+    return std::nullopt;  // never moved
+  for (const std::string& name : temporaries) {
+    if (platform::LookAt(folderFd, name).identity == item)
+      return Found{name, false};
+  }
+  return std::nullopt;
+}
+
+void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun) {
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime + 1 < begun) {
+    return;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size == 0) {
+    ::unlinkat(folderFd, name.c_str(), 0);
+  } else if (S_ISDIR(st.st_mode)) {
+    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);  // only succeeds when empty
+  }
+}
+
+const std::vector<std::string>& KilledRunLeftovers::In(const platform::ItemIdentity& folder,
+                                                       int folderFd) {
+  const auto [at, added] = temporaries_.try_emplace(folder);
+  if (added)
+    at->second = Clear(folderFd);
+  return at->second;
+}
+
+std::vector<std::string> KilledRunLeftovers::Clear(int folderFd) {
+  std::vector<std::string> kept;
+  for (std::string& name : TemporaryNamesOf(folderFd, record_.processId)) {
+    if (!clear_ || Listed().contains(platform::LookAt(folderFd, name).identity)) {
+      kept.push_back(std::move(name));
+    } else {
+      RemovePlaceholder(folderFd, name, record_.begun);
+    }
+  }
+  return kept;
+}
+
+// The items of the record, gathered the first time a temporary name is found: most
+// roll-backs find none.
+const std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash>&
+KilledRunLeftovers::Listed() {
+  if (listed_.empty()) {
+    for (const RecordedStep& step : record_.steps)
+      listed_.insert(step.item);
+  }
+  return listed_;
+}
+
+}  // namespace tamsor
