@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -69,7 +69,10 @@ OnDisk LookOnDisk(const ApplyRecord& record) {
   OnDisk found;
   if (record.undone)
     return found;
-  std::unordered_map<std::uint32_t, platform::OpenFolder> folders;
+  // One folder open at a time: steps come folder by folder, and an Apply over ten
+  // thousand folders must not take the process's every descriptor while it is counted.
+  platform::OpenFolder folder;
+  std::uint32_t folderNumber = UINT32_MAX;
   std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> counted;
   KilledRunLeftovers leftovers(record, /*clear=*/false);
   // Newest first, as Undo goes: an item's last step says where it should be now; an
@@ -78,10 +81,10 @@ OnDisk LookOnDisk(const ApplyRecord& record) {
     const RecordedStep& step = record.steps[k];
     if (!step.ToUndo())
       continue;
-    auto [at, added] = folders.try_emplace(step.folder);
-    if (added)
-      at->second = platform::OpenFolder(record.FolderPath(step), record.FolderIdentity(step));
-    const platform::OpenFolder& folder = at->second;
+    if (step.folder != folderNumber) {
+      folderNumber = step.folder;
+      folder = platform::OpenFolder(record.FolderPath(step), record.FolderIdentity(step));
+    }
     if (step.result == -1 && folder.isOpen()) {
       // What a killed run may have left beside its items: its temporary names, and the
       // placeholders under the names it claimed.

@@ -115,12 +115,10 @@ TEST(JournalReading, AHugeLineIsDamageFoundWithoutReadingOn) {
   const std::string path = journals / "apply-20261218T101500.000000000-1.journal";
   Write(path, std::string(kStart) + "folder 0 :/home/me/ 1:2\n");
   ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
+  // Read in a process of its own, whose peak memory then tells what the read took.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Well below what reading the whole line would need.
-    const rlimit small{std::size_t{512} << 20, std::size_t{512} << 20};
-    ::setrlimit(RLIMIT_AS, &small);
     const JournalReading reading = ReadJournalFile(path);
     ::_exit(!reading.record && reading.problem == "the journal of " + ApplyTimeText(1765795612) +
                                                       " is damaged at line 4"
@@ -128,8 +126,11 @@ TEST(JournalReading, AHugeLineIsDamageFoundWithoutReadingOn) {
                 : 1);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  rusage usage{};
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Reading the line to its end would have taken more than the gigabyte it holds.
+  EXPECT_LT(usage.ru_maxrss, 256L * 1024) << "peak KiB";
 }
 
 // What lies in the journal folder under a journal's name but is not a regular file of
