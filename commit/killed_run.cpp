@@ -63,6 +63,10 @@ const std::vector<std::string>& KilledRunLeftovers::In(const platform::ItemIdent
 
 std::vector<std::string> KilledRunLeftovers::Clear(int folderFd) {
   std::vector<std::string> kept;
+  // A folder of a hundred thousand entries takes a tenth of a second to list: where
+  // no rename can have left a name of its own, nothing is looked for.
+  if (platform::RenamesLeaveNoTemporaries(folderFd))
+    return kept;
   for (std::string& name : TemporaryNamesOf(folderFd, record_.processId)) {
     if (!clear_ || Listed().contains(platform::LookAt(folderFd, name).identity)) {
       kept.push_back(std::move(name));

@@ -1,5 +1,8 @@
 #include "platform/rename_noreplace.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+
+#include "platform/item_identity.h"
 
 namespace tamsor::platform {
 namespace {
@@ -217,6 +222,20 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 
 bool RenameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls) {
   return Renamer(calls).Rename(AT_FDCWD, from, AT_FDCWD, to, true) == 0;
+}
+
+bool RenamesLeaveNoTemporaries(int folderFd) {
+  if (!KnownLocalFileSystem(folderFd))
+    return false;
+  // The folder is open for paths only, which asks no flags: it is opened for reading.
+  const int readable = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0)
+    return false;
+  int flags = 0;
+  // A folder whose flags cannot be read may ignore case.
+  const bool asked = ::ioctl(readable, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(readable);
+  return asked && (flags & FS_CASEFOLD_FL) == 0;
 }
 
 }  // namespace tamsor::platform

@@ -65,6 +65,13 @@ RenameError RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
 bool RenameNoReplace(const std::string& from, const std::string& to);
 bool RenameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls);
 
+// Whether renames in the open folder `folderFd` never pass through a name of the
+// primitive's own: the file system renames without replacing by itself (one of the
+// local ones the kernel keeps names for, so no placeholder is ever made) and the folder
+// does not ignore case (so no case-only rename goes through a temporary name). A run
+// killed there leaves no temporary name but those its own steps name.
+bool RenamesLeaveNoTemporaries(int folderFd);
+
 // A name in the folder of `name` that no item has: the temporary-name prefix, this
 // process, a counter and a random part, then as much of `finalName` as fits.
 std::string UniqueTemporaryName(const std::string& name, const std::string& finalName);
