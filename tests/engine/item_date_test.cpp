@@ -1,15 +1,19 @@
 // The date preview with a date of each item's own: the strftime format, the photo's
-// date from real JPEG files, the modification date where a photo has none, and the
-// count of both in the status bar.
+// date from real JPEG files through the photo date reader, the modification date where
+// a photo has none or cannot be read (hostile files among them), and the count of each
+// in the status bar.
 #include "transforms/item_date.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,23 @@ class ItemDateTest : public EngineTest {
     EXPECT_TRUE(WriteBytes(dir / name, JpegBytes(exif)));
     return Modified(dir / name);
   }
+  std::string Hostile(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(WriteBytes(dir / name, bytes));
+    return Modified(dir / name);
+  }
+
+  // The rows that took the date modified, whether they had no photo date or could not
+  // be read in time, from the status text; -1 when it says anything else.
+  static int FellBackAndStopped(const std::string& status) {
+    static const std::regex kSummary(
+        "Add photo date - (?:([0-9]+) of [0-9]+ had no photo date and took the date modified)?"
+        "(?:, )?(?:([0-9]+) of [0-9]+ could not be read in time and took the date modified)?");
+    std::smatch match;
+    if (!std::regex_match(status, match, kSummary))
+      return -1;
+    return (match[1].matched ? std::stoi(match[1]) : 0) +
+           (match[2].matched ? std::stoi(match[2]) : 0);
+  }
 
   void RunDate(DateSource source, const std::string& format) {
     inputs.dateSource = source;
@@ -139,6 +160,70 @@ TEST_F(ItemDateTest, AnEmptyFormatChangesNoNameAndEveryPhotoWithADateCountsAsFou
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"IMG_1.jpg"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{""}));
   EXPECT_EQ(host.status, "Add photo date");
+}
+
+// 10,000 nested boxes took a reader in process 2.4 s, 100,000 grew it to 10 GB; the
+// zeros after a JPEG header are a sparse file of 300 MB, scanned to its end in process.
+TEST_F(ItemDateTest, HostileFilesTakeTheDateModifiedAndThePhotosBesideThemKeepTheirs) {
+  const std::string zeros = Hostile("zeros.jpg", "\xFF\xD8");  // the start of a JPEG
+  ASSERT_EQ(::truncate(zeros.c_str(), off_t{300} << 20), 0);
+  Modified(zeros);
+  Drop({
+      Photo("IMG_1.jpg", PhotoExif{"2019:07:14 10:20:30", false}),
+      Hostile("nested-100000.heic", NestedHeifBytes(100'000)),
+      Hostile("nested-10000.heic", NestedHeifBytes(10'000)),
+      Photo("IMG_2.jpg", PhotoExif{"2019:07:15 08:00:00", true}),
+      zeros,
+      Hostile("loop.jpg", JpegWithTiff(LoopingTiffBytes(false))),
+      Hostile("loop.tif", LoopingTiffBytes(true)),
+      Hostile("cut.jpg", JpegWithTiff(TruncatedTiffBytes(true))),
+      Hostile("cut.tif", TruncatedTiffBytes(false)),
+      Photo("IMG_3.jpg", PhotoExif{"2019:07:16 12:00:00", false}),
+  });
+  RunDate(DateSource::kPhoto, "_%Y%m%d_%H%M");
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{
+                            "IMG_1_20190714_1020.jpg",
+                            "nested-100000_20210305_0500.heic",
+                            "nested-10000_20210305_0500.heic",
+                            "IMG_2_20190715_0800.jpg",
+                            "zeros_20210305_0500.jpg",
+                            "loop_20210305_0500.jpg",
+                            "loop_20210305_0500.tif",
+                            "cut_20210305_0500.jpg",
+                            "cut_20210305_0500.tif",
+                            "IMG_3_20190716_1200.jpg",
+                        }));
+  // Each of the seven either has no photo date the library can find, or could not be
+  // read in time; which, depends on how fast this machine is.
+  EXPECT_EQ(FellBackAndStopped(host.status), 7) << host.status;
+}
+
+TEST_F(ItemDateTest, AStalledReadIsStoppedWhileTheWindowKeepsShowingProgress) {
+  workspace.photoDateReader = TAMSOR_TEST_DATE_READER;
+  Drop({Photo("IMG_1.jpg", PhotoExif{"2019:07:14 10:20:30", false}),
+        Photo("stall-read.jpg", PhotoExif{"2019:07:15 08:00:00", false}),
+        Photo("IMG_3.jpg", PhotoExif{"2019:07:16 12:00:00", false})});
+  RunDate(DateSource::kPhoto, "_%Y%m%d");
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"IMG_1_20190714.jpg", "stall-read_20210305.jpg",
+                                                  "IMG_3_20190716.jpg"}));
+  EXPECT_EQ(host.status,
+            "Add photo date - 1 of 3 could not be read in time and took the date modified");
+  // While the reader stalled on the second, the window was asked to show the first done.
+  EXPECT_NE(
+      std::count(host.progressShownWhileWaiting.begin(), host.progressShownWhileWaiting.end(), 1),
+      0);
+  EXPECT_EQ(host.progressPosition, 3);
+}
+
+TEST_F(ItemDateTest, WithoutAPhotoDateReaderTheRowsAreLeftAndTheStatusSaysWhy) {
+  workspace.photoDateReader = dir / "no-reader-here";
+  Drop({Photo("IMG_1.jpg", PhotoExif{"2019:07:14 10:20:30", false}),
+        Modified(dir.WriteFile("notes.txt"))});
+  RunDate(DateSource::kPhoto, "_%Y%m%d");
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"IMG_1.jpg", "notes.txt"}));
+  EXPECT_EQ(host.status,
+            "Add photo date - 2 of 2 were left as they were: the photo date reader could not be "
+            "started");
 }
 
 TEST_F(ItemDateTest, TodaysDateIsTheDialogsTextAsBefore) {
