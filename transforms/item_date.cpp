@@ -33,6 +33,9 @@ std::string OfRows(std::size_t count, std::size_t rows) {
 // date adds what became of it.
 std::string DateSummary(DateSource source, const DateCounts& counts) {
   std::string summary = source == DateSource::kPhoto ? "Add photo date" : "Add date modified";
+  const std::size_t dated = counts.rows - counts.without - counts.noReader;
+  if (dated > 0 && counts.noText == dated)
+    return summary + " - the format gave no text, so no name was changed";
   std::string separator = " - ";
   const auto add = [&](std::size_t count, const std::string& what) {
     if (count == 0)
@@ -44,17 +47,23 @@ std::string DateSummary(DateSource source, const DateCounts& counts) {
   add(counts.stopped, " could not be read in time and took the date modified");
   add(counts.without, " had no date and were left as they were");
   add(counts.noReader, " were left as they were: the photo date reader could not be started");
+  add(counts.noText, " got no text from the format and were left as they were");
   return summary;
 }
 
-// One row's date, in the format, before its new name's extension. A row without a date
-// keeps its new name.
+// One row's date, in the format, before its new name's extension. A row without a date,
+// or whose date the format makes no text of, keeps its new name.
 void AddDate(FileList::Row row, const std::optional<std::tm>& date, const std::string& format,
-             CodePage codePage, std::string& name) {
+             CodePage codePage, std::string& name, DateCounts& counts) {
   if (date) {
-    name.assign(row.newName());
-    AddTail(name, FormatDate(*date, format), codePage);
-    row.SetNewName(name);
+    const std::string text = FormatDate(*date, format);
+    if (text.empty()) {
+      ++counts.noText;
+    } else {
+      name.assign(row.newName());
+      AddTail(name, text, codePage);
+      row.SetNewName(name);
+    }
   }
   row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
 }
@@ -68,7 +77,7 @@ void AddModifiedDates(Workspace& workspace, const OperationWorker& worker,
     const std::optional<std::tm> modified = platform::ReadModifiedDate(std::string(row.path()));
     if (!modified)
       ++counts.without;
-    AddDate(row, modified, format, workspace.codePage, name);
+    AddDate(row, modified, format, workspace.codePage, name, counts);
     workspace.host.StepProgress();
   }
 }
@@ -96,7 +105,8 @@ void AddPhotoDates(Workspace& workspace, const OperationWorker& worker, const st
     } else if (!dates.taken) {
       ++(answer.stopped ? counts.stopped : counts.fellBack);
     }
-    AddDate(rows[i], dates.taken ? dates.taken : dates.modified, format, workspace.codePage, name);
+    AddDate(rows[i], dates.taken ? dates.taken : dates.modified, format, workspace.codePage, name,
+            counts);
     host.StepProgress();
   }
 }

@@ -20,7 +20,8 @@ std::string FormatDate(const std::tm& time, const std::string& format);
 // date goes where the tail goes. The dates are read here, with the progress bar, the
 // photos' by the photo date reader in a process of its own; the status bar then says
 // how many items had no photo date, how many could not be read in time (both took the
-// modification date), and how many had no date at all, which keep their new names.
+// modification date), and how many had no date at all or got no text from the format,
+// which keep their new names.
 OperationEnd PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker,
                                  DateSource source);
 

@@ -57,6 +57,13 @@ TEST(FormatDate, WritesTheTimeInTheGivenForm) {
     EXPECT_EQ(FormatDate(taken, c.format), c.expected) << c.format;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
 class ItemDateTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -154,12 +161,41 @@ TEST_F(ItemDateTest, ModificationDatesAreLocalAndStackOnTheNewNames) {
   EXPECT_EQ(host.status, "Add date modified");
 }
 
-TEST_F(ItemDateTest, AnEmptyFormatChangesNoNameAndEveryPhotoWithADateCountsAsFound) {
-  Drop({Photo("IMG_1.jpg", PhotoExif{"2019:07:14 10:20:30", false})});
-  RunDate(DateSource::kPhoto, "");
-  EXPECT_EQ(NewNames(), (std::vector<std::string>{"IMG_1.jpg"}));
-  EXPECT_EQ(Statuses(), (std::vector<std::string>{""}));
-  EXPECT_EQ(host.status, "Add photo date");
+TEST_F(ItemDateTest, AFormatThatGivesNoTextSaysSoInsteadOfAddingDates) {
+  const struct {
+    DateSource source;
+    std::string format;
+    std::string status;
+  } cases[] = {
+      {DateSource::kPhoto, "", "Add photo date - the format gave no text, so no name was changed"},
+      // A date and time 10,000 times over: more than strftime is given room for, so it
+      // writes nothing.
+      {DateSource::kPhoto, Repeated("%c", 10'000),
+       "Add photo date - the format gave no text, so no name was changed"},
+      {DateSource::kModified, "",
+       "Add date modified - the format gave no text, so no name was changed"},
+  };
+  Drop({Photo("IMG_1.jpg", PhotoExif{"2019:07:14 10:20:30", false}),
+        Modified(dir.WriteFile("notes.txt")), dir / "gone.jpg"});
+  for (const auto& c : cases) {
+    RunDate(c.source, c.format);
+    EXPECT_EQ(NewNames(), (std::vector<std::string>{"IMG_1.jpg", "notes.txt", "gone.jpg"}));
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(host.status, c.status);
+  }
+}
+
+TEST_F(ItemDateTest, RowsWhoseDateTheFormatMakesNoTextOfAreCounted) {
+  // The month's name 8,200 times: room enough for "May" each time, not for "September".
+  const std::string format = Repeated("%B", 8'200);
+  Drop({Photo("IMG_5.jpg", PhotoExif{"2019:05:14 10:20:30", false}),
+        Photo("IMG_9.jpg", PhotoExif{"2019:09:14 10:20:30", false})});
+  RunDate(DateSource::kPhoto, format);
+  EXPECT_EQ(NewNames(),
+            (std::vector<std::string>{"IMG_5" + Repeated("May", 8'200) + ".jpg", "IMG_9.jpg"}));
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", ""}));
+  EXPECT_EQ(host.status,
+            "Add photo date - 1 of 2 got no text from the format and were left as they were");
 }
 
 // 10,000 nested boxes took a reader in process 2.4 s, 100,000 grew it to 10 GB; the
