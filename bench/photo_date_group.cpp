@@ -182,27 +182,31 @@ void PhotoDateGroup(const Options& options) {
   LogRuns("photo date " + Grouped(ids.size()) + ", window", window);
   LogRuns("photo date " + Grouped(ids.size()) + ", engine alone", engine);
   LogRuns("photo date " + Grouped(ids.size()) + ", read in process", inProcess);
-  const double reference = Median(inProcess);
+  // The window beside the operation alone, as every preview's row; then the operation
+  // alone beside the same rows read in process, which is what the reader costs.
   const double median = Median(window);
+  const double aloneMedian = Median(engine);
+  const double inProcessMedian = Median(inProcess);
   TableRow row;
   row.operation = "preview: photo date, " + std::string(kFormat) + " (" + kind + ")";
   row.rows = ids.size();
   row.median = SecondsText(median);
   row.peak = MiBText(peak);
-  row.reference = "read in process";
-  row.referenceMedian = SecondsText(reference);
-  row.ratio = RatioText(median / reference);
-  row.target = options.realFiles ? Verdict("<= 1.5x", median <= 1.5 * reference) : "-";
+  row.reference = "the operation alone";
+  row.referenceMedian = SecondsText(aloneMedian);
+  row.ratio = RatioText(median / aloneMedian);
+  row.target = options.realFiles ? Verdict("< 1 s", median < 1.0) : "-";
   Emit(row);
-  TableRow alonesRow;
-  alonesRow.operation = "  the operation alone, through the reader";
-  alonesRow.rows = ids.size();
-  alonesRow.median = SecondsText(Median(engine));
-  alonesRow.reference = "read in process";
-  alonesRow.referenceMedian = SecondsText(reference);
-  alonesRow.ratio = RatioText(Median(engine) / reference);
-  alonesRow.target = "-";
-  Emit(alonesRow);
+  TableRow readerRow;
+  readerRow.operation = "  the operation alone, the photos read by the reader process";
+  readerRow.rows = ids.size();
+  readerRow.median = SecondsText(aloneMedian);
+  readerRow.reference = "read in process";
+  readerRow.referenceMedian = SecondsText(inProcessMedian);
+  readerRow.ratio = RatioText(aloneMedian / inProcessMedian);
+  readerRow.target =
+      options.realFiles ? Verdict("<= 1.5x in process", aloneMedian <= 1.5 * inProcessMedian) : "-";
+  Emit(readerRow);
 }
 
 }  // namespace bench
