@@ -122,6 +122,9 @@ bool AddRules(scmp_filter_ctx filter, int answersFd) {
 }  // namespace
 
 bool LimitResources(Confinement& confinement) {
+  // Whatever started it, only the two pipes and the error stream stay open.
+  if (::close_range(STDERR_FILENO + 1, ~0U, 0) != 0)
+    return false;
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::prctl(PR_SET_DUMPABLE, 0) != 0)
     return false;
   // Descriptors: the two pipes, the error stream, one file and what Landlock needs.

@@ -17,9 +17,9 @@ struct Confinement {
 // The steps, in the order `Confine` takes them; each is its own function so that the
 // reader's self-check can try what is refused after each.
 
-// Dies with the program that started it, dumps no core (a core file would be a write
-// the filter cannot see), and takes the memory limit and no room for new files or
-// descriptors. False when a limit cannot be set.
+// Closes every descriptor but the standard three, dies with the program that started
+// it, dumps no core (a core file would be a write the filter cannot see), and takes the
+// memory limit and no room for new files or descriptors. False when a step fails.
 bool LimitResources(Confinement& confinement);
 
 // No set-user-ID program or file capability can give this process or its children

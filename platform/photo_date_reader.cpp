@@ -286,7 +286,14 @@ void PhotoDateReader::Wait() {
   const Clock::time_point deadline =
       greeted_ ? headSince_ + limits_.perItem : startedAt_ + limits_.startup;
   if (now >= deadline) {
-    Fail();
+    // Answers that came while this side was busy elsewhere count; only a reader that
+    // has said nothing in its time is stopped.
+    pollfd answers{fromReader_, POLLIN, 0};
+    if (::poll(&answers, 1, 0) > 0) {
+      Receive();
+    } else {
+      Fail();
+    }
     return;
   }
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);

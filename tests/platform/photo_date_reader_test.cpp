@@ -12,6 +12,7 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/photo_files.h"
@@ -112,6 +113,20 @@ TEST_F(PhotoDateReaderTest, AReaderThatDiesOrSaysWhatIsNotAnAnswerIsReplaced) {
   // As above, a reader asked for each answer at once after the first failure, then one
   // after each failure.
   EXPECT_EQ(reader.readersStarted(), 6);
+}
+
+TEST_F(PhotoDateReaderTest, AnAnswerThatCameWhileTheCallerWasBusyCounts) {
+  PhotoDateReader reader(TAMSOR_TEST_DATE_READER, nullptr);
+  // The first answer is written before the reader starts on the second (it held it
+  // for longer than it holds answers), and the second comes well within its second.
+  reader.Ask(Photo("delay-20-IMG_1.jpg", 1));
+  reader.Ask(Photo("delay-300-IMG_2.jpg", 2));
+  EXPECT_EQ(OutcomeOf(reader.Next()), (Outcome{false, true, "2019-01"}));
+  // The caller is busy for longer than the reader may take: the answer waiting in the
+  // pipe is the reader's, in time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(OutcomeOf(reader.Next()), (Outcome{false, true, "2019-02"}));
+  EXPECT_EQ(reader.readersStarted(), 1);
 }
 
 TEST_F(PhotoDateReaderTest, WithoutAReaderNothingIsLookedAt) {

@@ -1,6 +1,7 @@
 // A photo date reader for the tests: it reads and answers as the real one does (the
 // same code, without the confinement), but misbehaves on purpose on a path whose name
 // says so, to stand for what a hostile file or a stalled mount does to a reader:
+//   delay-<ms>-...   waits that many milliseconds before reading the photo (a slow disk)
 //   stall-look...    waits forever before looking at the item (a look on a stalled mount)
 //   stall-read...    waits forever before reading the photo (a read on a stalled mount)
 //   crash...         dies of a fault before reading the photo
@@ -10,9 +11,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "date_reader/serve.h"
 #include "platform/photo_date_protocol.h"
@@ -38,6 +41,11 @@ void Misbehave(std::string_view path, Stage stage, int answersFd) {
   }
   if (stage != Stage::kRead)
     return;
+  if (Named(path, "delay-")) {
+    const std::size_t at = path.rfind("delay-") + 6;
+    const std::chrono::milliseconds delay(std::stoi(std::string(path.substr(at))));
+    std::this_thread::sleep_for(delay);
+  }
   if (Named(path, "stall-read")) {
     while (true)
       ::pause();
