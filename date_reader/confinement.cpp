@@ -25,14 +25,6 @@
 #define LANDLOCK_ACCESS_FS_IOCTL_DEV (1ULL << 15)
 #endif
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TAMSOR_SANITIZER_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TAMSOR_SANITIZER_BUILD 1
-#endif
-#endif
-
 namespace tamsor::date_reader {
 namespace {
 
@@ -93,6 +85,12 @@ bool AddRules(scmp_filter_ctx filter, int answersFd) {
   // Memory that is never made executable.
   const scmp_arg_cmp notExecutable{2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0};
   const scmp_arg_cmp toAnswers{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(answersFd), 0};
+#ifdef TAMSOR_SANITIZER_BUILD
+  // A sanitizer's report goes to the error stream, which the program then leaves open.
+  const scmp_arg_cmp toErrors{0, SCMP_CMP_EQ, STDERR_FILENO, 0};
+  if (!Allow(filter, SCMP_SYS(write), {toErrors}))
+    return false;
+#endif
   const scmp_arg_cmp toItself{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()), 0};
   const scmp_arg_cmp onlyReading{2, SCMP_CMP_EQ, 0, 0};  // prlimit64 with no new limit
   bool added = Allow(filter, SCMP_SYS(openat), {readOnly}) &&
@@ -101,14 +99,18 @@ bool AddRules(scmp_filter_ctx filter, int answersFd) {
                Allow(filter, SCMP_SYS(mprotect), {notExecutable}) &&
                Allow(filter, SCMP_SYS(tgkill), {toItself}) &&
                Allow(filter, SCMP_SYS(prlimit64), {onlyReading});
-  for (const int call : {SCMP_SYS(read),       SCMP_SYS(readv),          SCMP_SYS(pread64),
-                         SCMP_SYS(lseek),      SCMP_SYS(close),          SCMP_SYS(fstat),
-                         SCMP_SYS(newfstatat), SCMP_SYS(statx),          SCMP_SYS(munmap),
-                         SCMP_SYS(mremap),     SCMP_SYS(madvise),        SCMP_SYS(brk),
-                         SCMP_SYS(futex),      SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
-                         SCMP_SYS(getpid),     SCMP_SYS(gettid),         SCMP_SYS(clock_gettime),
-                         SCMP_SYS(getrandom),  SCMP_SYS(sched_yield),    SCMP_SYS(restart_syscall),
-                         SCMP_SYS(exit),       SCMP_SYS(exit_group)}) {
+  // Reading, looking at files, memory, waiting and ending. Nothing here can change a
+  // file, reach another process or the network, or start anything.
+  for (const int call :
+       {SCMP_SYS(read),          SCMP_SYS(readv),           SCMP_SYS(pread64),
+        SCMP_SYS(lseek),         SCMP_SYS(close),           SCMP_SYS(fstat),
+        SCMP_SYS(newfstatat),    SCMP_SYS(statx),           SCMP_SYS(munmap),
+        SCMP_SYS(mremap),        SCMP_SYS(madvise),         SCMP_SYS(brk),
+        SCMP_SYS(futex),         SCMP_SYS(rt_sigprocmask),  SCMP_SYS(rt_sigreturn),
+        SCMP_SYS(sigaltstack),   SCMP_SYS(getpid),          SCMP_SYS(gettid),
+        SCMP_SYS(clock_gettime), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
+        SCMP_SYS(getrandom),     SCMP_SYS(sched_yield),     SCMP_SYS(restart_syscall),
+        SCMP_SYS(exit),          SCMP_SYS(exit_group)}) {
     added = added && Allow(filter, call);
   }
   // The calls of older programs on the architectures that still have them (x86-64).

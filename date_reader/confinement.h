@@ -33,8 +33,9 @@ bool RefuseNewPrivileges();
 bool RestrictFileSystem(Confinement& confinement);
 
 // The system call filter (seccomp): what reading files and answering needs, with files
-// opened only for reading and writes only to `answersFd`; every other call fails with
-// EPERM, sockets and new processes among them.
+// opened only for reading and writes only to `answersFd` (and, in sanitizer builds, to
+// the error stream, for the sanitizer's reports); every other call fails with EPERM,
+// sockets and new processes among them.
 bool FilterSystemCalls(int answersFd);
 
 // All of the above, in order: false if any fails, and then nothing may be read.

@@ -17,8 +17,10 @@
 
 int main(int argc, char** argv) {
   using namespace tamsor::date_reader;
+  // Either way it ends without exit handlers: they would only free what the process is
+  // about to give back, and under the filter a leak checker's could not run.
   if (argc == 3 && std::strcmp(argv[1], "--check-confinement") == 0)
-    return CheckConfinement(argv[2], STDOUT_FILENO);
+    ::_exit(CheckConfinement(argv[2], STDOUT_FILENO));
   if (argc != 1) {
     static const char kUsage[] =
         "usage: tamsor-date-reader (started by tamsor-renamer)\n"
@@ -29,6 +31,5 @@ int main(int argc, char** argv) {
   Confinement confinement;
   if (!Confine(STDOUT_FILENO, confinement))
     return 3;
-  // No exit handlers run: they would only free what the process is about to give back.
   ::_exit(Serve(STDIN_FILENO, STDOUT_FILENO, static_cast<std::uint8_t>(confinement.landlockAbi)));
 }

@@ -116,6 +116,17 @@ void CloseIfOpen(int& fd) {
   fd = -1;
 }
 
+// The reader's error stream is /dev/null: it has nothing to say to the user. In sanitizer
+// builds it is the program's, where the tests show the sanitizer's reports.
+bool NoErrorStream(posix_spawn_file_actions_t& actions) {
+#ifdef TAMSOR_SANITIZER_BUILD
+  (void)actions;
+  return true;
+#else
+  return posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
+#endif
+}
+
 // Starts `program` with its questions on standard input, its answers on standard
 // output, the error stream on /dev/null, no other descriptor, no environment, and the
 // signals as a new process has them.
@@ -138,7 +149,7 @@ pid_t Spawn(const std::string& program, int questions, int answers) {
   const bool prepared =
       posix_spawn_file_actions_adddup2(&actions, questions, STDIN_FILENO) == 0 &&
       posix_spawn_file_actions_adddup2(&actions, answers, STDOUT_FILENO) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+      NoErrorStream(actions) &&
       posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
       posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
       posix_spawnattr_setsigmask(&attributes, &none) == 0 &&

@@ -72,9 +72,12 @@ TEST(ReaderConfinement, NoFileCanBeWrittenNoProgramRunAndNoSocketMade) {
   EXPECT_EQ(run.said.at("filter read"), "allowed");
   for (const char* attempt :
        {"create", "open-for-writing", "truncate", "make-folder", "remove", "rename", "run-program",
-        "connect-tcp", "socket-inet", "socket-unix", "signal-parent", "write-error-stream"}) {
+        "connect-tcp", "socket-inet", "socket-unix", "signal-parent"}) {
     EXPECT_EQ(run.said.at(std::string("filter ") + attempt), "refused EPERM") << attempt;
   }
+#ifndef TAMSOR_SANITIZER_BUILD  // where the error stream carries the sanitizer's reports
+  EXPECT_EQ(run.said.at("filter write-error-stream"), "refused EPERM");
+#endif
   // Landlock alone, where the kernel has it, refuses every change to a file system.
   const int abi = KernelLandlockAbi();
   EXPECT_EQ(run.said.at("landlock-abi"), std::to_string(abi));
@@ -97,7 +100,7 @@ TEST(ReaderConfinement, NoFileCanBeWrittenNoProgramRunAndNoSocketMade) {
 }
 
 TEST(ReaderConfinement, MemoryIsLimited) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef TAMSOR_SANITIZER_BUILD
   GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
 #else
   TempDir dir;

@@ -4,7 +4,7 @@
 //   delay-<ms>-...   waits that many milliseconds before reading the photo (a slow disk)
 //   stall-look...    waits forever before looking at the item (a look on a stalled mount)
 //   stall-read...    waits forever before reading the photo (a read on a stalled mount)
-//   crash...         dies of a fault before reading the photo
+//   crash...         dies (SIGABRT) before reading the photo
 //   garbage-length.. writes a message longer than any answer, then answers on as usual
 //   garbage-kind...  writes a message of a kind that does not exist, then answers on
 //   garbage-date...  answers with a date that is not one
@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -52,7 +52,7 @@ void Misbehave(std::string_view path, Stage stage, int answersFd) {
   }
   if (Named(path, "crash")) {
     ::prctl(PR_SET_DUMPABLE, 0);  // no core file of a crash made on purpose
-    std::raise(SIGSEGV);
+    std::abort();
   }
   if (Named(path, "garbage-length"))
     Write(answersFd, std::string("\xFF\xFF\xFF\x7F\x03", 5));
