@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -55,6 +56,22 @@ TEST(FormatDate, WritesTheTimeInTheGivenForm) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatDate(taken, c.format), c.expected) << c.format;
+}
+
+// The most this process has had resident since the last reset, in KiB; -1 when unknown.
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:"))
+      return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+bool ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
 }
 
 std::string Repeated(const std::string& text, int times) {
@@ -216,7 +233,11 @@ TEST_F(ItemDateTest, HostileFilesTakeTheDateModifiedAndThePhotosBesideThemKeepTh
       Hostile("cut.tif", TruncatedTiffBytes(false)),
       Photo("IMG_3.jpg", PhotoExif{"2019:07:16 12:00:00", false}),
   });
+  ASSERT_TRUE(ResetPeakResident());
+  const long residentBefore = PeakResidentKiB();
   RunDate(DateSource::kPhoto, "_%Y%m%d_%H%M");
+  // Whatever the library took, it took in the reader's process, never in this one.
+  EXPECT_LT(PeakResidentKiB() - residentBefore, 64 * 1024);
   EXPECT_EQ(NewNames(), (std::vector<std::string>{
                             "IMG_1_20190714_1020.jpg",
                             "nested-100000_20210305_0500.heic",
