@@ -198,7 +198,9 @@ void PhotoDateGroup(const Options& options) {
   row.target = options.realFiles ? Verdict("< 1 s", median < 1.0) : "-";
   Emit(row);
   TableRow readerRow;
-  readerRow.operation = "  the operation alone, the photos read by the reader process";
+  readerRow.operation = options.realFiles
+                            ? "  the operation alone, the photos read by the reader process"
+                            : "  the operation alone, the paths asked of the reader process";
   readerRow.rows = ids.size();
   readerRow.median = SecondsText(aloneMedian);
   readerRow.reference = "read in process";
