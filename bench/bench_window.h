@@ -70,6 +70,7 @@ class QuietHost : public tamsor::WindowHost {
   void SetStatusText(std::string_view text, bool /*repaintNow*/) override { status.assign(text); }
   void ResetProgress(std::size_t /*maximum*/) override {}
   void StepProgress() override {}
+  void KeepShowingProgress() override {}
   void UpdateFileCount() override {}
   void BeginRowBatch() override {}
   void EndRowBatch() override {}

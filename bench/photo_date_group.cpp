@@ -1,13 +1,16 @@
 // The date preview with the photo's own date, through the window from the runner to the
-// rows shown, beside the same operation called directly on the same rows: over small
-// real JPEG files with EXIF that the case writes (--real-files --dir DIR), and over
-// paths that name nothing, where every item falls back to a modification date it does
-// not have either.
+// rows shown, and the same operation called directly on the same rows, both reading
+// through the photo date reader (a process of its own); beside them the reference: the
+// same rows read in this process, as the preview did before the reader. Over small real
+// JPEG files with EXIF that the case writes (--real-files --dir DIR), and over paths
+// that name nothing, where every item falls back to a modification date it does not
+// have either.
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,12 @@
 #include "bench/bench_window.h"
 #include "bench/groups.h"
 #include "bench/preview_cases.h"
+#include "date_reader/photo_date.h"
+#include "platform/photo_date_reader.h"
+#include "platform/vector_state.h"
 #include "tests/support/photo_files.h"
+#include "transforms/add_text.h"
+#include "transforms/item_date.h"
 #include "ui/add_text_dialog.h"
 #include "ui/main_window.h"
 
@@ -78,6 +86,27 @@ void CheckDates(const FileList& rows, const std::vector<std::uint32_t>& ids, boo
   }
 }
 
+// What the date preview did for each row before the reader had a process of its own:
+// the item's dates read in this process, the date written before the extension.
+double ReadInProcess(FileList& rows, tamsor::CodePage codePage) {
+  tamsor::platform::ClearUpperVectorState();
+  const auto start = Clock::now();
+  std::string name;
+  for (const FileList::Row row : rows) {
+    const tamsor::platform::ItemDates dates =
+        tamsor::date_reader::ReadItemDatesHere(std::string(row.path()));
+    const std::optional<std::tm>& date = dates.taken ? dates.taken : dates.modified;
+    if (date) {
+      name.assign(row.newName());
+      tamsor::AddTail(name, tamsor::FormatDate(*date, kFormat), codePage);
+      row.SetNewName(name);
+    }
+    row.SetStatus(row.newName() == row.title() ? tamsor::RowStatus::kNone
+                                               : tamsor::RowStatus::kReady);
+  }
+  return SecondsSince(start);
+}
+
 }  // namespace
 
 void PhotoDateGroup(const Options& options) {
@@ -117,44 +146,69 @@ void PhotoDateGroup(const Options& options) {
                                                      " had no date and were left as they were";
 
   EngineAlone alone(Window().codePage);
-  std::vector<double> window, engine;
+  alone.workspace.photoDateReader = tamsor::platform::PhotoDateReaderBesideProgram();
+  alone.inputs.dateSource = tamsor::DateSource::kPhoto;
+  alone.inputs.addedText = kFormat;
+  std::vector<double> window, engine, inProcess;
   long peak = 0;
   for (int run = 0; run < options.runs; ++run) {
-    for (int step = 0; step < 2; ++step) {
-      if ((step == 0) == (run % 2 == 0)) {
+    // Each of the three goes first, second and last in turn.
+    for (int step = 0; step < 3; ++step) {
+      const int which = (step + run) % 3;
+      if (which == 0) {
         RunOnWindow(operation::kCancelPreview);
         ResetPeakResident();
         window.push_back(RunOnWindow(operation::kPreviewAddDate));
         peak = std::max(peak, PeakResidentKiB());
         CheckDates(Window().fileList, ids, options.realFiles, "window");
         CheckStatusBar(status);
-      } else {
-        FileList& rows = alone.workspace.fileList;
-        rows.swap(Window().fileList);
-        ResetRowsDirectly(rows);
-        alone.inputs.dateSource = tamsor::DateSource::kPhoto;
-        alone.inputs.addedText = kFormat;
+        continue;
+      }
+      FileList& rows = alone.workspace.fileList;
+      rows.swap(Window().fileList);
+      ResetRowsDirectly(rows);
+      if (which == 1) {
         engine.push_back(alone.Run(operation::kPreviewAddDate));
         CheckDates(rows, ids, options.realFiles, "engine alone");
         Check(alone.host.status == status, "engine alone: status \"" + alone.host.status + "\"");
-        rows.swap(Window().fileList);
+      } else {
+        inProcess.push_back(ReadInProcess(rows, Window().codePage));
+        CheckDates(rows, ids, options.realFiles, "read in process");
       }
+      rows.swap(Window().fileList);
     }
   }
   CloseWindows();
   LogRuns("photo date " + Grouped(ids.size()) + ", window", window);
   LogRuns("photo date " + Grouped(ids.size()) + ", engine alone", engine);
+  LogRuns("photo date " + Grouped(ids.size()) + ", read in process", inProcess);
+  // The window beside the operation alone, as every preview's row; then the operation
+  // alone beside the same rows read in process, which is what the reader costs.
   const double median = Median(window);
+  const double aloneMedian = Median(engine);
+  const double inProcessMedian = Median(inProcess);
   TableRow row;
   row.operation = "preview: photo date, " + std::string(kFormat) + " (" + kind + ")";
   row.rows = ids.size();
   row.median = SecondsText(median);
   row.peak = MiBText(peak);
   row.reference = "the operation alone";
-  row.referenceMedian = SecondsText(Median(engine));
-  row.ratio = RatioText(median / Median(engine));
+  row.referenceMedian = SecondsText(aloneMedian);
+  row.ratio = RatioText(median / aloneMedian);
   row.target = options.realFiles ? Verdict("< 1 s", median < 1.0) : "-";
   Emit(row);
+  TableRow readerRow;
+  readerRow.operation = options.realFiles
+                            ? "  the operation alone, the photos read by the reader process"
+                            : "  the operation alone, the paths asked of the reader process";
+  readerRow.rows = ids.size();
+  readerRow.median = SecondsText(aloneMedian);
+  readerRow.reference = "read in process";
+  readerRow.referenceMedian = SecondsText(inProcessMedian);
+  readerRow.ratio = RatioText(aloneMedian / inProcessMedian);
+  readerRow.target =
+      options.realFiles ? Verdict("<= 1.5x in process", aloneMedian <= 1.5 * inProcessMedian) : "-";
+  Emit(readerRow);
 }
 
 }  // namespace bench

@@ -23,6 +23,11 @@ class WindowHost {
   // The progress bar: minimum 0, the given maximum, position 0.
   virtual void ResetProgress(std::size_t maximum) = 0;
   virtual void StepProgress() = 0;
+  // An operation that waits on something outside the program (the photo date reader)
+  // calls this between its short waits: the progress bar and the count are painted as
+  // they stand, no more often than the steps paint them, so that the window keeps
+  // showing how far it got while nothing steps.
+  virtual void KeepShowingProgress() = 0;
 
   // The row count below the list, from the current number of rows.
   virtual void UpdateFileCount() = 0;

@@ -43,6 +43,9 @@ class Workspace {
   std::optional<ApplyRecord> lastApply;
   // The names in the folders of the rows, for the check of new names against the disk.
   FolderNames folderNames;
+  // The program that reads photos' dates in a process of its own (empty: none, and no
+  // photo's date can be read).
+  std::string photoDateReader;
 
   WindowHost& host;
   // Where the previews read their inputs while they run. Never null.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -15,14 +16,17 @@ struct ItemDates {
   std::optional<std::tm> modified;
   // When the photo was taken: its EXIF DateTimeOriginal, the camera's own clock with no
   // time zone, as written. None for a file without one, one that cannot be read or that
-  // the metadata library does not know, and for anything but a regular file.
+  // the metadata library does not know, and for anything but a regular file. Read by
+  // the photo date reader, in a process of its own (`platform/photo_date_reader.h`).
   std::optional<std::tm> taken;
 };
 
-// Reads the modification time of the item at `path`, and with `photo` also the date the
-// photo was taken, from its metadata through the exiv2 library (JPEG, TIFF, HEIF and the
-// camera raw formats it reads). The path is used as bytes.
-ItemDates ReadItemDates(const std::string& path, bool photo);
+// The modification time of the item at `path` in local time (links followed); none
+// when it cannot be looked at. The path is used as bytes.
+std::optional<std::tm> ReadModifiedDate(const std::string& path);
+
+// `seconds` since 1970 as a local calendar time; none where the system cannot say.
+std::optional<std::tm> LocalTimeOf(std::int64_t seconds);
 
 // "2019:07:14 10:20:30", EXIF's form of a date and time; none for anything else,
 // including the blanks and zeros some cameras write when their clock was not set.

@@ -4,24 +4,111 @@
 
 #include "core/workspace.h"
 #include "platform/item_dates.h"
+#include "platform/photo_date_reader.h"
 #include "transforms/add_text.h"
 
 namespace tamsor {
 namespace {
 
-// What the status bar says once the dates are in.
-std::string DateSummary(DateSource source, std::size_t rows, std::size_t fellBack,
-                        std::size_t without) {
+// Paths handed to the photo date reader ahead of the row being finished, so that the
+// reader always has the next ones while this thread writes the rows.
+constexpr std::size_t kAskAhead = 512;
+
+// How the rows of one run came out, for the status bar.
+struct DateCounts {
+  std::size_t rows = 0;
+  std::size_t fellBack = 0;  // had no photo date, took the date modified
+  std::size_t stopped = 0;   // their reading was stopped, took the date modified
+  std::size_t without = 0;   // had no date at all, left as they were
+  std::size_t noReader = 0;  // not read: no photo date reader could be started
+  std::size_t noText = 0;    // had a date, but the format made no text of it
+};
+
+std::string OfRows(std::size_t count, std::size_t rows) {
+  return std::to_string(count) + " of " + std::to_string(rows);
+}
+
+// What the status bar says once the dates are in. A run in which every item read as
+// it should says what it did and no more; each kind of row that did not get its own
+// date adds what became of it.
+std::string DateSummary(DateSource source, const DateCounts& counts) {
   std::string summary = source == DateSource::kPhoto ? "Add photo date" : "Add date modified";
-  if (fellBack > 0) {
-    summary += " - " + std::to_string(fellBack) + " of " + std::to_string(rows) +
-               " had no photo date and took the date modified";
-  }
-  if (without > 0) {
-    summary += (fellBack > 0 ? ", " : " - ") + std::to_string(without) + " of " +
-               std::to_string(rows) + " had no date and were left as they were";
-  }
+  const std::size_t dated = counts.rows - counts.without - counts.noReader;
+  if (dated > 0 && counts.noText == dated)
+    return summary + " - the format gave no text, so no name was changed";
+  std::string separator = " - ";
+  const auto add = [&](std::size_t count, const std::string& what) {
+    if (count == 0)
+      return;
+    summary += separator + OfRows(count, counts.rows) + what;
+    separator = ", ";
+  };
+  add(counts.fellBack, " had no photo date and took the date modified");
+  add(counts.stopped, " could not be read in time and took the date modified");
+  add(counts.without, " had no date and were left as they were");
+  add(counts.noReader, " were left as they were: the photo date reader could not be started");
+  add(counts.noText, " got no text from the format and were left as they were");
   return summary;
+}
+
+// One row's date, in the format, before its new name's extension. A row without a date,
+// or whose date the format makes no text of, keeps its new name.
+void AddDate(FileList::Row row, const std::optional<std::tm>& date, const std::string& format,
+             CodePage codePage, std::string& name, DateCounts& counts) {
+  if (date) {
+    const std::string text = FormatDate(*date, format);
+    if (text.empty()) {
+      ++counts.noText;
+    } else {
+      name.assign(row.newName());
+      AddTail(name, text, codePage);
+      row.SetNewName(name);
+    }
+  }
+  row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
+}
+
+void AddModifiedDates(Workspace& workspace, const OperationWorker& worker,
+                      const std::string& format, DateCounts& counts) {
+  FileList& rows = workspace.fileList;
+  std::string name;
+  for (std::size_t i = 0; i < rows.size() && !worker.stopRequested(); ++i) {
+    const FileList::Row row = rows[i];
+    const std::optional<std::tm> modified = platform::ReadModifiedDate(std::string(row.path()));
+    if (!modified)
+      ++counts.without;
+    AddDate(row, modified, format, workspace.codePage, name, counts);
+    workspace.host.StepProgress();
+  }
+}
+
+// The photos' dates come from the reader, a process of its own: the metadata library
+// runs there, confined, and a file that makes it crash, loop or take all memory costs
+// that file's date. While the reader is busy the window keeps showing its progress.
+void AddPhotoDates(Workspace& workspace, const OperationWorker& worker, const std::string& format,
+                   DateCounts& counts) {
+  FileList& rows = workspace.fileList;
+  WindowHost& host = workspace.host;
+  platform::PhotoDateReader reader(workspace.photoDateReader,
+                                   [&host] { host.KeepShowingProgress(); });
+  std::size_t asked = 0;
+  std::string name;
+  for (std::size_t i = 0; i < rows.size() && !worker.stopRequested(); ++i) {
+    for (; asked < rows.size() && asked < i + kAskAhead; ++asked)
+      reader.Ask(rows[asked].path());
+    const platform::PhotoDateAnswer answer = reader.Next();
+    const platform::ItemDates& dates = answer.dates;
+    if (answer.noReader) {
+      ++counts.noReader;
+    } else if (!dates.modified && !dates.taken) {
+      ++counts.without;
+    } else if (!dates.taken) {
+      ++(answer.stopped ? counts.stopped : counts.fellBack);
+    }
+    AddDate(rows[i], dates.taken ? dates.taken : dates.modified, format, workspace.codePage, name,
+            counts);
+    host.StepProgress();
+  }
 }
 
 }  // namespace
@@ -46,31 +133,17 @@ std::string FormatDate(const std::tm& time, const std::string& format) {
 OperationEnd PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker,
                                  DateSource source) {
   WindowHost& host = workspace.host;
-  FileList& rows = workspace.fileList;
   const std::string format = workspace.addedText->AddedTextNow();
-  const bool photo = source == DateSource::kPhoto;
   host.SetStatusText("Reading dates...Please wait", true);
-  host.ResetProgress(rows.size());
-  std::size_t fellBack = 0;
-  std::size_t without = 0;
-  std::string name;
-  for (std::size_t i = 0; i < rows.size() && !worker.stopRequested(); ++i) {
-    const FileList::Row row = rows[i];
-    const platform::ItemDates dates = platform::ReadItemDates(std::string(row.path()), photo);
-    const std::optional<std::tm>& date = photo && dates.taken ? dates.taken : dates.modified;
-    if (photo && !dates.taken && dates.modified)
-      ++fellBack;
-    if (date) {
-      name.assign(row.newName());
-      AddTail(name, FormatDate(*date, format), workspace.codePage);
-      row.SetNewName(name);
-    } else {
-      ++without;
-    }
-    row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
-    host.StepProgress();
+  host.ResetProgress(workspace.fileList.size());
+  DateCounts counts;
+  counts.rows = workspace.fileList.size();
+  if (source == DateSource::kPhoto) {
+    AddPhotoDates(workspace, worker, format, counts);
+  } else {
+    AddModifiedDates(workspace, worker, format, counts);
   }
-  host.SetStatusText(DateSummary(source, rows.size(), fellBack, without), false);
+  host.SetStatusText(DateSummary(source, counts), false);
   host.RepaintList();
   return OperationEnd::kFinished;
 }

@@ -17,9 +17,11 @@ std::string FormatDate(const std::tm& time, const std::string& format);
 
 // The operation for a date of each item's own (modification, or the photo's with the
 // modification date where there is none): the dialog's text is the format, and the
-// date goes where the tail goes. The dates are read here, with the progress bar; the
-// status bar then says how many items had no photo date, and how many had no date at
-// all, which keep their new names.
+// date goes where the tail goes. The dates are read here, with the progress bar, the
+// photos' by the photo date reader in a process of its own; the status bar then says
+// how many items had no photo date, how many could not be read in time (both took the
+// modification date), and how many had no date at all or got no text from the format,
+// which keep their new names.
 OperationEnd PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker,
                                  DateSource source);
 

@@ -30,6 +30,7 @@
 #include "commit/journal_reader.h"
 #include "core/add_dropped_files.h"
 #include "operations/operation_table.h"
+#include "platform/photo_date_reader.h"
 #include "platform/uri_list.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(QWidget* parent)
       },
       tamsor::EngineOperations(), DisplayCodePage());
   workspace_->journalFolder = tamsor::DefaultJournalFolder();
+  workspace_->photoDateReader = tamsor::platform::PhotoDateReaderBesideProgram();
   model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
   feedback_->ShowRows(*model_, workspace_->fileList);
   fileList->ShowRows(*model_, workspace_->fileList);

@@ -86,6 +86,13 @@ void OperationFeedback::StepProgress() {
   PaintProgressIfDue();
 }
 
+void OperationFeedback::KeepShowingProgress() {
+  if (paintClock_.isValid() && paintClock_.elapsed() < kPaintIntervalMs)
+    return;
+  FlushProgress(true);
+  paintClock_.start();
+}
+
 void OperationFeedback::UpdateFileCount() {
   countPending_ = true;
   PaintProgressIfDue();

@@ -46,6 +46,7 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   void SetStatusText(std::string_view text, bool repaintNow) override;
   void ResetProgress(std::size_t maximum) override;
   void StepProgress() override;
+  void KeepShowingProgress() override;
   void UpdateFileCount() override;
   void BeginRowBatch() override;
   void EndRowBatch() override;

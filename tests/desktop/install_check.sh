@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# `cmake --install` into a scratch prefix: the program, its desktop entry, its icon in
-# the hicolor theme and its AppStream metadata land where desktops look for them, as
-# the very files of the source tree, and the installed entry and metadata pass the
-# desktops' own validators.
+# `cmake --install` into a scratch prefix: the program and its photo date reader, its
+# desktop entry, its icon in the hicolor theme and its AppStream metadata land where the
+# program and desktops look for them, as the very files of the source tree, and the
+# installed entry and metadata pass the desktops' own validators.
 #
 #   install_check.sh <cmake> <build dir> <data dir>
 set -euo pipefail
@@ -20,17 +20,21 @@ prefix="$work/prefix with space"
 desktop=share/applications/tamsor-renamer.desktop
 icon=share/icons/hicolor/scalable/apps/tamsor-renamer.svg
 metainfo=share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
+reader=libexec/tamsor-renamer/tamsor-date-reader
 
 [ -x "$prefix/bin/tamsor-renamer" ] || fail "bin/tamsor-renamer is missing or not executable"
+# The photo date reader, where the program looks for it: ../libexec/tamsor-renamer/ from
+# its own folder.
+[ -x "$prefix/bin/../$reader" ] || fail "$reader is missing or not executable"
 cmp -s "$prefix/$desktop" "$data/tamsor-renamer.desktop" || fail "$desktop differs or is missing"
 cmp -s "$prefix/$icon" "$data/tamsor-renamer.svg" || fail "$icon differs or is missing"
 cmp -s "$prefix/$metainfo" "$data/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" ||
   fail "$metainfo differs or is missing"
 
 # Nothing else is installed: no libraries, headers or test programs.
-expected=$(printf '%s\n' bin/tamsor-renamer "$desktop" "$icon" "$metainfo" | sort)
+expected=$(printf '%s\n' bin/tamsor-renamer "$reader" "$desktop" "$icon" "$metainfo" | sort)
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
-[ "$actual" = "$expected" ] || fail "installed files differ from the expected four:
+[ "$actual" = "$expected" ] || fail "installed files differ from the expected five:
 $actual"
 
 if ! desktop-file-validate "$prefix/$desktop" >"$work/validate.log" 2>&1 ||
@@ -60,6 +64,14 @@ grep -q "<binary>tamsor-renamer</binary>" "$prefix/$metainfo" ||
 # "Open With": folders, and by MIME inheritance every file.
 [ "$(entry MimeType)" = "inode/directory;application/octet-stream;" ] ||
   fail "MimeType is '$(entry MimeType)'"
+
+# The installed reader confines itself there as in the build tree: it may read, not
+# write (its self-check tries, in a scratch folder).
+mkdir "$work/check" && echo kept >"$work/check/existing"
+said=$("$prefix/$reader" --check-confinement "$work/check") ||
+  fail "the installed reader's self-check failed"
+grep -qx 'filter create refused EPERM' <<<"$said" ||
+  fail "the installed reader did not refuse to create a file: $said"
 
 # The installed program runs from its prefix.
 version=$("$prefix/bin/tamsor-renamer" --version) || fail "the installed program failed --version"

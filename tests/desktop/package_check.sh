@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package into a scratch folder and checks it: the four files at
-# their places with root as owner, the control fields with the dependencies that
+# Builds the Debian package into a scratch folder and checks it: the five files (the
+# program, its photo date reader and three data files) at their places with root as owner, the control fields with the dependencies that
 # dpkg-shlibdeps found and those Qt loads at run time, and the program unpacked into a
 # scratch root answering --version.
 #
@@ -26,11 +26,12 @@ has() {  # has <mode> <path>
     fail "no $2 with mode $1 owned by root in the package"
 }
 has -rwxr-xr-x usr/bin/tamsor-renamer
+has -rwxr-xr-x usr/libexec/tamsor-renamer/tamsor-date-reader
 has -rw-r--r-- usr/share/applications/tamsor-renamer.desktop
 has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg
 has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
 files=$(grep -c '^-' "$work/contents")
-[ "$files" -eq 4 ] || fail "the package holds $files files, not 4:
+[ "$files" -eq 5 ] || fail "the package holds $files files, not 5:
 $(cat "$work/contents")"
 
 # Control fields.
@@ -45,7 +46,7 @@ echo "Depends: $depends"
 # One entry per package name, alternatives and version limits aside.
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | sort -u)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpcre2-8-0 \
-  libexiv2-27 qt6-qpa-plugins libqt6svg6; do
+  libexiv2-27 libseccomp2 qt6-qpa-plugins libqt6svg6; do
   grep -qx "$package" <<<"$names" || fail "Depends lacks $package"
 done
 # The Qt libraries at least as new as the ones built against.

@@ -42,6 +42,7 @@ class QuietHost : public WindowHost {
   void SetStatusText(std::string_view text, bool) override { status = std::string(text); }
   void ResetProgress(std::size_t) override {}
   void StepProgress() override {}
+  void KeepShowingProgress() override {}
   void UpdateFileCount() override {}
   void BeginRowBatch() override {}
   void EndRowBatch() override {}

@@ -1,5 +1,6 @@
 // The dates of an item: its modification time in local time, and its photo's EXIF
-// DateTimeOriginal read through exiv2 from small real JPEG files made here.
+// DateTimeOriginal, read by the photo date reader of the build tree (exiv2, in a
+// process of its own) from small real JPEG files made here.
 #include "platform/item_dates.h"
 
 #include <fcntl.h>
@@ -11,7 +12,9 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/photo_date_reader.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,7 +23,21 @@ namespace {
 
 using platform::ItemDates;
 using platform::ParseExifDateTime;
-using platform::ReadItemDates;
+using platform::ReadModifiedDate;
+
+// The dates of `paths` as the reader answers them, in order.
+std::vector<ItemDates> ReadPhotoDates(const std::vector<std::string>& paths) {
+  platform::PhotoDateReader reader(TAMSOR_DATE_READER, nullptr);
+  for (const std::string& path : paths)
+    reader.Ask(path);
+  std::vector<ItemDates> dates;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const platform::PhotoDateAnswer answer = reader.Next();
+    EXPECT_FALSE(answer.stopped || answer.noReader) << paths[i];
+    dates.push_back(answer.dates);
+  }
+  return dates;
+}
 
 // Year, month, day, hour, minute, second of a calendar time, as text: "2019-07-14 10:20:30".
 std::string Shown(const std::optional<std::tm>& time) {
@@ -111,13 +128,16 @@ TEST_F(KoreanTime, PhotoDatesComeFromTheExifOfRealJpegFiles) {
       {"no exif.jpg", std::nullopt, "", "none"},
       {"\xB0\xA1\xFF.jpg", PhotoExif{"2017:05:06 07:08:09", false}, "", "2017-05-06 07:08:09"},
   };
+  std::vector<std::string> paths;
   for (const auto& c : cases) {
-    const std::string path = dir / c.name;
-    ASSERT_TRUE(WriteBytes(path, JpegBytes(c.exif) + c.trailer));
-    SetModified(path);
-    const ItemDates dates = ReadItemDates(path, true);
-    EXPECT_EQ(Shown(dates.taken), c.taken) << c.name;
-    EXPECT_EQ(Shown(dates.modified), kModifiedLocal) << c.name;
+    paths.push_back(dir / c.name);
+    ASSERT_TRUE(WriteBytes(paths.back(), JpegBytes(c.exif) + c.trailer));
+    SetModified(paths.back());
+  }
+  const std::vector<ItemDates> dates = ReadPhotoDates(paths);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Shown(dates[i].taken), cases[i].taken) << cases[i].name;
+    EXPECT_EQ(Shown(dates[i].modified), kModifiedLocal) << cases[i].name;
   }
 }
 
@@ -131,31 +151,36 @@ TEST_F(KoreanTime, WhatIsNoPhotoHasOnlyItsModificationDate) {
   };
   const std::string pipe = dir / "pipe.jpg";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // reading it must not wait for a writer
-  for (const std::string& path : {paths[0], paths[1], paths[2], paths[3], pipe}) {
+  const std::vector<std::string> all = {paths[0], paths[1], paths[2], paths[3], pipe};
+  for (const std::string& path : all)
     SetModified(path);
-    const ItemDates dates = ReadItemDates(path, true);
-    EXPECT_EQ(Shown(dates.taken), "none") << path;
-    EXPECT_EQ(Shown(dates.modified), kModifiedLocal) << path;
+  const std::vector<ItemDates> dates = ReadPhotoDates(all);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(Shown(dates[i].taken), "none") << all[i];
+    EXPECT_EQ(Shown(dates[i].modified), kModifiedLocal) << all[i];
   }
 }
 
 TEST_F(KoreanTime, AnItemThatCannotBeLookedAtHasNoDate) {
-  for (const bool photo : {false, true}) {
-    const ItemDates gone = ReadItemDates(dir / "gone.jpg", photo);
-    EXPECT_FALSE(gone.modified);
-    EXPECT_FALSE(gone.taken);
-    const ItemDates underAFile = ReadItemDates(dir.WriteFile("file") + "/x.jpg", photo);
-    EXPECT_FALSE(underAFile.modified);
+  ASSERT_TRUE(WriteBytes(dir / "a.jpg", JpegBytes(PhotoExif{"2019:07:14 10:20:30", false})));
+  const std::vector<std::string> paths = {
+      dir / "gone.jpg", dir.WriteFile("file") + "/x.jpg",
+      dir / std::string(5000, 'x'),             // longer than the system takes
+      std::string(dir / "a.jpg") + '\0' + "b",  // not a.jpg: no path holds a zero byte
+  };
+  const std::vector<ItemDates> dates = ReadPhotoDates(paths);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_FALSE(dates[i].modified) << i;
+    EXPECT_FALSE(dates[i].taken) << i;
+    EXPECT_FALSE(ReadModifiedDate(paths[i])) << i;
   }
 }
 
-TEST_F(KoreanTime, WithoutPhotoOnlyTheModificationIsRead) {
+TEST_F(KoreanTime, TheModificationDateAloneIsReadInProcess) {
   const std::string path = dir / "a.jpg";
   ASSERT_TRUE(WriteBytes(path, JpegBytes(PhotoExif{"2019:07:14 10:20:30", false})));
   SetModified(path);
-  const ItemDates dates = ReadItemDates(path, false);
-  EXPECT_EQ(Shown(dates.modified), kModifiedLocal);
-  EXPECT_FALSE(dates.taken);
+  EXPECT_EQ(Shown(ReadModifiedDate(path)), kModifiedLocal);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class RecordingHost : public WindowHost {
   void SetStatusText(std::string_view text, bool repaintNow) override;
   void ResetProgress(std::size_t maximum) override;
   void StepProgress() override { ++progressPosition; }
+  void KeepShowingProgress() override { progressShownWhileWaiting.push_back(progressPosition); }
   void UpdateFileCount() override { ++fileCountUpdates; }
   void BeginRowBatch() override { ++batchDepth; }
   void EndRowBatch() override {
@@ -36,6 +37,8 @@ class RecordingHost : public WindowHost {
   std::vector<std::string> statusHistory;
   long long progressMaximum = -1;  // -1: never reset
   long long progressPosition = 0;
+  // Where the progress stood at each call of KeepShowingProgress.
+  std::vector<long long> progressShownWhileWaiting;
   int fileCountUpdates = 0;
   int batchDepth = 0;
   int batchesEnded = 0;
@@ -65,7 +68,9 @@ class TaskQueue {
 
 // A workspace with a recording host and a drained hand-over.
 struct EngineFixture {
-  EngineFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {}
+  EngineFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {
+    workspace.photoDateReader = TAMSOR_DATE_READER;
+  }
 
   // Stores the code and runs the operation through the runner to its end.
   void Run(OperationCode code);

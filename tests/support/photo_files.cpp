@@ -91,7 +91,60 @@ std::string GreyImage() {
   return image;
 }
 
+void BigEndian32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((value >> shift) & 0xFF);
+}
+
 }  // namespace
+
+std::string NestedHeifBytes(int depth) {
+  const auto boxes = static_cast<std::uint32_t>(depth);
+  std::string file;
+  BigEndian32(file, 20);  // ftyp: the brand of a HEIF picture
+  file += "ftypheic";
+  BigEndian32(file, 0);
+  file += "mif1";
+  BigEndian32(file, 12 + 8 * boxes);  // meta, a full box: version and flags, then its boxes
+  file += "meta";
+  BigEndian32(file, 0);
+  for (std::uint32_t i = 0; i < boxes; ++i) {
+    BigEndian32(file, 8 * (boxes - i));  // each box holds the ones after it
+    file += "iprp";
+  }
+  return file;
+}
+
+std::string LoopingTiffBytes(bool bigEndian) {
+  TiffWriter tiff(bigEndian);
+  tiff.Bytes(bigEndian ? "MM" : "II");
+  tiff.U16(42);
+  tiff.U32(8);
+  tiff.U16(1);
+  tiff.U16(kExifIfdPointer);
+  tiff.U16(kTypeLong);
+  tiff.U32(1);
+  tiff.U32(8);  // the EXIF IFD is IFD0
+  tiff.U32(8);  // and so is the next IFD
+  return tiff.bytes();
+}
+
+std::string TruncatedTiffBytes(bool bigEndian) {
+  TiffWriter tiff(bigEndian);
+  tiff.Bytes(bigEndian ? "MM" : "II");
+  tiff.U16(42);
+  tiff.U32(8);
+  tiff.U16(0xFFFF);
+  tiff.U16(kDateTimeOriginal);
+  tiff.U16(kTypeAscii);
+  tiff.U32(0x80000000);
+  tiff.U32(0x7FFFFFF0);
+  return tiff.bytes();
+}
+
+std::string JpegWithTiff(const std::string& tiff) {
+  return "\xFF\xD8" + Segment(0xE1, std::string("Exif\0\0", 6) + tiff) + GreyImage();
+}
 
 std::string JpegBytes(const std::optional<PhotoExif>& exif) {
   std::string jpeg = "\xFF\xD8";  // SOI

@@ -37,6 +37,8 @@ void WindowFixture::SetUp() {
 
 void WindowFixture::OpenWindows() {
   windows_ = app::MakeWindows();
+  // The program looks for its photo date reader beside itself; a test is elsewhere.
+  windows_->workspace().photoDateReader = TAMSOR_DATE_READER;
   windows_->askQuestion = [this](const QString& question, ui::DefaultAnswer defaultAnswer) {
     questions << question;
     defaultAnswers.push_back(defaultAnswer);
