@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>적용 되돌리기(&amp;Z)</source>
-        <translation>Undo Apply (&amp;Z)</translation>
+        <translation>Undo &amp;Apply</translation>
     </message>
     <message>
         <source>기능(&amp;U)</source>
@@ -408,19 +408,35 @@
     </message>
     <message>
         <source>파일 추가...</source>
-        <translation>Add Files...</translation>
+        <translation>Add &amp;Files...</translation>
     </message>
     <message>
         <source>폴더 추가...</source>
-        <translation>Add Folders...</translation>
+        <translation>Add F&amp;olders...</translation>
     </message>
     <message>
         <source>폴더 내용 추가...</source>
-        <translation>Add Folder Contents...</translation>
+        <translation>Add Folder &amp;Contents...</translation>
     </message>
     <message>
         <source>넘버링 설정(&amp;G)...</source>
         <translation>Numbering Settin&amp;gs...</translation>
+    </message>
+    <message>
+        <source>언어 / Language</source>
+        <translation>언어 / &amp;Language</translation>
+    </message>
+    <message>
+        <source>한국어</source>
+        <translation>한국어 (&amp;K)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>되돌리기 기록을 남길 수 없습니다: %1. 이 적용은 되돌릴 수 없습니다.</source>
+        <translation>No undo record can be kept: %1. This apply cannot be undone.</translation>
     </message>
 </context>
 <context>

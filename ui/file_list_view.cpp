@@ -39,6 +39,19 @@ ListKey ListKeyOf(int key, Qt::KeyboardModifiers modifiers) {
   }
 }
 
+// A menu caption as it reads in running text: the letter of its mnemonic no longer
+// marked ("&&" is an ampersand of the caption).
+QString WithoutMnemonic(const QString& caption) {
+  QString text;
+  text.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+      ++i;
+    text += caption[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 FileListView::FileListView(QWidget* parent) : QTableView(parent) {
@@ -111,7 +124,7 @@ QStringList FileListView::EmptyHint() const {
   if (addFilesAction_ == nullptr || model_ == nullptr || model_->rowCount() > 0)
     return {};
   // The command's caption, then its key as this desktop writes it.
-  QString command = addFilesAction_->text();
+  QString command = WithoutMnemonic(addFilesAction_->text());
   const QString key = addFilesAction_->shortcut().toString(QKeySequence::NativeText);
   if (!key.isEmpty())
     command += QStringLiteral(" (") + key + QLatin1Char(')');

@@ -371,12 +371,10 @@ void MainWindow::BuildMenus() {
 
   helpMenu = mainMenu->addMenu(QString());
   aboutAction = entry(helpMenu, "aboutAction");
-  // The language menu reads the same in every language, and each language by its own
-  // name, so that it is found by someone who reads only one of them.
-  languageMenu = helpMenu->addMenu(QStringLiteral("언어 / Language"));
+  languageMenu = helpMenu->addMenu(QString());
   auto* languages = new QActionGroup(this);
-  koreanAction = languageMenu->addAction(QStringLiteral("한국어"));
-  englishAction = languageMenu->addAction(QStringLiteral("English"));
+  koreanAction = languageMenu->addAction(QString());
+  englishAction = languageMenu->addAction(QString());
   for (QAction* language : {koreanAction, englishAction}) {
     language->setCheckable(true);
     languages->addAction(language);
@@ -439,6 +437,13 @@ void MainWindow::RetranslateUi() {
   cancelPreviewAction->setText(tr("미리보기 취소(&C)"));
   helpMenu->setTitle(tr("도움말(&H)"));
   aboutAction->setText(tr("정보(&A)"));
+  // The language menu reads the same in every language, and each language by its own
+  // name, so that it is found by someone who reads only one of them. Only the letters
+  // for the keyboard differ: in English every entry has one, and "한국어", which has no
+  // Latin letter of its own, takes one in brackets.
+  languageMenu->setTitle(tr("언어 / Language"));
+  koreanAction->setText(tr("한국어"));
+  englishAction->setText(tr("English"));
   listManualRenameAction->setText(tr("수동 변경(&M)"));
   koreanAction->setChecked(CurrentLanguage() == Language::kKorean);
   englishAction->setChecked(CurrentLanguage() == Language::kEnglish);

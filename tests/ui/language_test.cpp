@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,8 +115,8 @@ class TextGatherer {
 // Every text of the program's windows: Korean, then English. A text that is the same in
 // both is English in both: the title, the count, the status texts, the About box's
 // product lines, the key names of the shortcuts, the numbering's "auto", and the language
-// menu, which names each language in itself. "<dir>" stands for the test's folder and "<time>" for
-// a time.
+// menu, which names each language in itself (in English with a letter for the keyboard).
+// "<dir>" stands for the test's folder and "<time>" for a time.
 const std::pair<const char*, const char*> kTexts[] = {
     // The main window.
     {"Tamsor Renamer - 1.00 KOR", "Tamsor Renamer - 1.00 KOR"},
@@ -161,11 +162,11 @@ const std::pair<const char*, const char*> kTexts[] = {
      "Throws the previewed new names away and goes back to the current names."},
     // Its menus, with their shortcuts.
     {"파일(&F)", "&File"},
-    {"파일 추가...", "Add Files..."},
+    {"파일 추가...", "Add &Files..."},
     {"Ins", "Ins"},
-    {"폴더 추가...", "Add Folders..."},
+    {"폴더 추가...", "Add F&olders..."},
     {"Shift+Ins", "Shift+Ins"},
-    {"폴더 내용 추가...", "Add Folder Contents..."},
+    {"폴더 내용 추가...", "Add Folder &Contents..."},
     {"끝내기(&X)", "E&xit"},
     {"편집(&E)", "&Edit"},
     {"위로 이동(&U) [단축키 : W 또는 -]", "Move &Up [keys: W or -]"},
@@ -174,7 +175,7 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"F2", "F2"},
     {"삭제(&D)", "&Delete"},
     {"Del", "Del"},
-    {"적용 되돌리기(&Z)", "Undo Apply (&Z)"},
+    {"적용 되돌리기(&Z)", "Undo &Apply"},
     {"Ctrl+Z", "Ctrl+Z"},
     {"기능(&U)", "&Commands"},
     {"리스트 삭제(&C)", "&Clear List"},
@@ -200,9 +201,9 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"Ctrl+C", "Ctrl+C"},
     {"도움말(&H)", "&Help"},
     {"정보(&A)", "&About"},
-    {"언어 / Language", "언어 / Language"},
-    {"한국어", "한국어"},
-    {"English", "English"},
+    {"언어 / Language", "언어 / &Language"},
+    {"한국어", "한국어 (&K)"},
+    {"English", "&English"},
     {"수동 변경(&M)", "&Manual Rename"},
     // The empty list's hint, its second line the adding command with its key, and the
     // captions of the file dialogs of the File menu.
@@ -311,10 +312,13 @@ bool HasHangul(const QString& text) {
   return false;
 }
 
-// The language menu names each language in itself, in every language.
+// The language menu names each language in itself, in every language; only the letters
+// marked for the keyboard differ.
 bool IsLanguageMenuText(const QString& text) {
-  return text == QStringLiteral("언어 / Language") || text == QStringLiteral("한국어") ||
-         text == QStringLiteral("English");
+  QString plain = text;
+  plain.remove(QLatin1Char('&')).remove(QStringLiteral(" (K)"));
+  return plain == QStringLiteral("언어 / Language") || plain == QStringLiteral("한국어") ||
+         plain == QStringLiteral("English");
 }
 
 class LanguageTest : public WindowFixture {
@@ -457,7 +461,8 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     static const QRegularExpression path(QStringLiteral("[/<]\\S*"));
     static const QRegularExpression automatic(QStringLiteral("\\bauto\\b"));
-    if (QString(pair.first).remove(path).remove(automatic).contains(word) && !korean[i].shortcut) {
+    if (QString(pair.first).remove(path).remove(automatic).contains(word) && !korean[i].shortcut &&
+        !IsLanguageMenuText(pair.first)) {
       EXPECT_EQ(pair.first.toStdString(), pair.second.toStdString())
           << korean[i].where << " has English in Korean";
     }
@@ -471,6 +476,65 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
   form().koreanAction->trigger();
   ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kKorean);
   EXPECT_EQ(ByPlace(Gather()), ByPlace(koreanWindows));
+}
+
+// The letter Alt (or the open menu) takes for `text`, upper case; none when it has no
+// mnemonic. "&&" is a literal ampersand.
+QChar MnemonicOf(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&'))
+      continue;
+    if (text[i + 1] != QLatin1Char('&'))
+      return text[i + 1].toUpper();
+    ++i;
+  }
+  return {};
+}
+
+// In English every entry of every menu, and every menu of the menu bar, can be reached
+// from the keyboard by a letter of its own words: none left out, none shared within one
+// menu, none in the "(&Z)" form that Korean captions need.
+TEST_F(LanguageTest, EveryEnglishMenuEntryHasALetterOfItsOwnInItsMenu) {
+  form().englishAction->trigger();
+  ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kEnglish);
+  static const QRegularExpression suffixForm(QStringLiteral("\\(&\\w\\)"));
+  const auto expectOwnLetters = [](const QString& where, const QList<QAction*>& entries) {
+    std::map<QChar, QString> taken;
+    for (const QAction* entry : entries) {
+      if (entry->isSeparator() || !entry->isVisible())
+        continue;
+      const QString text = entry->text();
+      const QChar letter = MnemonicOf(text);
+      EXPECT_FALSE(letter.isNull())
+          << where.toStdString() << ": no mnemonic in \"" << text.toStdString() << "\"";
+      if (letter.isNull())
+        continue;
+      // The Korean form is for captions without a Latin letter; an English caption
+      // underlines one of its own.
+      if (!HasHangul(text)) {
+        EXPECT_FALSE(text.contains(suffixForm))
+            << where.toStdString() << ": \"" << text.toStdString() << "\"";
+      }
+      const auto [at, fresh] = taken.emplace(letter, text);
+      EXPECT_TRUE(fresh) << where.toStdString() << ": \"" << text.toStdString() << "\" and \""
+                         << at->second.toStdString() << "\" share "
+                         << QString(letter).toStdString();
+    }
+  };
+  expectOwnLetters(QStringLiteral("menu bar"), form().mainMenu->actions());
+  std::vector<const QMenu*> menus = {form().listMenu};
+  for (const QAction* title : form().mainMenu->actions())
+    menus.push_back(title->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    ASSERT_NE(menus[i], nullptr);
+    for (const QAction* entry : menus[i]->actions()) {
+      if (entry->menu() != nullptr)
+        menus.push_back(entry->menu());  // the language menu
+    }
+    expectOwnLetters(menus[i]->title().isEmpty() ? QStringLiteral("list menu") : menus[i]->title(),
+                     menus[i]->actions());
+  }
+  EXPECT_GE(menus.size(), 6u);  // File, Edit, Commands, Help, Language and the list's menu
 }
 
 TEST_F(LanguageTest, TheMenuShowsTheLanguageInUseAndTheChoiceIsKept) {
