@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 
 #include "ui/command_guard.h"
@@ -141,8 +143,32 @@ void FileListView::paintEvent(QPaintEvent* event) {
   painter.drawText(viewport()->rect(), Qt::AlignCenter, hint.join(QLatin1Char('\n')));
 }
 
-void FileListView::FitRowsToFont() {
+void FileListView::FitToFont() {
   verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
+  // Only ever widened: a column the user made wider stays as wide.
+  const int status = FileListModel::kStatus;
+  if (const int needs = StatusColumnNeeds(); columnWidth(status) < needs)
+    setColumnWidth(status, needs);
+}
+
+int FileListView::StatusColumnNeeds() const {
+  // Each status text as the style lays out a cell of it, beside the warning sign that a
+  // marked row shows (the widest case: every status may carry it), plus the grid line.
+  QStyleOptionViewItem cell;
+  initViewItemOption(&cell);
+  cell.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+  cell.decorationSize = iconSize();
+  int widest = 0;
+  for (const tamsor::RowStatus status : {tamsor::RowStatus::kReady, tamsor::RowStatus::kSuccess,
+                                         tamsor::RowStatus::kFail, tamsor::RowStatus::kSkip}) {
+    const std::string_view text = tamsor::StatusText(status);
+    cell.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    widest = std::max(
+        widest, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width());
+  }
+  const int grid = showGrid() ? 1 : 0;
+  return std::max({FileListModel::kColumnWidths[FileListModel::kStatus], widest + grid,
+                   horizontalHeader()->sectionSizeHint(FileListModel::kStatus)});
 }
 
 void FileListView::ToneStatusColours() {
@@ -179,6 +205,7 @@ void FileListView::SortByColumn(int column) {
     model_->SetHeaderImage(c, listSort_.HeaderImage(c));
   model_->ReorderRows(
       [this, column] { return tamsor::SortRows(*rows_, column, listSort_.direction); });
+  FitToFont();  // the status caption may now carry the sort arrow
 }
 
 std::vector<std::size_t> FileListView::SelectedRows() const {

@@ -62,8 +62,11 @@ class FileListView : public QTableView {
   std::array<int, 4> ColumnWidths() const;
   void SetColumnWidths(const std::array<int, 4>& widths);
 
-  // The rows as high as a line of the current font.
-  void FitRowsToFont();
+  // The rows as high as a line of the current font, and the status column at least as
+  // wide as its widest text (with the warning sign of a marked row) and its caption.
+  void FitToFont();
+  // The width the status column needs in the current font and language.
+  int StatusColumnNeeds() const;
 
  signals:
   // Rows left the list through RemoveSelectedRows.

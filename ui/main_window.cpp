@@ -258,11 +258,11 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::FitToFont() {
-  // No command caption may be cut, whatever font the desktop sets.
+  // No command caption nor status text may be cut, whatever font the desktop sets.
   const DesignPixels px(*this);
   commandGroup->setFixedWidth(
       std::max(px(kCommandColumnWidth), commandGroup->minimumSizeHint().width()));
-  fileList->FitRowsToFont();
+  fileList->FitToFont();
 }
 
 void MainWindow::PlaceOnScreen() {

@@ -186,8 +186,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildLayout();
-  // The command column as wide as its widest caption and the rows as high as a line,
-  // in the current font.
+  // The command column as wide as its widest caption, the rows as high as a line and the
+  // status column as wide as its widest text, in the current font.
   void FitToFont();
   // Sizes the window to fit the screen's free area and centres it there.
   void PlaceOnScreen();
