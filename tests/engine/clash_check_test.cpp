@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,6 +101,41 @@ TEST_F(ClashCheckTest, MarksFollowTheDiskAndThePreview) {
   Run(operation::kCancelPreview);  // nothing pending, nothing marked
   EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
   EXPECT_EQ(CountMarked(workspace.fileList), 0u);
+}
+
+// An item deleted after it was listed, or one whose folder went, is marked at the next
+// check with the reason Apply would give; a deleted item that was not to be renamed is
+// nothing to Apply.
+TEST_F(ClashCheckTest, AnItemDeletedAfterItWasListedIsMarkedAtTheNextCheck) {
+  dir.MakeDir("sub");
+  Drop({dir.WriteFile("kept"), dir.WriteFile("deleted"), dir.WriteFile("deleted-unrenamed"),
+        dir.WriteFile("sub/inner")});
+  ASSERT_EQ(::unlink((dir / "deleted").c_str()), 0);
+  ASSERT_EQ(::unlink((dir / "deleted-unrenamed").c_str()), 0);
+  ASSERT_EQ(::unlink((dir / "sub/inner").c_str()), 0);
+  ASSERT_EQ(::rmdir((dir / "sub").c_str()), 0);
+  for (const auto& [row, newName] :
+       std::vector<std::pair<std::size_t, std::string>>{{0, "k2"}, {1, "d2"}, {3, "i2"}}) {
+    workspace.fileList[row].SetNewName(newName);
+  }
+  inputs.addedText.clear();
+  Run(operation::kPreviewAddHead);
+
+  EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
+  EXPECT_EQ(ProblemOf(1), RowProblem::kItemGone);
+  EXPECT_EQ(workspace.fileList[1].note()->error, ENOENT);
+  EXPECT_EQ(ProblemOf(2), RowProblem::kNone);
+  EXPECT_EQ(ProblemOf(3), RowProblem::kFolderChanged);
+  EXPECT_EQ(workspace.fileList[3].note()->detail, dir / "sub/");
+  EXPECT_EQ(CountMarked(workspace.fileList), 2u);
+
+  // Apply fails the marked rows for the reasons they were marked with, and renames the
+  // rest.
+  Run(operation::kApplyRenames);
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"Success", "Fail", "Skip", "Fail"}));
+  EXPECT_EQ(ProblemOf(1), RowProblem::kItemGone);
+  EXPECT_EQ(ProblemOf(3), RowProblem::kFolderChanged);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"k2"});
 }
 
 TEST_F(ClashCheckTest, AFailedRowKeepsItsReason) {
