@@ -58,6 +58,34 @@ std::size_t CountMarked(const FileList& rows) {
   return marked;
 }
 
+MarkedRows FindMarked(const FileList& rows, std::size_t keep) {
+  MarkedRows marked;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!IsMarked(rows[i]))
+      continue;
+    if (marked.first.size() < keep)
+      marked.first.push_back(i);
+    ++marked.count;
+  }
+  return marked;
+}
+
+std::optional<std::size_t> NextRowWithReason(const FileList& rows, std::optional<std::size_t> from,
+                                             bool forward) {
+  const std::size_t count = rows.size();
+  if (count == 0)
+    return std::nullopt;
+  // Walked as steps from the row before the first (or after the last), so that every
+  // row is looked at once and `from` last.
+  std::size_t at = from && *from < count ? *from : (forward ? count - 1 : 0);
+  for (std::size_t step = 0; step < count; ++step) {
+    at = forward ? (at + 1) % count : (at + count - 1) % count;
+    if (rows[at].note() != nullptr)
+      return at;
+  }
+  return std::nullopt;
+}
+
 void MarkClashes(Workspace& workspace) {
   FileList& rows = workspace.fileList;
   FolderNames& names = workspace.folderNames;

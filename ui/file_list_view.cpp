@@ -9,7 +9,9 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <optional>
 
+#include "commit/clash_check.h"
 #include "ui/command_guard.h"
 #include "ui/design_colours.h"
 #include "ui/file_list_model.h"
@@ -195,6 +197,33 @@ void FileListView::ActOnKey(int key, Qt::KeyboardModifiers modifiers) {
     case ListKey::kNone:
       break;
   }
+}
+
+bool FileListView::GoToRowWithReason(bool forward) {
+  if (model_ == nullptr)
+    return false;
+  const QModelIndex current = currentIndex();
+  std::optional<std::size_t> from;
+  if (current.isValid())
+    from = static_cast<std::size_t>(current.row());
+  const std::optional<std::size_t> next = tamsor::NextRowWithReason(*rows_, from, forward);
+  if (!next || static_cast<int>(*next) >= model_->rowCount())
+    return false;
+  const QModelIndex row =
+      model_->index(static_cast<int>(*next), current.isValid() ? current.column() : 0);
+  selectionModel()->setCurrentIndex(
+      row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(row);
+  return true;
+}
+
+QString FileListView::CurrentRowReason() const {
+  const QModelIndex current = currentIndex();
+  if (model_ == nullptr || !current.isValid())
+    return {};
+  // The status cell's own: its tooltip and what screen readers read as its description.
+  return model_->data(model_->index(current.row(), FileListModel::kStatus), Qt::ToolTipRole)
+      .toString();
 }
 
 void FileListView::SortByColumn(int column) {

@@ -47,6 +47,12 @@ class FileListView : public QTableView {
   void MoveSelectedRow(Direction direction);
   // The selected rows leave the list (not the disk).
   void RemoveSelectedRows();
+  // Makes the next row that has a reason to tell (a mark, or why it failed) after the
+  // current row, or the one before it, round the end of the list, the current and only
+  // selected row, and scrolls to it. False, and nothing changes, when no row has one.
+  bool GoToRowWithReason(bool forward);
+  // The reason the current row has to tell; empty for none.
+  QString CurrentRowReason() const;
   // A click on a column's header: sorts by it, the same column again reversing.
   void SortByColumn(int column);
   // What a key pressed in the list does: W and the keypad's minus move the selected

@@ -177,6 +177,10 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"Del", "Del"},
     {"적용 되돌리기(&Z)", "Undo &Apply"},
     {"Ctrl+Z", "Ctrl+Z"},
+    {"다음 문제 항목", "&Next Problem Row"},
+    {"F8", "F8"},
+    {"이전 문제 항목", "&Previous Problem Row"},
+    {"Shift+F8", "Shift+F8"},
     {"기능(&U)", "&Commands"},
     {"리스트 삭제(&C)", "&Clear List"},
     {"Ctrl+X", "Ctrl+X"},
@@ -216,8 +220,9 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"리스트 목록을 지우시겠습니까?", "Clear the list?"},
     {"파일명을 삭제하시겠습니까?", "Delete the file names?"},
     {"넘버링을 추가하시겠습니까?", "Add numbering?"},
-    {"변경된 내용을 적용하시겠습니까?\n1개 항목은 이름이 겹쳐 변경되지 않습니다.",
-     "Apply the changes?\n1 item will not be renamed: its new name clashes."},
+    {"변경된 내용을 적용하시겠습니까?\n1개 항목은 변경되지 않습니다:\nb.txt → a.txt: 이미 있는 "
+     "이름",
+     "Apply the changes?\n1 item will not be renamed:\nb.txt → a.txt: name already exists"},
     {"미리보기 내용을 취소하시겠습니까?", "Cancel the preview?"},
     {"마지막 적용을 되돌리시겠습니까?\n(<time>, 3개 항목)",
      "Undo the last apply?\n(<time>, 3 items)"},
@@ -243,6 +248,18 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"시스템이 이름 변경을 거부했습니다.", "The system refused the rename."},
     {"같은 이름의 항목이 이미 있습니다: <dir>/a.txt",
      "An item of that name already exists: <dir>/a.txt"},
+    // The same reasons in a few words, as the apply question gives them.
+    {"빈 이름", "empty name"},
+    {"쓸 수 없는 이름", "not a name"},
+    {"255바이트보다 긴 이름", "longer than 255 bytes"},
+    {"없는 하위 폴더", "no such subfolder"},
+    {"이미 있는 이름", "name already exists"},
+    {"앞의 줄과 같은 새 이름", "same new name as a row above"},
+    {"앞의 줄과 같은 항목", "same item as a row above"},
+    {"원래 이름의 항목이 없음", "no item under the old name"},
+    {"원래 이름의 항목이 바뀜", "another item under the old name"},
+    {"폴더가 없거나 바뀜", "folder gone or changed"},
+    {"시스템이 거부함", "refused by the system"},
     // The About box.
     {"정보", "About"},
     {"Product Name : Tamsor Renamer", "Product Name : Tamsor Renamer"},
@@ -351,6 +368,8 @@ class LanguageTest : public WindowFixture {
     for (int problem = 1; problem <= static_cast<int>(RowProblem::kSystemError); ++problem) {
       gather.Add("note#" + std::to_string(problem),
                  ui::RowNoteText({static_cast<RowProblem>(problem), 0, "/srv/other"}));
+      gather.Add("brief#" + std::to_string(problem),
+                 ui::RowNoteBrief({static_cast<RowProblem>(problem), 0, "/srv/other"}));
     }
     // The status cell's tooltip, as the list shows it for the row that Apply would fail.
     const auto& model = form().model();
@@ -456,10 +475,10 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
     if (!IsLanguageMenuText(pair.second)) {
       EXPECT_FALSE(HasHangul(pair.second)) << english[i].where << ": " << pair.second.toStdString();
     }
-    // (Paths and names that a note quotes are the user's, not the program's words; the
-    // numbering's "auto" is the same word in both languages.)
+    // (Paths and names that a note or a question quotes are the user's, not the
+    // program's words; the numbering's "auto" is the same word in both languages.)
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    static const QRegularExpression path(QStringLiteral("[/<]\\S*"));
+    static const QRegularExpression path(QStringLiteral("[/<]\\S*|\\S+ → \\S*:"));
     static const QRegularExpression automatic(QStringLiteral("\\bauto\\b"));
     if (QString(pair.first).remove(path).remove(automatic).contains(word) && !korean[i].shortcut &&
         !IsLanguageMenuText(pair.first)) {

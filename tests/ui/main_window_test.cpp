@@ -224,7 +224,8 @@ TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
   // "gamma" has no extension left to keep: an empty name renames nothing, and the
   // question says so before anything is renamed.
   EXPECT_EQ(questions[1], QStringLiteral("변경된 내용을 적용하시겠습니까?\n"
-                                         "1개 항목은 이름이 겹쳐 변경되지 않습니다."));
+                                         "1개 항목은 변경되지 않습니다:\n"
+                                         "gamma → : 빈 이름"));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{".log", ".txt", "gamma"}));
   EXPECT_EQ(ReadFile(dir / ".txt"), "alpha.txt");
   EXPECT_EQ(ReadFile(dir / ".log"), "beta.log");
@@ -259,8 +260,8 @@ TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
       {7, form().numberingAction, QStringLiteral("넘버링을 추가하시겠습니까?")},
       // Both rows want ".txt": the second is counted as one Apply would fail.
       {8, form().applyAction,
-       QStringLiteral(
-           "변경된 내용을 적용하시겠습니까?\n1개 항목은 이름이 겹쳐 변경되지 않습니다.")},
+       QStringLiteral("변경된 내용을 적용하시겠습니까?\n1개 항목은 변경되지 않습니다:\n"
+                      "two.txt → .txt: 앞의 줄과 같은 새 이름")},
       {9, form().cancelPreviewAction, QStringLiteral("미리보기 내용을 취소하시겠습니까?")},
   };
   const auto rowsBefore = Snapshot(workspace().fileList);
