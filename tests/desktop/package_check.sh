@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package into a scratch folder and checks it: the four files at
+# Builds the Debian package into a scratch folder and checks it: the six files at
 # their places with root as owner, the control fields with the dependencies that
 # dpkg-shlibdeps found and those Qt loads at run time, and the program unpacked into a
 # scratch root answering --version.
@@ -29,8 +29,10 @@ has -rwxr-xr-x usr/bin/tamsor-renamer
 has -rw-r--r-- usr/share/applications/tamsor-renamer.desktop
 has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg
 has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
+has -rw-r--r-- usr/share/kio/servicemenus/tamsor-renamer.desktop
+has -rw-r--r-- usr/share/nemo/actions/tamsor-renamer.nemo_action
 files=$(grep -c '^-' "$work/contents")
-[ "$files" -eq 4 ] || fail "the package holds $files files, not 4:
+[ "$files" -eq 6 ] || fail "the package holds $files files, not 6:
 $(cat "$work/contents")"
 
 # Control fields.
@@ -67,5 +69,9 @@ cmp -s "$work/root/usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg" \
   "$data/tamsor-renamer.svg" || fail "the packaged icon differs"
 cmp -s "$work/root/usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" \
   "$data/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" || fail "the packaged metadata differs"
+cmp -s "$work/root/usr/share/kio/servicemenus/tamsor-renamer.desktop" \
+  "$data/tamsor-renamer-servicemenu.desktop" || fail "the packaged service menu differs"
+cmp -s "$work/root/usr/share/nemo/actions/tamsor-renamer.nemo_action" \
+  "$data/tamsor-renamer.nemo_action" || fail "the packaged Nemo action differs"
 
 finish "package $(basename "$deb") checked"
