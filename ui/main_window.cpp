@@ -122,6 +122,8 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& que
                                            QMessageBox::Yes | QMessageBox::No, parent);
   box->setDefaultButton(defaultAnswer == DefaultAnswer::kYes ? QMessageBox::Yes : QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);  // Esc and the close box answer No
+  // A question may quote names and paths, which are never markup: "<b>.txt" is a name.
+  box->setTextFormat(Qt::PlainText);
   return box;
 }
 

@@ -232,6 +232,19 @@ TEST_F(ApplyFeedbackTest, TheApplyQuestionNamesTheFirstFiveRowsItWouldFailAndWhy
             }));
   EXPECT_TRUE(lines[8].startsWith(QStringLiteral("되돌리기 기록을 남길 수 없습니다: ")))
       << lines[8].toStdString();
+
+  // The names a question quotes are shown as they are, never read as markup.
+  answerYes = true;
+  form().ConfirmClearList();
+  answerYes = false;
+  Preview({"<b>bold.txt"}, {"taken.txt"});
+  questions.clear();
+  form().ConfirmApply();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("\n<b>bold.txt → taken.txt: 이미 있는 이름")))
+      << questions[0].toStdString();
+  const auto box = ui::MakeQuestionBox(&form(), questions[0]);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ApplyFeedbackTest, UndoAsksThenPutsTheFilesAndRowsBackOnce) {
