@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's command line: file and folder paths to add at start, and the few
-// options a Linux program is expected to take. A file manager's "Open With" and the
-// desktop entry's %F hand the selected items over this way.
+// options a Linux program is expected to take. The file managers' right-click menus (the
+// %F of a service menu, an action or a launcher, or a script's arguments after "--")
+// hand the selected items over this way.
 //
 // Arguments are bytes and stay bytes: a path is never decoded, so a name that is not
 // valid in the locale's character set reaches the list exactly as it is on disk.

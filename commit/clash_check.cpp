@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "commit/apply_plan.h"
 #include "commit/rename_support.h"
 #include "core/workspace.h"
+#include "platform/item_identity.h"
 
 namespace tamsor {
 namespace {
@@ -23,6 +26,25 @@ std::shared_ptr<const RowNote> CheckInSubfolder(const std::string& folder, std::
   return nullptr;
 }
 
+// The row's item, when nothing is under its old name any more, or its folder is not the
+// listed one: the reasons Apply would fail it for. Only a name the folder's reading
+// lacks is looked at itself (a spelling a file system that ignores case still finds,
+// say), so a row whose item is there costs one lookup.
+std::shared_ptr<const RowNote> CheckListedItem(FolderNames& names, FileList::ConstRow row,
+                                               const std::string& folder) {
+  // An item that was not there when it was listed is Apply's to tell about.
+  if (!row.item().known() || !row.folder().known())
+    return nullptr;
+  if (names.Contains(row.folder(), folder, row.title()))
+    return nullptr;
+  const platform::ItemAt item = platform::LookAt(folder + std::string(row.title()));
+  if (item.identity.known())
+    return nullptr;
+  if (const platform::OpenFolder open(folder, row.folder()); !open.isOpen())
+    return MakeNote(RowProblem::kFolderChanged, open.error(), folder);
+  return MakeNote(RowProblem::kItemGone, item.error);
+}
+
 }  // namespace
 
 bool IsMarked(FileList::ConstRow row) {
@@ -34,6 +56,34 @@ std::size_t CountMarked(const FileList& rows) {
   for (const FileList::ConstRow row : rows)
     marked += IsMarked(row);
   return marked;
+}
+
+MarkedRows FindMarked(const FileList& rows, std::size_t keep) {
+  MarkedRows marked;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!IsMarked(rows[i]))
+      continue;
+    if (marked.first.size() < keep)
+      marked.first.push_back(i);
+    ++marked.count;
+  }
+  return marked;
+}
+
+std::optional<std::size_t> NextRowWithReason(const FileList& rows, std::optional<std::size_t> from,
+                                             bool forward) {
+  const std::size_t count = rows.size();
+  if (count == 0)
+    return std::nullopt;
+  // Walked as steps from the row before the first (or after the last), so that every
+  // row is looked at once and `from` last.
+  std::size_t at = from && *from < count ? *from : (forward ? count - 1 : 0);
+  for (std::size_t step = 0; step < count; ++step) {
+    at = forward ? (at + 1) % count : (at + count - 1) % count;
+    if (rows[at].note() != nullptr)
+      return at;
+  }
+  return std::nullopt;
 }
 
 void MarkClashes(Workspace& workspace) {
@@ -56,14 +106,16 @@ void MarkClashes(Workspace& workspace) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i + kAhead < rows.size() && names.LookedAtAny()) {
       const FileList::ConstRow ahead = rows[i + kAhead];
-      if (ahead.hasNewName())
+      if (ahead.hasNewName()) {
+        names.Prefetch(ahead.folder(), ahead.title());
         names.Prefetch(ahead.folder(), ahead.newName());
+      }
     }
     const FileList::Row row = rows[i];
     if (row.status() == RowStatus::kFail)
       continue;
-    if (!row.hasNewName() || plan.waitsFor[i] != ApplyPlan::kNoRow) {
-      row.SetNote(nullptr);  // nothing to do, or its new name is freed by another row first
+    if (!row.hasNewName()) {
+      row.SetNote(nullptr);  // nothing to do
       continue;
     }
     while (refusal != plan.refusals.end() && refusal->row < i)
@@ -73,6 +125,14 @@ void MarkClashes(Workspace& workspace) {
       continue;
     }
     folder.assign(row.folderPath());
+    if (std::shared_ptr<const RowNote> gone = CheckListedItem(names, row, folder)) {
+      row.SetNote(gone);
+      continue;
+    }
+    if (plan.waitsFor[i] != ApplyPlan::kNoRow) {
+      row.SetNote(nullptr);  // its new name is freed by another row first
+      continue;
+    }
     const std::string_view newName = row.newName();
     if (newName.find('/') != std::string_view::npos) {
       row.SetNote(CheckInSubfolder(folder, newName));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "core/file_list.h"
 
@@ -10,13 +12,28 @@ class Workspace;
 
 // Marks each row that Apply would fail for a reason knowable now, with that reason:
 // its new name is empty, "." or "..", or too long; an earlier row wants the same new
-// name or renames the same item; its new name is taken by an item that is not being
-// renamed away; a '/' in it names a subfolder that does not exist. Other rows lose an
-// earlier mark. Statuses stay as they are, and a row that failed keeps its reason.
+// name or renames the same item; its item is no longer under its old name, or its
+// folder is gone; its new name is taken by an item that is not being renamed away; a
+// '/' in it names a subfolder that does not exist. Other rows lose an earlier mark.
+// Statuses stay as they are, and a row that failed keeps its reason.
 void MarkClashes(Workspace& workspace);
 
 // A row that carries a mark of the check (not a failed row with its reason).
 bool IsMarked(FileList::ConstRow row);
 std::size_t CountMarked(const FileList& rows);
+
+// The first `keep` marked rows in list order, and how many rows are marked in all.
+struct MarkedRows {
+  std::vector<std::size_t> first;
+  std::size_t count = 0;
+};
+MarkedRows FindMarked(const FileList& rows, std::size_t keep);
+
+// The next row after `from` that has a reason to tell (a mark, or why it failed), or
+// the one before it when `forward` is false, going on round the end of the list and
+// coming back to `from` itself last. Without `from` (no current row) the search starts
+// at the list's first row, or at its last going back. None when no row has a reason.
+std::optional<std::size_t> NextRowWithReason(const FileList& rows, std::optional<std::size_t> from,
+                                             bool forward);
 
 }  // namespace tamsor

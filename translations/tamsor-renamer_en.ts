@@ -62,6 +62,50 @@
         <source>시스템이 이름 변경을 거부했습니다.</source>
         <translation>The system refused the rename.</translation>
     </message>
+    <message>
+        <source>빈 이름</source>
+        <translation>empty name</translation>
+    </message>
+    <message>
+        <source>쓸 수 없는 이름</source>
+        <translation>not a name</translation>
+    </message>
+    <message>
+        <source>255바이트보다 긴 이름</source>
+        <translation>longer than 255 bytes</translation>
+    </message>
+    <message>
+        <source>없는 하위 폴더</source>
+        <translation>no such subfolder</translation>
+    </message>
+    <message>
+        <source>이미 있는 이름</source>
+        <translation>name already exists</translation>
+    </message>
+    <message>
+        <source>앞의 줄과 같은 새 이름</source>
+        <translation>same new name as a row above</translation>
+    </message>
+    <message>
+        <source>앞의 줄과 같은 항목</source>
+        <translation>same item as a row above</translation>
+    </message>
+    <message>
+        <source>원래 이름의 항목이 없음</source>
+        <translation>no item under the old name</translation>
+    </message>
+    <message>
+        <source>원래 이름의 항목이 바뀜</source>
+        <translation>another item under the old name</translation>
+    </message>
+    <message>
+        <source>폴더가 없거나 바뀜</source>
+        <translation>folder gone or changed</translation>
+    </message>
+    <message>
+        <source>시스템이 거부함</source>
+        <translation>refused by the system</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::AboutDialog</name>
@@ -310,7 +354,7 @@
     </message>
     <message>
         <source>적용 되돌리기(&amp;Z)</source>
-        <translation>Undo Apply (&amp;Z)</translation>
+        <translation>Undo &amp;Apply</translation>
     </message>
     <message>
         <source>기능(&amp;U)</source>
@@ -384,13 +428,6 @@
         <source>변경된 내용을 적용하시겠습니까?</source>
         <translation>Apply the changes?</translation>
     </message>
-    <message numerus="yes">
-        <source>%n개 항목은 이름이 겹쳐 변경되지 않습니다.</source>
-        <translation>
-            <numerusform>%n item will not be renamed: its new name clashes.</numerusform>
-            <numerusform>%n items will not be renamed: their new names clash.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>미리보기 내용을 취소하시겠습니까?</source>
         <translation>Cancel the preview?</translation>
@@ -408,19 +445,57 @@
     </message>
     <message>
         <source>파일 추가...</source>
-        <translation>Add Files...</translation>
+        <translation>Add &amp;Files...</translation>
     </message>
     <message>
         <source>폴더 추가...</source>
-        <translation>Add Folders...</translation>
+        <translation>Add F&amp;olders...</translation>
     </message>
     <message>
         <source>폴더 내용 추가...</source>
-        <translation>Add Folder Contents...</translation>
+        <translation>Add Folder &amp;Contents...</translation>
     </message>
     <message>
         <source>넘버링 설정(&amp;G)...</source>
         <translation>Numbering Settin&amp;gs...</translation>
+    </message>
+    <message>
+        <source>언어 / Language</source>
+        <translation>언어 / &amp;Language</translation>
+    </message>
+    <message>
+        <source>한국어</source>
+        <translation>한국어 (&amp;K)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>되돌리기 기록을 남길 수 없습니다: %1. 이 적용은 되돌릴 수 없습니다.</source>
+        <translation>No undo record can be kept: %1. This apply cannot be undone.</translation>
+    </message>
+    <message>
+        <source>다음 문제 항목</source>
+        <translation>&amp;Next Problem Row</translation>
+    </message>
+    <message>
+        <source>이전 문제 항목</source>
+        <translation>&amp;Previous Problem Row</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 항목은 변경되지 않습니다:</source>
+        <translation>
+            <numerusform>%n item will not be renamed:</numerusform>
+            <numerusform>%n items will not be renamed:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>외 %n개</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
     </message>
 </context>
 <context>

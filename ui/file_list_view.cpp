@@ -6,8 +6,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
+#include <optional>
 
+#include "commit/clash_check.h"
 #include "ui/command_guard.h"
 #include "ui/design_colours.h"
 #include "ui/file_list_model.h"
@@ -37,6 +41,19 @@ ListKey ListKeyOf(int key, Qt::KeyboardModifiers modifiers) {
     default:
       return ListKey::kNone;
   }
+}
+
+// A menu caption as it reads in running text: the letter of its mnemonic no longer
+// marked ("&&" is an ampersand of the caption).
+QString WithoutMnemonic(const QString& caption) {
+  QString text;
+  text.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+      ++i;
+    text += caption[i];
+  }
+  return text;
 }
 
 }  // namespace
@@ -111,7 +128,7 @@ QStringList FileListView::EmptyHint() const {
   if (addFilesAction_ == nullptr || model_ == nullptr || model_->rowCount() > 0)
     return {};
   // The command's caption, then its key as this desktop writes it.
-  QString command = addFilesAction_->text();
+  QString command = WithoutMnemonic(addFilesAction_->text());
   const QString key = addFilesAction_->shortcut().toString(QKeySequence::NativeText);
   if (!key.isEmpty())
     command += QStringLiteral(" (") + key + QLatin1Char(')');
@@ -128,8 +145,32 @@ void FileListView::paintEvent(QPaintEvent* event) {
   painter.drawText(viewport()->rect(), Qt::AlignCenter, hint.join(QLatin1Char('\n')));
 }
 
-void FileListView::FitRowsToFont() {
+void FileListView::FitToFont() {
   verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
+  // Only ever widened: a column the user made wider stays as wide.
+  const int status = FileListModel::kStatus;
+  if (const int needs = StatusColumnNeeds(); columnWidth(status) < needs)
+    setColumnWidth(status, needs);
+}
+
+int FileListView::StatusColumnNeeds() const {
+  // Each status text as the style lays out a cell of it, beside the warning sign that a
+  // marked row shows (the widest case: every status may carry it), plus the grid line.
+  QStyleOptionViewItem cell;
+  initViewItemOption(&cell);
+  cell.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+  cell.decorationSize = iconSize();
+  int widest = 0;
+  for (const tamsor::RowStatus status : {tamsor::RowStatus::kReady, tamsor::RowStatus::kSuccess,
+                                         tamsor::RowStatus::kFail, tamsor::RowStatus::kSkip}) {
+    const std::string_view text = tamsor::StatusText(status);
+    cell.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    widest = std::max(
+        widest, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width());
+  }
+  const int grid = showGrid() ? 1 : 0;
+  return std::max({FileListModel::kColumnWidths[FileListModel::kStatus], widest + grid,
+                   horizontalHeader()->sectionSizeHint(FileListModel::kStatus)});
 }
 
 void FileListView::ToneStatusColours() {
@@ -158,6 +199,33 @@ void FileListView::ActOnKey(int key, Qt::KeyboardModifiers modifiers) {
   }
 }
 
+bool FileListView::GoToRowWithReason(bool forward) {
+  if (model_ == nullptr)
+    return false;
+  const QModelIndex current = currentIndex();
+  std::optional<std::size_t> from;
+  if (current.isValid())
+    from = static_cast<std::size_t>(current.row());
+  const std::optional<std::size_t> next = tamsor::NextRowWithReason(*rows_, from, forward);
+  if (!next || static_cast<int>(*next) >= model_->rowCount())
+    return false;
+  const QModelIndex row =
+      model_->index(static_cast<int>(*next), current.isValid() ? current.column() : 0);
+  selectionModel()->setCurrentIndex(
+      row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(row);
+  return true;
+}
+
+QString FileListView::CurrentRowReason() const {
+  const QModelIndex current = currentIndex();
+  if (model_ == nullptr || !current.isValid())
+    return {};
+  // The status cell's own: its tooltip and what screen readers read as its description.
+  return model_->data(model_->index(current.row(), FileListModel::kStatus), Qt::ToolTipRole)
+      .toString();
+}
+
 void FileListView::SortByColumn(int column) {
   if (model_ == nullptr || column < 0 || column >= FileListModel::kColumnCount)
     return;
@@ -166,6 +234,7 @@ void FileListView::SortByColumn(int column) {
     model_->SetHeaderImage(c, listSort_.HeaderImage(c));
   model_->ReorderRows(
       [this, column] { return tamsor::SortRows(*rows_, column, listSort_.direction); });
+  FitToFont();  // the status caption may now carry the sort arrow
 }
 
 std::vector<std::size_t> FileListView::SelectedRows() const {

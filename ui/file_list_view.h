@@ -47,6 +47,12 @@ class FileListView : public QTableView {
   void MoveSelectedRow(Direction direction);
   // The selected rows leave the list (not the disk).
   void RemoveSelectedRows();
+  // Makes the next row that has a reason to tell (a mark, or why it failed) after the
+  // current row, or the one before it, round the end of the list, the current and only
+  // selected row, and scrolls to it. False, and nothing changes, when no row has one.
+  bool GoToRowWithReason(bool forward);
+  // The reason the current row has to tell; empty for none.
+  QString CurrentRowReason() const;
   // A click on a column's header: sorts by it, the same column again reversing.
   void SortByColumn(int column);
   // What a key pressed in the list does: W and the keypad's minus move the selected
@@ -62,8 +68,11 @@ class FileListView : public QTableView {
   std::array<int, 4> ColumnWidths() const;
   void SetColumnWidths(const std::array<int, 4>& widths);
 
-  // The rows as high as a line of the current font.
-  void FitRowsToFont();
+  // The rows as high as a line of the current font, and the status column at least as
+  // wide as its widest text (with the warning sign of a marked row) and its caption.
+  void FitToFont();
+  // The width the status column needs in the current font and language.
+  int StatusColumnNeeds() const;
 
  signals:
   // Rows left the list through RemoveSelectedRows.

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,6 +47,7 @@
 #include "ui/numbering_dialog.h"
 #include "ui/operation_feedback.h"
 #include "ui/program_texts.h"
+#include "ui/row_notes.h"
 #include "ui/settings.h"
 #include "ui/text_codec.h"
 
@@ -87,7 +89,32 @@ int CountForText(std::size_t count) {
   return static_cast<int>(std::min(count, kMost));
 }
 
-// When an Apply began, as the user's clock showed it: "2026-12-15 10:46".
+// How many of the rows Apply would fail the Apply question names; the rest it counts.
+constexpr std::size_t kRowsNamedInQuestion = 5;
+
+// A name as a line of a question shows it: control characters (a name may hold a line
+// break) as their visible pictures, and a name longer than a line cut in its middle,
+// where its start and its extension stay.
+QString NameInQuestion(std::string_view bytes) {
+  constexpr qsizetype kMostShown = 60;
+  QString name = DisplayText(bytes);
+  for (QChar& c : name) {
+    if (c.unicode() < 0x20)
+      c = QChar(0x2400 + c.unicode());
+    else if (c.unicode() == 0x7f)
+      c = QChar(0x2421);
+  }
+  if (name.size() > kMostShown) {
+    qsizetype head = kMostShown / 2;
+    qsizetype tail = kMostShown / 2;
+    if (name[head - 1].isHighSurrogate())
+      --head;  // never half a character
+    if (name[name.size() - tail].isLowSurrogate())
+      --tail;
+    name = name.left(head) + QChar(0x2026) + name.right(tail);
+  }
+  return name;
+}
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& question,
@@ -96,6 +123,8 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& que
                                            QMessageBox::Yes | QMessageBox::No, parent);
   box->setDefaultButton(defaultAnswer == DefaultAnswer::kYes ? QMessageBox::Yes : QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);  // Esc and the close box answer No
+  // A question may quote names and paths, which are never markup: "<b>.txt" is a name.
+  box->setTextFormat(Qt::PlainText);
   return box;
 }
 
@@ -260,11 +289,11 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::FitToFont() {
-  // No command caption may be cut, whatever font the desktop sets.
+  // No command caption nor status text may be cut, whatever font the desktop sets.
   const DesignPixels px(*this);
   commandGroup->setFixedWidth(
       std::max(px(kCommandColumnWidth), commandGroup->minimumSizeHint().width()));
-  fileList->FitRowsToFont();
+  fileList->FitToFont();
 }
 
 void MainWindow::PlaceOnScreen() {
@@ -354,6 +383,10 @@ void MainWindow::BuildMenus() {
   manualRenameAction = entry(editMenu, "manualRenameAction", QKeySequence(Qt::Key_F2));
   removeRowsAction = entry(editMenu, "removeRowsAction", QKeySequence(Qt::Key_Delete));
   undoApplyAction = entry(editMenu, "undoApplyAction", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  editMenu->addSeparator();
+  nextProblemAction = entry(editMenu, "nextProblemAction", QKeySequence(Qt::Key_F8));
+  previousProblemAction =
+      entry(editMenu, "previousProblemAction", QKeySequence(Qt::SHIFT | Qt::Key_F8));
 
   functionMenu = mainMenu->addMenu(QString());
   clearListAction = entry(functionMenu, "clearListAction", QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -373,12 +406,10 @@ void MainWindow::BuildMenus() {
 
   helpMenu = mainMenu->addMenu(QString());
   aboutAction = entry(helpMenu, "aboutAction");
-  // The language menu reads the same in every language, and each language by its own
-  // name, so that it is found by someone who reads only one of them.
-  languageMenu = helpMenu->addMenu(QStringLiteral("언어 / Language"));
+  languageMenu = helpMenu->addMenu(QString());
   auto* languages = new QActionGroup(this);
-  koreanAction = languageMenu->addAction(QStringLiteral("한국어"));
-  englishAction = languageMenu->addAction(QStringLiteral("English"));
+  koreanAction = languageMenu->addAction(QString());
+  englishAction = languageMenu->addAction(QString());
   for (QAction* language : {koreanAction, englishAction}) {
     language->setCheckable(true);
     languages->addAction(language);
@@ -427,6 +458,8 @@ void MainWindow::RetranslateUi() {
   manualRenameAction->setText(tr("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"));
   removeRowsAction->setText(tr("삭제(&D)"));
   undoApplyAction->setText(tr("적용 되돌리기(&Z)"));
+  nextProblemAction->setText(tr("다음 문제 항목"));
+  previousProblemAction->setText(tr("이전 문제 항목"));
   functionMenu->setTitle(tr("기능(&U)"));
   clearListAction->setText(tr("리스트 삭제(&C)"));
   plainReplaceAction->setText(tr("파일명 변경 (일반)(&N)"));
@@ -441,6 +474,13 @@ void MainWindow::RetranslateUi() {
   cancelPreviewAction->setText(tr("미리보기 취소(&C)"));
   helpMenu->setTitle(tr("도움말(&H)"));
   aboutAction->setText(tr("정보(&A)"));
+  // The language menu reads the same in every language, and each language by its own
+  // name, so that it is found by someone who reads only one of them. Only the letters
+  // for the keyboard differ: in English every entry has one, and "한국어", which has no
+  // Latin letter of its own, takes one in brackets.
+  languageMenu->setTitle(tr("언어 / Language"));
+  koreanAction->setText(tr("한국어"));
+  englishAction->setText(tr("English"));
   listManualRenameAction->setText(tr("수동 변경(&M)"));
   koreanAction->setChecked(CurrentLanguage() == Language::kKorean);
   englishAction->setChecked(CurrentLanguage() == Language::kEnglish);
@@ -477,6 +517,8 @@ void MainWindow::ConnectCommands() {
        {addFolderContentsAction},
        [this] { AddFromFileDialog(FileChoice::kFolderContents); }},
       {nullptr, {undoApplyAction}, [this] { ConfirmUndoApply(); }},
+      {nullptr, {nextProblemAction}, [this] { GoToRowWithReason(true); }},
+      {nullptr, {previousProblemAction}, [this] { GoToRowWithReason(false); }},
       {nullptr, {manualRenameAction, listManualRenameAction}, [this] { OpenManualRename(); }},
       {nullptr, {moveUpAction}, [this] { fileList->MoveSelectedRow(Direction::kUp); }},
       {nullptr, {moveDownAction}, [this] { fileList->MoveSelectedRow(Direction::kDown); }},
@@ -501,6 +543,10 @@ void MainWindow::ConnectCommands() {
   fileList->ShowHintWhileEmpty(addFilesAction);
   connect(fileList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { listMenu->popup(fileList->viewport()->mapToGlobal(at)); });
+  // The reason of the current row is read where the keyboard reaches it, not only in the
+  // status cell's tooltip.
+  connect(fileList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { ShowCurrentRowReason(); });
   connect(fileList, &FileListView::rowsRemoved, this, [this] {
     feedback_->ShowFileCount();
     // A removed row may have been the one whose new name another row clashed with.
@@ -582,6 +628,12 @@ void MainWindow::AddFromFileDialog(FileChoice choice) {
 void MainWindow::RowsEdited() {
   tamsor::MarkClashes(*workspace_);
   model_->RefreshAll();
+  // The edit may have given the current row a reason, or taken it away.
+  ShowCurrentRowReason();
+}
+
+void MainWindow::ShowCurrentRowReason() {
+  feedback_->ShowRowReason(fileList->CurrentRowReason());
 }
 
 void MainWindow::LoadLastApply() {
@@ -675,10 +727,22 @@ void MainWindow::OpenNumberingOptions() {
 
 void MainWindow::ConfirmApply() {
   QString question = tr("변경된 내용을 적용하시겠습니까?");
-  // Rows that Apply would fail as the list stands now are counted in the question.
-  if (const std::size_t marked = tamsor::CountMarked(workspace_->fileList); marked > 0) {
+  // Rows that Apply would fail as the list stands now are counted in the question, and
+  // the first few named with their reasons, so that a clash is seen before anything is
+  // renamed.
+  const tamsor::MarkedRows marked = tamsor::FindMarked(workspace_->fileList, kRowsNamedInQuestion);
+  if (marked.count > 0) {
     question += QLatin1Char('\n') +
-                tr("%n개 항목은 이름이 겹쳐 변경되지 않습니다.", nullptr, CountForText(marked));
+                tr("%n개 항목은 변경되지 않습니다:", nullptr, CountForText(marked.count));
+    for (const std::size_t at : marked.first) {
+      const tamsor::FileList::ConstRow row = workspace_->fileList[at];
+      question +=
+          QLatin1Char('\n') + QStringLiteral("%1 → %2: %3")
+                                  .arg(NameInQuestion(row.title()), NameInQuestion(row.newName()),
+                                       RowNoteBrief(*row.note()));
+    }
+    if (const std::size_t more = marked.count - marked.first.size(); more > 0)
+      question += QLatin1Char('\n') + tr("외 %n개", nullptr, CountForText(more));
   }
   // Before anything is renamed the user learns that this Apply could not be undone;
   // Enter then answers No.
@@ -723,6 +787,15 @@ void MainWindow::ConfirmUndoApply() {
   if (!askQuestion(question, DefaultAnswer::kYes))
     return;
   workspace_->runner.Run();
+}
+
+void MainWindow::GoToRowWithReason(bool forward) {
+  if (!fileList->GoToRowWithReason(forward)) {
+    feedback_->SetStatusText("No row is marked or failed", false);
+    return;
+  }
+  // Told even when the row was current already (the only one with a reason).
+  ShowCurrentRowReason();
 }
 
 void MainWindow::OpenManualRename() {

@@ -121,8 +121,11 @@ class MainWindow : public QMainWindow {
   void ConfirmCancelPreview();  // "미리보기 취소"
   void ConfirmUndoApply();      // "적용 되돌리기": asks, then takes the last Apply back
   void OpenManualRename();      // "수동 변경": the manual dialog for each selected row
-  void OpenAbout();             // "정보"
-  void Quit();                  // "끝내기"
+  // "다음 문제 항목" and "이전 문제 항목": the next (or previous) row that is marked or
+  // failed becomes the current one, its reason in the status bar.
+  void GoToRowWithReason(bool forward);
+  void OpenAbout();  // "정보"
+  void Quit();       // "끝내기"
   // "한국어" and "English" of "언어 / Language": every window in that language at once,
   // and from now on at every start.
   void ChooseLanguage(Language language);
@@ -157,6 +160,8 @@ class MainWindow : public QMainWindow {
   QAction* manualRenameAction = nullptr;  // also F2
   QAction* removeRowsAction = nullptr;
   QAction* undoApplyAction = nullptr;
+  QAction* nextProblemAction = nullptr;      // "다음 문제 항목", F8
+  QAction* previousProblemAction = nullptr;  // "이전 문제 항목", Shift+F8
   QMenu* functionMenu = nullptr;
   QAction* clearListAction = nullptr;
   QAction* plainReplaceAction = nullptr;
@@ -186,8 +191,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildLayout();
-  // The command column as wide as its widest caption and the rows as high as a line,
-  // in the current font.
+  // The command column as wide as its widest caption, the rows as high as a line and the
+  // status column as wide as its widest text, in the current font.
   void FitToFont();
   // Sizes the window to fit the screen's free area and centres it there.
   void PlaceOnScreen();
@@ -205,6 +210,9 @@ class MainWindow : public QMainWindow {
   // Pattern of the commands with a question: code, busy check, question, runner.
   void PromptAndRun(tamsor::OperationCode code, const QString& question,
                     DefaultAnswer defaultAnswer = DefaultAnswer::kYes);
+  // The status bar tells why the list's current row failed or would fail, while it is
+  // current; for a row without a reason it shows the last status text.
+  void ShowCurrentRowReason();
   // What the reading of the journals found, on the window's thread.
   void TakeLastApply(tamsor::LastApplyFound found);
   // Runs a command, showing what it throws in the program's error box.

@@ -62,8 +62,13 @@ void OperationFeedback::ShowFileCount() {
     fileCountLabel_.setText(StatusText(tamsor::FileCountText(rows_->size())));
 }
 
+void OperationFeedback::ShowRowReason(const QString& reason) {
+  statusLabel_.setText(reason.isEmpty() ? statusText_ : reason);
+}
+
 void OperationFeedback::SetStatusText(std::string_view text, bool repaintNow) {
-  statusLabel_.setText(StatusText(text));
+  statusText_ = StatusText(text);
+  statusLabel_.setText(statusText_);
   if (repaintNow)
     statusLabel_.repaint();
   BackToTheEngine();

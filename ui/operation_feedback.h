@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -42,6 +43,11 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   // The count below the list, from the rows now listed, at once (outside an operation).
   void ShowFileCount();
 
+  // Why the list's current row failed, or would fail, shown in place of the status text
+  // while that row is current; an empty reason gives the status text back. The next
+  // status text takes the place of a reason shown.
+  void ShowRowReason(const QString& reason);
+
   // tamsor::WindowHost, and the StatusLine of the dialogs
   void SetStatusText(std::string_view text, bool repaintNow) override;
   void ResetProgress(std::size_t maximum) override;
@@ -59,6 +65,7 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   void FlushProgress(bool repaintNow);
 
   QLabel& statusLabel_;
+  QString statusText_;  // the last status text, shown again when no reason is
   QProgressBar& progressBar_;
   QLabel& fileCountLabel_;
   IconTable& icons_;

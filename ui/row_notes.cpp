@@ -70,4 +70,34 @@ QString RowNoteText(const RowNote& note) {
   return {};
 }
 
+QString RowNoteBrief(const RowNote& note) {
+  switch (note.problem) {
+    case RowProblem::kNone:
+      break;
+    case RowProblem::kEmptyName:
+      return QCoreApplication::translate("RowNote", "빈 이름");
+    case RowProblem::kDotName:
+      return QCoreApplication::translate("RowNote", "쓸 수 없는 이름");
+    case RowProblem::kNameTooLong:
+      return QCoreApplication::translate("RowNote", "255바이트보다 긴 이름");
+    case RowProblem::kNoSuchSubfolder:
+      return QCoreApplication::translate("RowNote", "없는 하위 폴더");
+    case RowProblem::kTakenOnDisk:
+      return QCoreApplication::translate("RowNote", "이미 있는 이름");
+    case RowProblem::kTakenByEarlierRow:
+      return QCoreApplication::translate("RowNote", "앞의 줄과 같은 새 이름");
+    case RowProblem::kSameItemAsEarlierRow:
+      return QCoreApplication::translate("RowNote", "앞의 줄과 같은 항목");
+    case RowProblem::kItemGone:
+      return QCoreApplication::translate("RowNote", "원래 이름의 항목이 없음");
+    case RowProblem::kItemReplaced:
+      return QCoreApplication::translate("RowNote", "원래 이름의 항목이 바뀜");
+    case RowProblem::kFolderChanged:
+      return QCoreApplication::translate("RowNote", "폴더가 없거나 바뀜");
+    case RowProblem::kSystemError:
+      return QCoreApplication::translate("RowNote", "시스템이 거부함");
+  }
+  return {};
+}
+
 }  // namespace tamsor::ui

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix: the program and its photo date reader, its
-# desktop entry, its icon in the hicolor theme and its AppStream metadata land where the
-# program and desktops look for them, as the very files of the source tree, and the
-# installed entry and metadata pass the desktops' own validators.
+# desktop entry, its icon in the hicolor theme, its AppStream metadata, Dolphin's service
+# menu and Nemo's action land where the program, desktops and file managers look for
+# them, as the very files of the source tree, and the installed entry and metadata pass
+# the desktops' own validators.
 #
 #   install_check.sh <cmake> <build dir> <data dir>
 set -euo pipefail
@@ -21,6 +22,8 @@ desktop=share/applications/tamsor-renamer.desktop
 icon=share/icons/hicolor/scalable/apps/tamsor-renamer.svg
 metainfo=share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
 reader=libexec/tamsor-renamer/tamsor-date-reader
+servicemenu=share/kio/servicemenus/tamsor-renamer.desktop
+nemo_action=share/nemo/actions/tamsor-renamer.nemo_action
 
 [ -x "$prefix/bin/tamsor-renamer" ] || fail "bin/tamsor-renamer is missing or not executable"
 # The photo date reader, where the program looks for it: ../libexec/tamsor-renamer/ from
@@ -30,11 +33,16 @@ cmp -s "$prefix/$desktop" "$data/tamsor-renamer.desktop" || fail "$desktop diffe
 cmp -s "$prefix/$icon" "$data/tamsor-renamer.svg" || fail "$icon differs or is missing"
 cmp -s "$prefix/$metainfo" "$data/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" ||
   fail "$metainfo differs or is missing"
+cmp -s "$prefix/$servicemenu" "$data/tamsor-renamer-servicemenu.desktop" ||
+  fail "$servicemenu differs or is missing"
+cmp -s "$prefix/$nemo_action" "$data/tamsor-renamer.nemo_action" ||
+  fail "$nemo_action differs or is missing"
 
 # Nothing else is installed: no libraries, headers or test programs.
-expected=$(printf '%s\n' bin/tamsor-renamer "$reader" "$desktop" "$icon" "$metainfo" | sort)
+expected=$(printf '%s\n' bin/tamsor-renamer "$reader" "$desktop" "$icon" "$metainfo" \
+  "$servicemenu" "$nemo_action" | sort)
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
-[ "$actual" = "$expected" ] || fail "installed files differ from the expected five:
+[ "$actual" = "$expected" ] || fail "installed files differ from the expected seven:
 $actual"
 
 if ! desktop-file-validate "$prefix/$desktop" >"$work/validate.log" 2>&1 ||
@@ -47,8 +55,8 @@ if ! appstreamcli validate --pedantic --no-net "$prefix/$metainfo" >"$work/appst
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
 fi
 
-# The entry's promises: what menus show, what "Open With" runs, and the icon by the
-# name it is installed under; the metadata points at this entry and this binary.
+# The entry's promises: what menus show, what a launcher runs, and the icon by the name
+# it is installed under; the metadata points at this entry and this binary.
 entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
 [ "$(entry Name)" = "Tamsor Renamer" ] || fail "Name is '$(entry Name)'"
 [ -n "$(entry GenericName)" ] || fail "no GenericName"
@@ -61,9 +69,8 @@ grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$
   fail "the metadata does not launch $(basename "$desktop")"
 grep -q "<binary>tamsor-renamer</binary>" "$prefix/$metainfo" ||
   fail "the metadata does not name the binary"
-# "Open With": folders, and by MIME inheritance every file.
-[ "$(entry MimeType)" = "inode/directory;application/octet-stream;" ] ||
-  fail "MimeType is '$(entry MimeType)'"
+# Never a handler of any type: the file managers' menus offer it instead.
+[ -z "$(entry MimeType)" ] || fail "MimeType is '$(entry MimeType)'"
 
 # The installed reader confines itself there as in the build tree: it may read, not
 # write (its self-check tries, in a scratch folder).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package into a scratch folder and checks it: the five files (the
-# program, its photo date reader and three data files) at their places with root as owner, the control fields with the dependencies that
+# Builds the Debian package into a scratch folder and checks it: the seven files (the
+# program, its photo date reader and five data files) at their places with root as
+# owner, the control fields with the dependencies that
 # dpkg-shlibdeps found and those Qt loads at run time, and the program unpacked into a
 # scratch root answering --version.
 #
@@ -30,8 +31,10 @@ has -rwxr-xr-x usr/libexec/tamsor-renamer/tamsor-date-reader
 has -rw-r--r-- usr/share/applications/tamsor-renamer.desktop
 has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg
 has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
+has -rw-r--r-- usr/share/kio/servicemenus/tamsor-renamer.desktop
+has -rw-r--r-- usr/share/nemo/actions/tamsor-renamer.nemo_action
 files=$(grep -c '^-' "$work/contents")
-[ "$files" -eq 5 ] || fail "the package holds $files files, not 5:
+[ "$files" -eq 7 ] || fail "the package holds $files files, not 7:
 $(cat "$work/contents")"
 
 # Control fields.
@@ -68,5 +71,9 @@ cmp -s "$work/root/usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg" \
   "$data/tamsor-renamer.svg" || fail "the packaged icon differs"
 cmp -s "$work/root/usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" \
   "$data/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml" || fail "the packaged metadata differs"
+cmp -s "$work/root/usr/share/kio/servicemenus/tamsor-renamer.desktop" \
+  "$data/tamsor-renamer-servicemenu.desktop" || fail "the packaged service menu differs"
+cmp -s "$work/root/usr/share/nemo/actions/tamsor-renamer.nemo_action" \
+  "$data/tamsor-renamer.nemo_action" || fail "the packaged Nemo action differs"
 
 finish "package $(basename "$deb") checked"

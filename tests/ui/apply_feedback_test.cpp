@@ -5,10 +5,13 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,13 +94,157 @@ TEST_F(ApplyFeedbackTest, ClashesAreMarkedBeforeApplyAndTheQuestionCountsThem) {
   WaitIdle();
   ASSERT_EQ(questions.size(), 1);
   EXPECT_EQ(questions[0], QStringLiteral("변경된 내용을 적용하시겠습니까?\n"
-                                         "1개 항목은 이름이 겹쳐 변경되지 않습니다."));
+                                         "1개 항목은 변경되지 않습니다:\n"
+                                         "a.txt → taken.txt: 이미 있는 이름"));
   EXPECT_EQ(CellText(0, FileListModel::kStatus), QStringLiteral("Fail"));
   EXPECT_EQ(CellText(1, FileListModel::kStatus), QStringLiteral("Success"));
   // A failed row keeps its reason, without the sign: its colour says it failed.
   EXPECT_EQ(AccessibleDescription(0), reason);
   EXPECT_TRUE(StatusCell(0, Qt::DecorationRole).isNull());
   EXPECT_EQ(ReadFile(dir / "taken.txt"), "taken.txt");
+}
+
+// The reason of the row the keyboard or the mouse is on is in the status bar, not only
+// in a tooltip; F8 and Shift+F8 go to the next and previous row that has one, marked
+// before Apply or failed by it, round the list.
+TEST_F(ApplyFeedbackTest, TheCurrentRowsReasonIsInTheStatusBarAndF8GoesFromOneToTheNext) {
+  dir.WriteFile("taken.txt");
+  Preview({"a.txt", "b.txt", "c.txt", "d.txt"}, {"taken.txt", "free.txt", "free.txt"});
+  const QString taken = QStringLiteral("같은 이름의 항목이 이미 있습니다: ") +
+                        QString::fromStdString(dir / "taken.txt");
+  const QString twice =
+      QStringLiteral("앞의 줄이 같은 새 이름을 씁니다: ") + QString::fromStdString(dir / "b.txt");
+  ASSERT_EQ(StatusBarText(), QStringLiteral("Add complete"));
+
+  QApplication::setActiveWindow(&form());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  ui::FileListView* list = form().fileList;
+  list->setFocus();
+  ASSERT_TRUE(PumpUntil([list] { return list->hasFocus(); }));
+  // Keys go where the keyboard focus is, as a person's do.
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  const auto current = [list] { return list->currentIndex().row(); };
+  const auto selected = [list] { return list->SelectedRows(); };
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int row;
+    QString status;
+  } walk[] = {
+      {Qt::Key_F8, Qt::NoModifier, 0, taken},
+      {Qt::Key_F8, Qt::NoModifier, 2, twice},
+      {Qt::Key_F8, Qt::NoModifier, 0, taken},  // round the end
+      {Qt::Key_F8, Qt::ShiftModifier, 2, twice},
+      {Qt::Key_Up, Qt::NoModifier, 1, QStringLiteral("Add complete")},  // no reason: the status
+      {Qt::Key_Down, Qt::NoModifier, 2, twice},
+      {Qt::Key_Down, Qt::NoModifier, 3, QStringLiteral("Add complete")},
+  };
+  for (const auto& step : walk) {
+    SCOPED_TRACE(testing::Message()
+                 << QKeySequence(step.key | step.modifiers).toString().toStdString() << " to row "
+                 << step.row);
+    press(step.key, step.modifiers);
+    EXPECT_EQ(current(), step.row);
+    EXPECT_EQ(selected(), std::vector<std::size_t>{static_cast<std::size_t>(step.row)});
+    EXPECT_EQ(StatusBarText(), step.status);
+  }
+  // The mouse makes a row current as well.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    list->visualRect(form().model().index(0, FileListModel::kPath)).center());
+  EXPECT_EQ(current(), 0);
+  EXPECT_EQ(StatusBarText(), taken);
+
+  // After Apply the result stands until the keyboard moves on; the failed rows tell why
+  // they failed.
+  answerYes = true;
+  form().ConfirmApply();
+  WaitIdle();
+  ASSERT_EQ(CellText(0, FileListModel::kStatus), QStringLiteral("Fail"));
+  ASSERT_EQ(CellText(2, FileListModel::kStatus), QStringLiteral("Fail"));
+  const QString result = QStringLiteral("Result - Success : 1, Fail : 2, Skip : 1");
+  EXPECT_EQ(StatusBarText(), result);
+  press(Qt::Key_F8);
+  EXPECT_EQ(current(), 2);
+  EXPECT_EQ(StatusBarText(), twice);
+  press(Qt::Key_F8);
+  EXPECT_EQ(current(), 0);
+  EXPECT_EQ(StatusBarText(), taken);
+  press(Qt::Key_Down);
+  EXPECT_EQ(StatusBarText(), result);
+
+  // Where no row has a reason, the keys say so and leave the list as it is.
+  form().ConfirmClearList();
+  AddFiles({dir.WriteFile("e.txt")});
+  list->setCurrentIndex(form().model().index(0, 0));
+  press(Qt::Key_F8);
+  EXPECT_EQ(current(), 0);
+  EXPECT_EQ(StatusBarText(), QStringLiteral("No row is marked or failed"));
+  EXPECT_EQ(form().nextProblemAction->shortcut(), QKeySequence(Qt::Key_F8));
+  EXPECT_EQ(form().previousProblemAction->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  EXPECT_TRUE(form().editMenu->actions().contains(form().nextProblemAction));
+  EXPECT_TRUE(form().editMenu->actions().contains(form().previousProblemAction));
+}
+
+// The Apply question names the first five rows it would not rename, each with its
+// reason in a few words (an existing name is not two rows wanting one), and counts the
+// rest; the line about the undo record comes after them.
+TEST_F(ApplyFeedbackTest, TheApplyQuestionNamesTheFirstFiveRowsItWouldFailAndWhy) {
+  dir.WriteFile("taken.txt");
+  Preview({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt", "h.txt"},
+          {"taken.txt", "free.txt", "free.txt", "", "sub/x.txt", "g2.txt", "g2.txt", "g2.txt"});
+  answerYes = false;
+  form().ConfirmApply();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(questions[0], QStringLiteral("변경된 내용을 적용하시겠습니까?\n"
+                                         "6개 항목은 변경되지 않습니다:\n"
+                                         "a.txt → taken.txt: 이미 있는 이름\n"
+                                         "c.txt → free.txt: 앞의 줄과 같은 새 이름\n"
+                                         "d.txt → : 빈 이름\n"
+                                         "e.txt → sub/x.txt: 없는 하위 폴더\n"
+                                         "g.txt → g2.txt: 앞의 줄과 같은 새 이름\n"
+                                         "외 1개"));
+
+  // An item deleted since it was added, a name too long for a line and one with a line
+  // break; no undo record can be kept.
+  ASSERT_EQ(::unlink((dir / "b.txt").c_str()), 0);
+  workspace().fileList[3].SetNewName(std::string(300, 'n') + ".txt");
+  workspace().fileList[4].SetNewName("sub/two\nlines.txt");
+  form().RowsEdited();
+  workspace().journalFolder = dir.WriteFile("not a folder");
+  form().ConfirmApply();
+  ASSERT_EQ(questions.size(), 2);
+  const QStringList lines = questions[1].split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 9) << questions[1].toStdString();
+  EXPECT_EQ(lines.mid(0, 8),
+            (QStringList{
+                QStringLiteral("변경된 내용을 적용하시겠습니까?"),
+                QStringLiteral("7개 항목은 변경되지 않습니다:"),
+                QStringLiteral("a.txt → taken.txt: 이미 있는 이름"),
+                QStringLiteral("b.txt → free.txt: 원래 이름의 항목이 없음"),
+                QStringLiteral("c.txt → free.txt: 앞의 줄과 같은 새 이름"),
+                QStringLiteral("d.txt → ") + QString(30, QLatin1Char('n')) + QChar(0x2026) +
+                    QString(26, QLatin1Char('n')) + QStringLiteral(".txt: 255바이트보다 긴 이름"),
+                QStringLiteral("e.txt → sub/two␊lines.txt: 없는 하위 폴더"),
+                QStringLiteral("외 2개"),
+            }));
+  EXPECT_TRUE(lines[8].startsWith(QStringLiteral("되돌리기 기록을 남길 수 없습니다: ")))
+      << lines[8].toStdString();
+
+  // The names a question quotes are shown as they are, never read as markup.
+  answerYes = true;
+  form().ConfirmClearList();
+  answerYes = false;
+  Preview({"<b>bold.txt"}, {"taken.txt"});
+  questions.clear();
+  form().ConfirmApply();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("\n<b>bold.txt → taken.txt: 이미 있는 이름")))
+      << questions[0].toStdString();
+  const auto box = ui::MakeQuestionBox(&form(), questions[0]);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ApplyFeedbackTest, UndoAsksThenPutsTheFilesAndRowsBackOnce) {

@@ -22,6 +22,7 @@
 #include "tests/support/listed_rows.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
+#include "ui/status_line.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::test {
@@ -400,7 +401,7 @@ TEST_F(FileListViewTest, DeleteRemovesTheSelectedRowsAndRewritesTheCount) {
     SetTitles(d.rows);
     Select(d.selected, d.current);
     questions.clear();
-    form().statusLabel->setText(QStringLiteral("before"));
+    form().statusLine().SetStatusText("before", false);
     switch (d.by) {
       case kListKey:
         QTest::keyClick(list(), Qt::Key_Delete);

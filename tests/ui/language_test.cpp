@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,8 +115,8 @@ class TextGatherer {
 // Every text of the program's windows: Korean, then English. A text that is the same in
 // both is English in both: the title, the count, the status texts, the About box's
 // product lines, the key names of the shortcuts, the numbering's "auto", and the language
-// menu, which names each language in itself. "<dir>" stands for the test's folder and "<time>" for
-// a time.
+// menu, which names each language in itself (in English with a letter for the keyboard).
+// "<dir>" stands for the test's folder and "<time>" for a time.
 const std::pair<const char*, const char*> kTexts[] = {
     // The main window.
     {"Tamsor Renamer - 1.00 KOR", "Tamsor Renamer - 1.00 KOR"},
@@ -161,11 +162,11 @@ const std::pair<const char*, const char*> kTexts[] = {
      "Throws the previewed new names away and goes back to the current names."},
     // Its menus, with their shortcuts.
     {"파일(&F)", "&File"},
-    {"파일 추가...", "Add Files..."},
+    {"파일 추가...", "Add &Files..."},
     {"Ins", "Ins"},
-    {"폴더 추가...", "Add Folders..."},
+    {"폴더 추가...", "Add F&olders..."},
     {"Shift+Ins", "Shift+Ins"},
-    {"폴더 내용 추가...", "Add Folder Contents..."},
+    {"폴더 내용 추가...", "Add Folder &Contents..."},
     {"끝내기(&X)", "E&xit"},
     {"편집(&E)", "&Edit"},
     {"위로 이동(&U) [단축키 : W 또는 -]", "Move &Up [keys: W or -]"},
@@ -174,8 +175,12 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"F2", "F2"},
     {"삭제(&D)", "&Delete"},
     {"Del", "Del"},
-    {"적용 되돌리기(&Z)", "Undo Apply (&Z)"},
+    {"적용 되돌리기(&Z)", "Undo &Apply"},
     {"Ctrl+Z", "Ctrl+Z"},
+    {"다음 문제 항목", "&Next Problem Row"},
+    {"F8", "F8"},
+    {"이전 문제 항목", "&Previous Problem Row"},
+    {"Shift+F8", "Shift+F8"},
     {"기능(&U)", "&Commands"},
     {"리스트 삭제(&C)", "&Clear List"},
     {"Ctrl+X", "Ctrl+X"},
@@ -200,9 +205,9 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"Ctrl+C", "Ctrl+C"},
     {"도움말(&H)", "&Help"},
     {"정보(&A)", "&About"},
-    {"언어 / Language", "언어 / Language"},
-    {"한국어", "한국어"},
-    {"English", "English"},
+    {"언어 / Language", "언어 / &Language"},
+    {"한국어", "한국어 (&K)"},
+    {"English", "&English"},
     {"수동 변경(&M)", "&Manual Rename"},
     // The empty list's hint, its second line the adding command with its key, and the
     // captions of the file dialogs of the File menu.
@@ -215,8 +220,9 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"리스트 목록을 지우시겠습니까?", "Clear the list?"},
     {"파일명을 삭제하시겠습니까?", "Delete the file names?"},
     {"넘버링을 추가하시겠습니까?", "Add numbering?"},
-    {"변경된 내용을 적용하시겠습니까?\n1개 항목은 이름이 겹쳐 변경되지 않습니다.",
-     "Apply the changes?\n1 item will not be renamed: its new name clashes."},
+    {"변경된 내용을 적용하시겠습니까?\n1개 항목은 변경되지 않습니다:\nb.txt → a.txt: 이미 있는 "
+     "이름",
+     "Apply the changes?\n1 item will not be renamed:\nb.txt → a.txt: name already exists"},
     {"미리보기 내용을 취소하시겠습니까?", "Cancel the preview?"},
     {"마지막 적용을 되돌리시겠습니까?\n(<time>, 3개 항목)",
      "Undo the last apply?\n(<time>, 3 items)"},
@@ -242,6 +248,18 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"시스템이 이름 변경을 거부했습니다.", "The system refused the rename."},
     {"같은 이름의 항목이 이미 있습니다: <dir>/a.txt",
      "An item of that name already exists: <dir>/a.txt"},
+    // The same reasons in a few words, as the apply question gives them.
+    {"빈 이름", "empty name"},
+    {"쓸 수 없는 이름", "not a name"},
+    {"255바이트보다 긴 이름", "longer than 255 bytes"},
+    {"없는 하위 폴더", "no such subfolder"},
+    {"이미 있는 이름", "name already exists"},
+    {"앞의 줄과 같은 새 이름", "same new name as a row above"},
+    {"앞의 줄과 같은 항목", "same item as a row above"},
+    {"원래 이름의 항목이 없음", "no item under the old name"},
+    {"원래 이름의 항목이 바뀜", "another item under the old name"},
+    {"폴더가 없거나 바뀜", "folder gone or changed"},
+    {"시스템이 거부함", "refused by the system"},
     // The About box.
     {"정보", "About"},
     {"Product Name : Tamsor Renamer", "Product Name : Tamsor Renamer"},
@@ -311,10 +329,13 @@ bool HasHangul(const QString& text) {
   return false;
 }
 
-// The language menu names each language in itself, in every language.
+// The language menu names each language in itself, in every language; only the letters
+// marked for the keyboard differ.
 bool IsLanguageMenuText(const QString& text) {
-  return text == QStringLiteral("언어 / Language") || text == QStringLiteral("한국어") ||
-         text == QStringLiteral("English");
+  QString plain = text;
+  plain.remove(QLatin1Char('&')).remove(QStringLiteral(" (K)"));
+  return plain == QStringLiteral("언어 / Language") || plain == QStringLiteral("한국어") ||
+         plain == QStringLiteral("English");
 }
 
 class LanguageTest : public WindowFixture {
@@ -347,6 +368,8 @@ class LanguageTest : public WindowFixture {
     for (int problem = 1; problem <= static_cast<int>(RowProblem::kSystemError); ++problem) {
       gather.Add("note#" + std::to_string(problem),
                  ui::RowNoteText({static_cast<RowProblem>(problem), 0, "/srv/other"}));
+      gather.Add("brief#" + std::to_string(problem),
+                 ui::RowNoteBrief({static_cast<RowProblem>(problem), 0, "/srv/other"}));
     }
     // The status cell's tooltip, as the list shows it for the row that Apply would fail.
     const auto& model = form().model();
@@ -452,12 +475,13 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
     if (!IsLanguageMenuText(pair.second)) {
       EXPECT_FALSE(HasHangul(pair.second)) << english[i].where << ": " << pair.second.toStdString();
     }
-    // (Paths and names that a note quotes are the user's, not the program's words; the
-    // numbering's "auto" is the same word in both languages.)
+    // (Paths and names that a note or a question quotes are the user's, not the
+    // program's words; the numbering's "auto" is the same word in both languages.)
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    static const QRegularExpression path(QStringLiteral("[/<]\\S*"));
+    static const QRegularExpression path(QStringLiteral("[/<]\\S*|\\S+ → \\S*:"));
     static const QRegularExpression automatic(QStringLiteral("\\bauto\\b"));
-    if (QString(pair.first).remove(path).remove(automatic).contains(word) && !korean[i].shortcut) {
+    if (QString(pair.first).remove(path).remove(automatic).contains(word) && !korean[i].shortcut &&
+        !IsLanguageMenuText(pair.first)) {
       EXPECT_EQ(pair.first.toStdString(), pair.second.toStdString())
           << korean[i].where << " has English in Korean";
     }
@@ -471,6 +495,65 @@ TEST_F(LanguageTest, EveryTextOfEveryWindowInKoreanAndInEnglishAndBackAgain) {
   form().koreanAction->trigger();
   ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kKorean);
   EXPECT_EQ(ByPlace(Gather()), ByPlace(koreanWindows));
+}
+
+// The letter Alt (or the open menu) takes for `text`, upper case; none when it has no
+// mnemonic. "&&" is a literal ampersand.
+QChar MnemonicOf(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&'))
+      continue;
+    if (text[i + 1] != QLatin1Char('&'))
+      return text[i + 1].toUpper();
+    ++i;
+  }
+  return {};
+}
+
+// In English every entry of every menu, and every menu of the menu bar, can be reached
+// from the keyboard by a letter of its own words: none left out, none shared within one
+// menu, none in the "(&Z)" form that Korean captions need.
+TEST_F(LanguageTest, EveryEnglishMenuEntryHasALetterOfItsOwnInItsMenu) {
+  form().englishAction->trigger();
+  ASSERT_EQ(ui::CurrentLanguage(), ui::Language::kEnglish);
+  static const QRegularExpression suffixForm(QStringLiteral("\\(&\\w\\)"));
+  const auto expectOwnLetters = [](const QString& where, const QList<QAction*>& entries) {
+    std::map<QChar, QString> taken;
+    for (const QAction* entry : entries) {
+      if (entry->isSeparator() || !entry->isVisible())
+        continue;
+      const QString text = entry->text();
+      const QChar letter = MnemonicOf(text);
+      EXPECT_FALSE(letter.isNull())
+          << where.toStdString() << ": no mnemonic in \"" << text.toStdString() << "\"";
+      if (letter.isNull())
+        continue;
+      // The Korean form is for captions without a Latin letter; an English caption
+      // underlines one of its own.
+      if (!HasHangul(text)) {
+        EXPECT_FALSE(text.contains(suffixForm))
+            << where.toStdString() << ": \"" << text.toStdString() << "\"";
+      }
+      const auto [at, fresh] = taken.emplace(letter, text);
+      EXPECT_TRUE(fresh) << where.toStdString() << ": \"" << text.toStdString() << "\" and \""
+                         << at->second.toStdString() << "\" share "
+                         << QString(letter).toStdString();
+    }
+  };
+  expectOwnLetters(QStringLiteral("menu bar"), form().mainMenu->actions());
+  std::vector<const QMenu*> menus = {form().listMenu};
+  for (const QAction* title : form().mainMenu->actions())
+    menus.push_back(title->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    ASSERT_NE(menus[i], nullptr);
+    for (const QAction* entry : menus[i]->actions()) {
+      if (entry->menu() != nullptr)
+        menus.push_back(entry->menu());  // the language menu
+    }
+    expectOwnLetters(menus[i]->title().isEmpty() ? QStringLiteral("list menu") : menus[i]->title(),
+                     menus[i]->actions());
+  }
+  EXPECT_GE(menus.size(), 6u);  // File, Edit, Commands, Help, Language and the list's menu
 }
 
 TEST_F(LanguageTest, TheMenuShowsTheLanguageInUseAndTheChoiceIsKept) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <set>
 
+#include "commit/clash_check.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
@@ -60,8 +61,14 @@ TEST_F(MainWindowTest, StartsEmptyUnderItsCaption) {
   ASSERT_EQ(form().model().columnCount(), 4);
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(form().model().headerData(column, Qt::Horizontal).toString(), captions[column]);
-    EXPECT_EQ(header->sectionSize(column),
-              FileListModel::kColumnWidths[static_cast<std::size_t>(column)]);
+    // The design's widths; the status column wider where its texts need it (see
+    // StatusTextsAreNeverCutWhateverTheFontSize).
+    const int design = FileListModel::kColumnWidths[static_cast<std::size_t>(column)];
+    if (column == FileListModel::kStatus) {
+      EXPECT_GE(header->sectionSize(column), design);
+    } else {
+      EXPECT_EQ(header->sectionSize(column), design);
+    }
   }
   // All five windows exist, the dialogs hidden until a command shows them.
   EXPECT_NE(form().aboutDialog(), nullptr);
@@ -217,7 +224,8 @@ TEST_F(MainWindowTest, DeleteNameThenApplyRenamesOnDisk) {
   // "gamma" has no extension left to keep: an empty name renames nothing, and the
   // question says so before anything is renamed.
   EXPECT_EQ(questions[1], QStringLiteral("변경된 내용을 적용하시겠습니까?\n"
-                                         "1개 항목은 이름이 겹쳐 변경되지 않습니다."));
+                                         "1개 항목은 변경되지 않습니다:\n"
+                                         "gamma → : 빈 이름"));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{".log", ".txt", "gamma"}));
   EXPECT_EQ(ReadFile(dir / ".txt"), "alpha.txt");
   EXPECT_EQ(ReadFile(dir / ".log"), "beta.log");
@@ -252,8 +260,8 @@ TEST_F(MainWindowTest, NoAtAPromptChangesNothing) {
       {7, form().numberingAction, QStringLiteral("넘버링을 추가하시겠습니까?")},
       // Both rows want ".txt": the second is counted as one Apply would fail.
       {8, form().applyAction,
-       QStringLiteral(
-           "변경된 내용을 적용하시겠습니까?\n1개 항목은 이름이 겹쳐 변경되지 않습니다.")},
+       QStringLiteral("변경된 내용을 적용하시겠습니까?\n1개 항목은 변경되지 않습니다:\n"
+                      "two.txt → .txt: 앞의 줄과 같은 새 이름")},
       {9, form().cancelPreviewAction, QStringLiteral("미리보기 내용을 취소하시겠습니까?")},
   };
   const auto rowsBefore = Snapshot(workspace().fileList);
@@ -410,6 +418,55 @@ TEST_F(MainWindowTest, CommandCaptionsAreNeverCutWhateverTheFontSize) {
     expectWhole("after the change");
     CloseWindows();
     OpenWindows();
+    expectWhole("opened in it");
+  }
+  QApplication::setFont(before);
+}
+
+// Every status shows whole, a marked row's warning sign included, and so does the
+// column's caption, by the list's own measure of the rows it shows (its delegate's), at
+// the desktop's font sizes, in both languages, and in a window opened with the widths
+// the last one saved.
+TEST_F(MainWindowTest, StatusTextsAreNeverCutWhateverTheFontSize) {
+  TempDir dir;
+  dir.WriteFile("taken");
+  const auto showEveryStatus = [this, &dir] {
+    AddFiles({dir / "taken", dir / "renamed", dir / "failed", dir / "skipped", dir / "marked"});
+    FileList& rows = workspace().fileList;
+    rows[1].SetStatus(RowStatus::kSuccess);
+    rows[2].SetStatus(RowStatus::kFail);
+    rows[3].SetStatus(RowStatus::kSkip);
+    rows[4].SetNewName("taken");
+    rows[4].SetStatus(RowStatus::kReady);
+    form().RowsEdited();
+    ASSERT_TRUE(IsMarked(rows[4]));
+  };
+  const auto expectWhole = [this](const std::string& when) {
+    const ui::FileListView* list = form().fileList;
+    const auto* cells = static_cast<const QAbstractItemView*>(list);
+    const int needs = std::max(cells->sizeHintForColumn(FileListModel::kStatus),
+                               list->horizontalHeader()->sectionSizeHint(FileListModel::kStatus));
+    // As with the command column, the window fits itself once the event loop has passed
+    // the new font on.
+    PumpUntil([list, needs] { return list->columnWidth(FileListModel::kStatus) >= needs; },
+              std::chrono::seconds(5));
+    EXPECT_GE(list->columnWidth(FileListModel::kStatus), needs) << when;
+  };
+  const QFont before = QApplication::font();
+  showEveryStatus();
+  expectWhole("as opened");
+  for (const int points : {9, 14, 20, 28}) {
+    SCOPED_TRACE(points);
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    expectWhole("after the change");
+    form().englishAction->trigger();
+    expectWhole("in English");
+    form().koreanAction->trigger();
+    CloseWindows();  // saves the widths, which the next window starts from
+    OpenWindows();
+    showEveryStatus();
     expectWhole("opened in it");
   }
   QApplication::setFont(before);

@@ -5,6 +5,8 @@
 #  - every window's _NET_WM_NAME (what title bars and task bars show) is its caption
 #    exactly: the main window, the find dialog and the question box;
 #  - F3, typing, Tab, typing and Enter run a find and replace;
+#  - F8 goes to the row whose new name is taken, and the status bar, read through the
+#    accessibility tree as a screen reader reads it, tells why;
 #  - Tab leads from the list through the command buttons, and Space presses one
 #    ("적용", the ninth): the files are renamed on disk;
 #  - with QT_SCALE_FACTOR=2 the window is larger than the screen, and its top-left
@@ -21,9 +23,15 @@ app=$1
 picture_tool=${2:-}
 picture=${3:-}
 
-for tool in Xvfb xdotool xprop; do
+for tool in Xvfb xdotool xprop dbus-daemon gdbus /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps installs it)"; exit 1; }
 done
+# Debian's own Python, which has its GObject bindings (python3-gi), whatever else is first
+# on the PATH.
+python=/usr/bin/python3
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  { echo "missing python3-gi or gir1.2-atspi-2.0 (scripts/deps installs them)"; exit 1; }
+status_bar_text_py="$(cd "$(dirname "$0")" && pwd)/status_bar_text.py"
 
 work=$(mktemp -d)
 # The program's settings and Apply's journals in folders of the check's own: it starts as
@@ -31,6 +39,8 @@ work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 xvfb_pid=
 app_pid=
+bus_pid=
+a11y_pid=
 stop_app() {
   if [ -n "$app_pid" ]; then
     kill "$app_pid" 2>/dev/null || true
@@ -41,10 +51,12 @@ stop_app() {
 cleanup() {
   set +e
   stop_app
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  for pid in "$a11y_pid" "$bus_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -122,10 +134,43 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 
+# A session bus of the check's own with the accessibility bus on it, switched on as a
+# screen reader switches it on when it starts: programs then publish their windows'
+# accessibility trees there.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
+bus_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/bus" ] && break
+  sleep 0.1
+done
+[ -s "$work/bus" ] || { echo "the session bus did not start"; cat "$work/bus.log"; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
+a11y_pid=$!
+for _ in $(seq 100); do
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' \
+    >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# Waits up to ten seconds until the program's status bar, read through the accessibility
+# tree, says $1.
+status_bar_says() {
+  local text=
+  for _ in $(seq 50); do
+    text=$("$python" "$status_bar_text_py" "Tamsor Renamer" "상태 표시줄" 2>>"$work/a11y.log")
+    [ "$text" = "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "the status bar says '$text', not '$1'"
+}
+
 # --- The keyboard alone, at the normal scale -----------------------------------------
 files="$work/files"
 mkdir "$files"
-touch "$files/a1.txt" "$files/b1.txt"
+# a1.txt is to become a2.txt, a name already taken.
+touch "$files/a1.txt" "$files/b1.txt" "$files/a2.txt"
 "$app" "$files/a1.txt" "$files/b1.txt" >"$work/app.log" 2>&1 &
 app_pid=$!
 main=$(window_named "Tamsor Renamer - 1.00 KOR")
@@ -144,8 +189,13 @@ xdotool type --delay 30 "2"
 xdotool key Return
 window_gone "$find"
 
-# The list has the focus; nine Tabs reach the ninth command button, "적용".
+# F8 goes to the row that Apply would fail, and the status bar says why.
 xdotool windowfocus --sync "$main"
+xdotool key F8
+status_bar_says "같은 이름의 항목이 이미 있습니다: $files/a2.txt"
+echo "F8: the status bar reads '같은 이름의 항목이 이미 있습니다: $files/a2.txt'"
+
+# The list has the focus; nine Tabs reach the ninth command button, "적용".
 for _ in $(seq 9); do
   xdotool key Tab
   sleep 0.05
@@ -156,11 +206,11 @@ echo "question box $question: _NET_WM_NAME '$(net_wm_name "$question")'"
 xdotool windowfocus --sync "$question"
 xdotool key Return
 for _ in $(seq 100); do
-  [ -e "$files/a2.txt" ] && [ -e "$files/b2.txt" ] && break
+  [ -e "$files/b2.txt" ] && break
   sleep 0.1
 done
 actual=$(cd "$files" && ls)
-[ "$actual" = "$(printf 'a2.txt\nb2.txt')" ] || fail "files after the keyboard run: $actual"
+[ "$actual" = "$(printf 'a1.txt\na2.txt\nb2.txt')" ] || fail "files after the keyboard run: $actual"
 echo "renamed from the keyboard: $(echo $actual)"
 # The Apply's journal is where XDG_STATE_HOME says, not in the user's own state folder.
 ls "$XDG_STATE_HOME"/tamsor-renamer/apply-*.journal >/dev/null 2>&1 ||

@@ -179,10 +179,11 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
     EXPECT_EQ(Observe(), fresh);
     EXPECT_EQ(ui::SavedDateChoice().format, QStringLiteral("_%Y-%m-%d"));
     // What the windows remember from here on is taken at the next start, over the
-    // damaged file.
-    form().fileList->SetColumnWidths({111, 222, 33, 444});
+    // damaged file (a status column wide enough for its texts, which a narrower one is
+    // widened to).
+    form().fileList->SetColumnWidths({111, 222, 133, 444});
     Restart();
-    EXPECT_EQ(form().fileList->ColumnWidths(), (std::array<int, 4>{111, 222, 33, 444}));
+    EXPECT_EQ(form().fileList->ColumnWidths(), (std::array<int, 4>{111, 222, 133, 444}));
   }
 }
 
