@@ -114,13 +114,17 @@ TEST_F(ApplyFeedbackTest, TheCurrentRowsReasonIsInTheStatusBarAndF8GoesFromOneTo
                         QString::fromStdString(dir / "taken.txt");
   const QString twice =
       QStringLiteral("앞의 줄이 같은 새 이름을 씁니다: ") + QString::fromStdString(dir / "b.txt");
-  ASSERT_EQ(StatusBarText(), QStringLiteral("Add complete"));
 
   QApplication::setActiveWindow(&form());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
   ui::FileListView* list = form().fileList;
   list->setFocus();
   ASSERT_TRUE(PumpUntil([list] { return list->hasFocus(); }));
+  // A list that takes the focus may make its first row current (when depends on how
+  // soon the window is active): the walk starts from no current row, which shows the
+  // last status text.
+  list->setCurrentIndex(QModelIndex());
+  ASSERT_EQ(StatusBarText(), QStringLiteral("Add complete"));
   // Keys go where the keyboard focus is, as a person's do.
   const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
