@@ -141,8 +141,8 @@ void PhotoDateGroup(const Options& options) {
   dialog.dateSourceCombo->setCurrentIndex(static_cast<int>(tamsor::DateSource::kPhoto));
   dialog.addedTextEdit->setText(QString::fromLatin1(kFormat));
   const std::string count = std::to_string(ids.size());
-  const std::string status = options.realFiles ? "Add photo date"
-                                               : "Add photo date - " + count + " of " + count +
+  const std::string status = options.realFiles ? "Add date taken"
+                                               : "Add date taken - " + count + " of " + count +
                                                      " had no date and were left as they were";
 
   EngineAlone alone(Window().codePage);

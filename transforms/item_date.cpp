@@ -32,7 +32,7 @@ std::string OfRows(std::size_t count, std::size_t rows) {
 // it should says what it did and no more; each kind of row that did not get its own
 // date adds what became of it.
 std::string DateSummary(DateSource source, const DateCounts& counts) {
-  std::string summary = source == DateSource::kPhoto ? "Add photo date" : "Add date modified";
+  std::string summary = source == DateSource::kPhoto ? "Add date taken" : "Add date modified";
   const std::size_t dated = counts.rows - counts.without - counts.noReader;
   if (dated > 0 && counts.noText == dated)
     return summary + " - the format gave no text, so no name was changed";

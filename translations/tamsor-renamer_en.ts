@@ -164,6 +164,14 @@
         <source>추가할 날짜를 어디에서 가져올지 고릅니다.</source>
         <translation>Chooses where the date to add comes from.</translation>
     </message>
+    <message>
+        <source>수정한 날짜 추가</source>
+        <translation>Add Date Modified</translation>
+    </message>
+    <message>
+        <source>촬영 날짜 추가</source>
+        <translation>Add Date Taken</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::FileListModel</name>

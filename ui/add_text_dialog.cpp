@@ -77,6 +77,8 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(recallCheck, &QCheckBox::clicked, this, [this] { FillField(); });
   connect(dateSourceCombo, &QComboBox::activated, this, [this] { DateSourceChosen(); });
+  // However the source changes, the title follows it.
+  connect(dateSourceCombo, &QComboBox::currentIndexChanged, this, [this] { ShowCaption(); });
 
   // The date's source and format of the last run.
   const DateChoice kept = SavedDateChoice();
@@ -116,7 +118,18 @@ void AddTextDialog::ShowCaption() {
       setWindowTitle(tr("꼬리말 추가"));
       break;
     case tamsor::operation::kPreviewAddDate:
-      setWindowTitle(tr("오늘 날짜 추가"));
+      // The title names the date that will be added, as the chosen source says.
+      switch (static_cast<tamsor::DateSource>(dateSourceCombo->currentIndex())) {
+        case tamsor::DateSource::kModified:
+          setWindowTitle(tr("수정한 날짜 추가"));
+          break;
+        case tamsor::DateSource::kPhoto:
+          setWindowTitle(tr("촬영 날짜 추가"));
+          break;
+        default:
+          setWindowTitle(tr("오늘 날짜 추가"));
+          break;
+      }
       break;
     default:
       // The design's caption, until a command sets its own.

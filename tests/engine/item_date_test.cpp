@@ -118,7 +118,7 @@ class ItemDateTest : public EngineTest {
   // be read in time, from the status text; -1 when it says anything else.
   static int FellBackAndStopped(const std::string& status) {
     static const std::regex kSummary(
-        "Add photo date - (?:([0-9]+) of [0-9]+ had no photo date and took the date modified)?"
+        "Add date taken - (?:([0-9]+) of [0-9]+ had no photo date and took the date modified)?"
         "(?:, )?(?:([0-9]+) of [0-9]+ could not be read in time and took the date modified)?");
     std::smatch match;
     if (!std::regex_match(status, match, kSummary))
@@ -159,7 +159,7 @@ TEST_F(ItemDateTest, PhotoDatesFallBackToTheModificationDateAndAreCounted) {
   EXPECT_EQ(Statuses(),
             (std::vector<std::string>{"Ready", "Ready", "Ready", "Ready", "Ready", "Ready"}));
   EXPECT_EQ(host.status,
-            "Add photo date - 3 of 6 had no photo date and took the date modified, 1 of 6 had no "
+            "Add date taken - 3 of 6 had no photo date and took the date modified, 1 of 6 had no "
             "date and were left as they were");
   // The dates were read inside the operation, with the progress bar.
   EXPECT_EQ(host.statusHistory.at(host.statusHistory.size() - 2), "Reading dates...Please wait");
@@ -184,11 +184,11 @@ TEST_F(ItemDateTest, AFormatThatGivesNoTextSaysSoInsteadOfAddingDates) {
     std::string format;
     std::string status;
   } cases[] = {
-      {DateSource::kPhoto, "", "Add photo date - the format gave no text, so no name was changed"},
+      {DateSource::kPhoto, "", "Add date taken - the format gave no text, so no name was changed"},
       // A date and time 10,000 times over: more than strftime is given room for, so it
       // writes nothing.
       {DateSource::kPhoto, Repeated("%c", 10'000),
-       "Add photo date - the format gave no text, so no name was changed"},
+       "Add date taken - the format gave no text, so no name was changed"},
       {DateSource::kModified, "",
        "Add date modified - the format gave no text, so no name was changed"},
   };
@@ -212,7 +212,7 @@ TEST_F(ItemDateTest, RowsWhoseDateTheFormatMakesNoTextOfAreCounted) {
             (std::vector<std::string>{"IMG_5" + Repeated("May", 8'200) + ".jpg", "IMG_9.jpg"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", ""}));
   EXPECT_EQ(host.status,
-            "Add photo date - 1 of 2 got no text from the format and were left as they were");
+            "Add date taken - 1 of 2 got no text from the format and were left as they were");
 }
 
 // 10,000 nested boxes took a reader in process 2.4 s, 100,000 grew it to 10 GB; the
@@ -264,7 +264,7 @@ TEST_F(ItemDateTest, AStalledReadIsStoppedWhileTheWindowKeepsShowingProgress) {
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"IMG_1_20190714.jpg", "stall-read_20210305.jpg",
                                                   "IMG_3_20190716.jpg"}));
   EXPECT_EQ(host.status,
-            "Add photo date - 1 of 3 could not be read in time and took the date modified");
+            "Add date taken - 1 of 3 could not be read in time and took the date modified");
   // While the reader stalled on the second, the window was asked to show the first done.
   EXPECT_NE(
       std::count(host.progressShownWhileWaiting.begin(), host.progressShownWhileWaiting.end(), 1),
@@ -279,7 +279,7 @@ TEST_F(ItemDateTest, WithoutAPhotoDateReaderTheRowsAreLeftAndTheStatusSaysWhy) {
   RunDate(DateSource::kPhoto, "_%Y%m%d");
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"IMG_1.jpg", "notes.txt"}));
   EXPECT_EQ(host.status,
-            "Add photo date - 2 of 2 were left as they were: the photo date reader could not be "
+            "Add date taken - 2 of 2 were left as they were: the photo date reader could not be "
             "started");
 }
 

@@ -324,6 +324,29 @@ TEST_F(AddTextDialogTest, TheDateOffersItsSourcesAndTheFieldFollowsThem) {
             QDialog::Rejected);
 }
 
+// The date's title names the date the chosen source gives, in either language; with
+// today's date it reads as it always has.
+TEST_F(AddTextDialogTest, TheDatesTitleNamesTheChosenSource) {
+  const struct {
+    bool english;
+    int source;
+    const char* title;
+  } cases[] = {
+      {false, 0, "오늘 날짜 추가"}, {false, 1, "수정한 날짜 추가"}, {false, 2, "촬영 날짜 추가"},
+      {true, 2, "Add Date Taken"},  {true, 1, "Add Date Modified"}, {true, 0, "Add Today's Date"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.english)
+      form().englishAction->trigger();
+    Open(kDate, [&c](ui::AddTextDialog& d) {
+      PickSource(d, c.source);
+      EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.title));
+      d.cancelButton->click();
+    });
+  }
+}
+
 // The recall box and the date's source share one place: in either language the dialog
 // has one size for the three commands, and neither of them is cut.
 TEST_F(AddTextDialogTest, OneSizeForHeadTailAndDateInEachLanguageWithNothingCut) {
@@ -370,7 +393,7 @@ TEST_F(AddTextDialogTest, PhotoDatesAreReadByTheOperationWhichCountsTheFallBacks
   EXPECT_EQ(NewName(0), "IMG_1_2019-07-14.jpg");
   EXPECT_EQ(NewName(1), "notes_2021-06-15.txt");
   EXPECT_EQ(NewName(2), "gone.jpg");
-  EXPECT_EQ(Status(), QStringLiteral("Add photo date - 1 of 3 had no photo date and took the date "
+  EXPECT_EQ(Status(), QStringLiteral("Add date taken - 1 of 3 had no photo date and took the date "
                                      "modified, 1 of 3 had no date and were left as they were"));
   EXPECT_EQ(form().progressBar->maximum(), 3);
   EXPECT_EQ(form().progressBar->value(), 3);
