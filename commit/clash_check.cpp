@@ -52,10 +52,7 @@ bool IsMarked(FileList::ConstRow row) {
 }
 
 std::size_t CountMarked(const FileList& rows) {
-  std::size_t marked = 0;
-  for (const FileList::ConstRow row : rows)
-    marked += IsMarked(row);
-  return marked;
+  return FindMarked(rows, 0).count;
 }
 
 MarkedRows FindMarked(const FileList& rows, std::size_t keep) {

@@ -312,6 +312,44 @@ std::string NameForProblems(const std::string& path) {
   return ApplyTimeText(::timegm(&utc));
 }
 
+// How a reading of a journal's lines ended.
+enum class LinesRead : std::uint8_t { kEnded, kStopped, kLineTooLong, kReadFailed };
+
+// Gives `take` each whole line of the journal open at `fd`, without its end, until it
+// says to stop. A journal of a million renames is a hundred megabytes: it is read a
+// piece at a time into one buffer, each piece taken while it is still in the
+// processor's caches. The buffer holds more than the longest line, so a line that does
+// not fit is damage, found without reading on. A last line without its end (cut by a
+// kill) is not given. `empty`: nothing at all was read.
+template <typename Take>
+LinesRead ForEachLine(int fd, const Take& take, bool& empty) {
+  std::vector<char> buffer(std::size_t{1} << 18);
+  static_assert((std::size_t{1} << 18) > kLongestJournalLine);
+  std::size_t filled = 0;  // bytes in the buffer; none of them ends a line
+  empty = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return LinesRead::kReadFailed;
+    if (got == 0)
+      return LinesRead::kEnded;
+    empty = false;
+    std::string_view rest(buffer.data(), filled + static_cast<std::size_t>(got));
+    for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      if (!take(rest.substr(0, end)))
+        return LinesRead::kStopped;
+      rest.remove_prefix(end + 1);
+    }
+    if (rest.size() > kLongestJournalLine)
+      return LinesRead::kLineTooLong;
+    // The start of the next line goes to the front.
+    std::memmove(buffer.data(), rest.data(), rest.size());
+    filled = rest.size();
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> UnescapeJournalField(std::string_view field) {
@@ -396,62 +434,58 @@ JournalReading ReadJournalFile(const std::string& path) {
     reading.problem = "the journal of " + name + " cannot be read";
     return reading;
   }
-  // A journal of a million renames is a hundred megabytes. It is read a piece at a
-  // time into one buffer, each piece taken while it is still in the processor's caches;
-  // the buffer holds more than the longest line, so a line that does not fit is damage.
   JournalParser parser(name, static_cast<std::size_t>(st.st_size));
-  std::vector<char> buffer(std::size_t{1} << 18);
-  static_assert((std::size_t{1} << 18) > kLongestJournalLine);
-  std::size_t filled = 0;  // bytes in the buffer; none of them ends a line
   bool empty = true;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0) {
-      ::close(fd);
-      if (got < 0) {
-        JournalReading reading;
-        reading.problem = "the journal of " + name + " cannot be read";
-        return reading;
-      }
-      JournalReading reading = parser.End(empty);
-      if (reading.record)
-        reading.record->journalPath = path;
-      return reading;
-    }
-    empty = false;
-    std::string_view rest(buffer.data(), filled + static_cast<std::size_t>(got));
-    for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-      if (!parser.Line(rest.substr(0, end))) {
-        ::close(fd);
-        return parser.End(empty);
-      }
-      rest.remove_prefix(end + 1);
-    }
-    if (!parser.Unended(rest.size())) {
-      ::close(fd);
-      return parser.End(empty);
-    }
-    // The start of the next line goes to the front.
-    std::memmove(buffer.data(), rest.data(), rest.size());
-    filled = rest.size();
+  const LinesRead read = ForEachLine(
+      fd, [&parser](std::string_view line) { return parser.Line(line); }, empty);
+  ::close(fd);
+  if (read == LinesRead::kReadFailed) {
+    JournalReading reading;
+    reading.problem = "the journal of " + name + " cannot be read";
+    return reading;
   }
+  if (read == LinesRead::kLineTooLong)
+    parser.Unended(kLongestJournalLine + 1);
+  JournalReading reading = parser.End(empty);
+  if (reading.record)
+    reading.record->journalPath = path;
+  return reading;
+}
+
+bool JournalDoneWith(int fd) {
+  bool first = true;
+  bool done = false;
+  bool empty = true;
+  const LinesRead read = ForEachLine(
+      fd,
+      [&first, &done](std::string_view line) {
+        if (first && line != kJournalHeader && line != kFirstJournalHeader)
+          return false;
+        first = false;
+        done = line == "end" || line == "undone";
+        return !done;
+      },
+      empty);
+  return done || (read == LinesRead::kEnded && empty);
 }
 
 std::optional<ApplyRecord> ReadJournal(const std::string& path) {
   return ReadJournalFile(path).record;
 }
 
-std::optional<JournalReading> NewestJournal(const std::string& folder) {
+std::optional<JournalReading> NewestJournal(const std::string& folder,
+                                            const std::vector<std::string>& names) {
   // The newest that is a journal at all: a pipe or a link of that name is passed over.
-  for (const std::string& name : JournalNames(folder)) {
-    const std::string path = folder + "/" + name;
-    JournalReading reading = ReadJournalFile(path);
+  for (const std::string& name : names) {
+    JournalReading reading = ReadJournalFile(folder + "/" + name);
     if (!reading.notAJournal)
       return reading;
   }
   return std::nullopt;
+}
+
+std::optional<JournalReading> NewestJournal(const std::string& folder) {
+  return NewestJournal(folder, JournalNames(folder));
 }
 
 std::optional<ApplyRecord> LatestJournal(const std::string& folder) {

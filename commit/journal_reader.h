@@ -49,10 +49,19 @@ int OpenJournalFile(const std::string& path, struct stat& st);
 // The names of the journals in `folder`, newest first.
 std::vector<std::string> JournalNames(const std::string& folder);
 
-// The newest journal in `folder`: the reading of the newest file of a journal's name
-// that is a regular file of the user, whatever it holds; nothing when there is none.
+// Whether the journal open at `fd` is done with: its Apply ended ("end"), or a
+// roll-back took it back ("undone"), or it is empty (its Apply lost it). A file that
+// does not begin as a journal, or has a line longer than any a journal has, is not
+// known to be done with.
+bool JournalDoneWith(int fd);
+
+// The newest journal among `names` (as JournalNames gives them) in `folder`: the
+// reading of the newest that is a regular file of the user, whatever it holds; nothing
+// when there is none.
+std::optional<JournalReading> NewestJournal(const std::string& folder,
+                                            const std::vector<std::string>& names);
 std::optional<JournalReading> NewestJournal(const std::string& folder);
-// Its record only.
+// The record of the newest journal in `folder`, if it has one.
 std::optional<ApplyRecord> LatestJournal(const std::string& folder);
 
 // Names of the forms the Apply writes in a step: its old name is a name in the step's

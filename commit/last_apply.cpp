@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -16,39 +14,6 @@
 
 namespace tamsor {
 namespace {
-
-// Whether the journal open at `fd` is done with: its Apply ended ("end"), or a
-// roll-back took it back ("undone"), or it is empty (its Apply lost it). A file that
-// does not begin as a journal, or has a line longer than any a journal has, is not
-// known to be done with.
-bool DoneWith(int fd) {
-  std::vector<char> buffer(std::size_t{1} << 18);
-  std::size_t filled = 0;
-  bool first = true;
-  bool empty = true;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return got == 0 && empty;
-    empty = false;
-    std::string_view rest(buffer.data(), filled + static_cast<std::size_t>(got));
-    for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-      const std::string_view line = rest.substr(0, end);
-      if (first && line != kJournalHeader && line != kFirstJournalHeader)
-        return false;
-      if (line == "end" || line == "undone")
-        return true;
-      first = false;
-      rest.remove_prefix(end + 1);
-    }
-    if (rest.size() > kLongestJournalLine)
-      return false;
-    std::memmove(buffer.data(), rest.data(), rest.size());
-    filled = rest.size();
-  }
-}
 
 // Whether the step's item is where the step would have put it: under its new name; for
 // a step whose outcome a kill left unknown, also under a temporary name of the killed
@@ -61,6 +26,21 @@ bool Moved(int folderFd, const ApplyRecord& record, const RecordedStep& step,
   return FindKilledStep(folderFd, std::string(record.From(step)), to, step.item,
                         leftovers.In(folder, folderFd))
       .has_value();
+}
+
+void RemoveOld(const std::string& folder, const std::vector<std::string>& names, std::time_t now) {
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    const std::string path = folder + "/" + names[i];
+    struct stat st {};
+    const int fd = OpenJournalFile(path, st);
+    if (fd < 0)
+      continue;  // not a journal of ours to remove
+    const bool old = i >= kJournalsKept || st.st_mtime < now - kJournalDays * 24 * 60 * 60;
+    const bool remove = old && JournalDoneWith(fd);
+    ::close(fd);
+    if (remove)
+      ::unlink(path.c_str());
+  }
 }
 
 }  // namespace
@@ -107,26 +87,16 @@ OnDisk LookOnDisk(const ApplyRecord& record) {
 }
 
 void RemoveOldJournals(const std::string& folder, std::time_t now) {
-  const std::vector<std::string> names = JournalNames(folder);
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    const std::string path = folder + "/" + names[i];
-    struct stat st {};
-    const int fd = OpenJournalFile(path, st);
-    if (fd < 0)
-      continue;  // not a journal of ours to remove
-    const bool old = i >= kJournalsKept || st.st_mtime < now - kJournalDays * 24 * 60 * 60;
-    const bool remove = old && DoneWith(fd);
-    ::close(fd);
-    if (remove)
-      ::unlink(path.c_str());
-  }
+  RemoveOld(folder, JournalNames(folder), now);
 }
 
 LastApplyFound FindLastApply(const std::string& folder, std::time_t now) {
   LastApplyFound found;
   if (folder.empty())
     return found;
-  if (std::optional<JournalReading> newest = NewestJournal(folder)) {
+  // One listing of the folder serves both the newest journal and the cleaning.
+  const std::vector<std::string> names = JournalNames(folder);
+  if (std::optional<JournalReading> newest = NewestJournal(folder, names)) {
     found.problem = std::move(newest->problem);
     if (newest->record && newest->record->AnyToUndo()) {
       const OnDisk onDisk = LookOnDisk(*newest->record);
@@ -136,7 +106,7 @@ LastApplyFound FindLastApply(const std::string& folder, std::time_t now) {
         found.record = std::move(newest->record);
     }
   }
-  RemoveOldJournals(folder, now);
+  RemoveOld(folder, names, now);
   return found;
 }
 
