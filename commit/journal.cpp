@@ -12,6 +12,8 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/log.h"
+
 namespace tamsor {
 namespace {
 
@@ -121,6 +123,7 @@ bool JournalWriter::Open(const std::string& folder, ApplyRecord& record) {
   if (fd_ < 0)
     return false;
   failed_ = false;
+  path_ = path;
   record.journalPath = path;
   record.begun = std::time(nullptr);
   record.processId = ::getpid();
@@ -132,6 +135,7 @@ bool JournalWriter::Open(const std::string& folder, ApplyRecord& record) {
 }
 
 JournalWriter::JournalWriter(ApplyRecord& record) {
+  path_ = record.journalPath;
   if (!record.journalPath.empty())
     fd_ = ::open(record.journalPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -201,6 +205,9 @@ void JournalWriter::Flush() {
   if (fd_ < 0 || buffer_.empty())
     return;
   if (!WriteAll(fd_, buffer_)) {
+    platform::Log("journal", platform::LogLevel::kWarning,
+                  path_ + ": " + std::strerror(errno) +
+                      "; writing stopped, and after a restart this apply cannot be undone");
     ::close(fd_);  // a journal that cannot be written is given up, not half trusted
     fd_ = -1;
     failed_ = true;

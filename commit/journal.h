@@ -79,6 +79,7 @@ class JournalWriter {
   std::size_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity);
 
   int fd_ = -1;
+  std::string path_;  // for the log
   bool failed_ = false;
   std::string buffer_;
   FolderNumbering folders_;

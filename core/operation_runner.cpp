@@ -1,6 +1,10 @@
 #include "core/operation_runner.h"
 
+#include <exception>
+#include <string>
+
 #include "core/workspace.h"
+#include "platform/log.h"
 #include "platform/vector_state.h"
 
 namespace tamsor {
@@ -37,9 +41,9 @@ void OperationRunner::Run() {
 void OperationRunner::Work(OperationWorker& worker) {
   const Operation operation = table_.select(worker.code());
   handover_([this, operation, &worker] {
-    // The one place where a failure ends quietly: the operation stops where it
-    // was, the rows keep what it changed, the current operation keeps its code,
-    // and the next command works as usual.
+    // The one place where a failure ends without a dialog: the operation stops where
+    // it was, the rows keep what it changed, the current operation keeps its code,
+    // the next command works as usual, and the log says what failed.
     try {
       platform::ClearUpperVectorState();  // what the window's own work left
       const OperationEnd end = operation(workspace_, worker);
@@ -47,7 +51,13 @@ void OperationRunner::Work(OperationWorker& worker) {
         table_.after(workspace_, worker.code());
       if (end == OperationEnd::kFinished)
         workspace_.currentOperation = 0;
+    } catch (const std::exception& failure) {
+      platform::Log("operation", platform::LogLevel::kError,
+                    "operation " + std::to_string(worker.code()) + " stopped: " + failure.what());
     } catch (...) {
+      platform::Log("operation", platform::LogLevel::kError,
+                    "operation " + std::to_string(worker.code()) +
+                        " stopped: an exception of an unknown kind");
     }
   });
 }
