@@ -10,9 +10,12 @@
 #include <utility>
 
 #include "commit/apply_plan.h"
+#include "commit/contents_index.h"
+#include "commit/folder_cache.h"
 #include "commit/journal.h"
 #include "commit/journal_reader.h"
-#include "commit/rename_support.h"
+#include "commit/name_key.h"
+#include "commit/row_notes.h"
 #include "commit/step_worker.h"
 #include "core/workspace.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commit/apply_plan.h"
-#include "commit/rename_support.h"
+#include "commit/row_notes.h"
 #include "core/workspace.h"
 #include "platform/item_identity.h"
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "commit/rename_support.h"
+#include "commit/row_notes.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 

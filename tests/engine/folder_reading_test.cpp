@@ -1,8 +1,8 @@
 // A folder's reading confirms names by the inode the rename expects, and remembers
 // which entries this run has used up.
-#include <gtest/gtest.h>
+#include "commit/folder_reading.h"
 
-#include "commit/rename_support.h"
+#include <gtest/gtest.h>
 
 namespace tamsor {
 namespace {

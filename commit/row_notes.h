@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "commit/apply_plan.h"
+#include "core/file_list.h"
+#include "platform/rename_noreplace.h"
+
+// The reasons Apply and Undo give their rows.
+namespace tamsor {
+
+std::shared_ptr<const RowNote> MakeNote(RowProblem problem, int error = 0, std::string detail = {});
+
+// The notes of a plan's refusals. Rows refused for one reason that name one other row
+// share one note: a preview that makes a million new names collide makes a note for
+// each name they collide on, not for each row.
+class RefusalNotes {
+ public:
+  explicit RefusalNotes(const FileList& rows) : rows_(rows) {}
+  // Good while this object lives.
+  const std::shared_ptr<const RowNote>& For(const Refusal& refusal);
+
+ private:
+  const FileList& rows_;
+  std::uint64_t lastKey_ = UINT64_MAX;
+  const std::shared_ptr<const RowNote>* last_ = nullptr;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const RowNote>> notes_;
+};
+
+// Why a rename of the checked item `to` a name in `folderPath` failed.
+std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
+                                                 const std::string& folderPath,
+                                                 const std::string& to);
+
+}  // namespace tamsor
