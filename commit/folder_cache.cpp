@@ -2,21 +2,22 @@
 
 #include <algorithm>
 
-#include "core/start_aside.h"
-
 namespace tamsor {
-
 
 void FolderCache::PrefetchSlot(const platform::ItemIdentity& folder,
                                const platform::ItemIdentity& item) {
-  if (const Entry* entry = Find(folder); entry != nullptr && !entry->reader.joinable())
-    entry->reading.PrefetchSlot(item.inode);
+  if (Entry* entry = Find(folder); entry != nullptr) {
+    if (const FolderReading* reading = entry->reading.IfFinished())
+      reading->PrefetchSlot(item.inode);
+  }
 }
 
 void FolderCache::PrefetchName(const platform::ItemIdentity& folder,
                                const platform::ItemIdentity& item) {
-  if (const Entry* entry = Find(folder); entry != nullptr && !entry->reader.joinable())
-    entry->reading.PrefetchName(item.inode);
+  if (Entry* entry = Find(folder); entry != nullptr) {
+    if (const FolderReading* reading = entry->reading.IfFinished())
+      reading->PrefetchName(item.inode);
+  }
 }
 
 bool FolderCache::LooksFollowRenames(const platform::ItemIdentity& folder) {
@@ -25,10 +26,8 @@ bool FolderCache::LooksFollowRenames(const platform::ItemIdentity& folder) {
 }
 
 void FolderCache::RenamedAway(const platform::ItemIdentity& folder, std::string_view name) {
-  if (Entry* entry = Find(folder); entry != nullptr && entry->read) {
-    Settle(*entry);
-    entry->reading.Gone(name);
-  }
+  if (Entry* entry = Find(folder); entry != nullptr && entry->reading.holds())
+    entry->reading.Get().Gone(name);
 }
 
 FolderCache::Entry* FolderCache::Find(const platform::ItemIdentity& identity) {
@@ -51,7 +50,6 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
   if (Entry* entry = Find(identity))
     return &entry->folder;
   if (open_.size() >= kMaxOpen) {
-    SettleAll();
     open_.clear();
     last_ = nullptr;
   }
@@ -66,34 +64,18 @@ const platform::OpenFolder* FolderCache::Get(const platform::ItemIdentity& ident
   return &entry.folder;
 }
 
-void FolderCache::Read(Entry& entry) {
+void FolderCache::Read(FolderReading& reading, int fd, std::uint64_t sizeInBytes) {
   // A folder's size says roughly how many entries it has: 20 bytes each in tmpfs,
   // more on disk file systems, which only makes the table a little larger. A size
   // that says nothing (0, a FUSE file system's guess) is bounded either way.
   constexpr std::uint64_t kBytesPerEntry = 20;
   constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 21;
-  entry.reading.Reserve(static_cast<std::size_t>(
-      std::min(entry.folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
+  reading.Reserve(static_cast<std::size_t>(std::min(sizeInBytes / kBytesPerEntry, kMostReserved)));
   // A listing cut short by an error leaves names out: each is looked at itself.
   platform::ListFolderAt(
-      entry.folder.fd(),
-      [&entry](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
-        entry.reading.Add(entryName, inode, kind);
+      fd, [&reading](std::string_view entryName, std::uint64_t inode, platform::EntryKind kind) {
+        reading.Add(entryName, inode, kind);
       });
-}
-
-void FolderCache::Settle(Entry& entry) {
-  if (entry.reader.joinable())
-    entry.reader.join();
-}
-
-void FolderCache::SettleAll() {
-  for (auto& [identity, entry] : open_)
-    Settle(entry);
-}
-
-FolderCache::~FolderCache() {
-  SettleAll();
 }
 
 void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::string& path,
@@ -102,10 +84,10 @@ void FolderCache::ReadAhead(const platform::ItemIdentity& identity, const std::s
   if (Get(identity, path, error) == nullptr)
     return;  // the first Check in it says why
   Entry* entry = Find(identity);
-  if (entry->read || (forLooks && entry->looksFollowRenames))
+  if (entry->reading.holds() || (forLooks && entry->looksFollowRenames))
     return;
-  entry->read = true;
-  StartAside(entry->reader, [entry] { Read(*entry); });
+  entry->reading.Start({}, [fd = entry->folder.fd(), size = entry->folder.sizeInBytes()](
+                               FolderReading& reading) { Read(reading, fd, size); });
 }
 
 platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, std::string_view name,
@@ -115,9 +97,9 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, std::s
   Entry* entry = Find(folder);
   if (entry == nullptr)
     return {{}, false, EBADF};
-  if (!entry->read) {
-    entry->read = true;
-    Read(*entry);
+  if (!entry->reading.holds()) {
+    entry->reading.MakeHere({}, [fd = entry->folder.fd(), size = entry->folder.sizeInBytes()](
+                                    FolderReading& reading) { Read(reading, fd, size); });
   }
   return Examine(*entry, folder, name, expected, byReading);
 }
@@ -125,7 +107,7 @@ platform::ItemAt FolderCache::Check(const platform::ItemIdentity& folder, std::s
 platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, std::string_view name,
                                    const platform::ItemIdentity& expected, bool* byReading) {
   if (const Entry* entry = Find(folder);
-      entry != nullptr && !entry->read && entry->looksFollowRenames) {
+      entry != nullptr && !entry->reading.holds() && entry->looksFollowRenames) {
     if (byReading != nullptr)
       *byReading = false;
     return platform::LookAt(entry->folder.fd(), std::string(name));
@@ -136,20 +118,20 @@ platform::ItemAt FolderCache::Look(const platform::ItemIdentity& folder, std::st
 platform::ItemAt FolderCache::Examine(Entry& entry, const platform::ItemIdentity& folder,
                                       std::string_view name, const platform::ItemIdentity& expected,
                                       bool* byReading) {
-  Settle(entry);
+  FolderReading& reading = entry.reading.Get();
   // The reading gives inode numbers only; the device is the folder's, which every
   // entry but a mount point shares.
   if (expected.device == folder.device) {
     // Confirmed once: the name is renamed away next, and what comes under it later is
     // not this item.
-    const platform::EntryKind kind = entry.reading.Confirm(name, expected.inode);
+    const platform::EntryKind kind = reading.Confirm(name, expected.inode);
     if (kind != platform::EntryKind::kUnknown) {
       if (byReading != nullptr)
         *byReading = true;
       return {expected, kind == platform::EntryKind::kFolder, 0};
     }
   }
-  if (entry.reading.WasRenamedAway(name))
+  if (reading.WasRenamedAway(name))
     return {{}, false, ENOENT};
   return platform::LookAt(entry.folder.fd(), std::string(name));
 }

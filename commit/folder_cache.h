@@ -2,10 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "commit/folder_reading.h"
+#include "core/aside.h"
 #include "platform/item_identity.h"
 #include "platform/rename_noreplace.h"
 
@@ -17,7 +17,6 @@ namespace tamsor {
 class FolderCache {
  public:
   FolderCache() = default;
-  ~FolderCache();
   FolderCache(const FolderCache&) = delete;
   FolderCache& operator=(const FolderCache&) = delete;
 
@@ -66,17 +65,15 @@ class FolderCache {
   struct Entry {
     platform::OpenFolder folder;
     bool looksFollowRenames = false;
-    bool read = false;
-    FolderReading reading;
-    std::thread reader;  // joinable while a read-ahead may still be filling `reading`
+    // Held once the folder is read or being read; after `folder`, so that a reading
+    // under way ends before the folder closes.
+    Aside<FolderReading> reading;
   };
   Entry* Find(const platform::ItemIdentity& identity);
   platform::ItemAt Examine(Entry& entry, const platform::ItemIdentity& folder,
                            std::string_view name, const platform::ItemIdentity& expected,
                            bool* byReading);
-  static void Read(Entry& entry);
-  static void Settle(Entry& entry);
-  void SettleAll();
+  static void Read(FolderReading& reading, int fd, std::uint64_t sizeInBytes);
 
   std::unordered_map<platform::ItemIdentity, Entry, platform::ItemIdentityHash> open_;
   // The folder asked about last: a list's rows mostly come folder by folder.

@@ -25,7 +25,7 @@
 #include "commit/name_key.h"
 #include "commit/row_notes.h"
 #include "commit/step_worker.h"
-#include "core/start_aside.h"
+#include "core/aside.h"
 #include "core/workspace.h"
 
 namespace tamsor {
@@ -90,10 +90,6 @@ class UndoRun {
         // Rows are found by their items, which keep their identity through every rename.
         rowOf_(workspace.fileList),
         rowOutcome_(workspace.fileList.size(), Outcome::kNone) {}
-  ~UndoRun() {
-    if (roomMaker_.joinable())
-      roomMaker_.join();
-  }
   UndoRun(const UndoRun&) = delete;
   UndoRun& operator=(const UndoRun&) = delete;
 
@@ -473,22 +469,19 @@ class UndoRun {
   void MakeRoomAside() {
     if (record_.steps.empty())
       return;
-    KnownNames& known = known_[record_.FolderIdentity(record_.steps.back())];
-    StartAside(roomMaker_,
-               [this, &known, names = 2 * record_.steps.size(), bytes = record_.names.size()] {
-                 known.Reserve(names, bytes);
-                 roomMade_.store(true, std::memory_order_release);
-               });
+    roomFolder_ = record_.FolderIdentity(record_.steps.back());
+    room_.Start({}, [names = 2 * record_.steps.size(), bytes = record_.names.size()](
+                        KnownNames& known) { known.Reserve(names, bytes); });
   }
 
-  // Once the room is made, what was learnt meanwhile goes in, in its order; until then
-  // it waits, so that this thread never waits for the room.
+  // Once the room is made, it takes its place and what was learnt meanwhile goes in,
+  // in its order; until then that waits, so that this thread never waits for the room.
   bool RoomMade(bool wait) {
-    if (!roomMaker_.joinable())
+    if (!room_.holds())
       return true;
-    if (!wait && !roomMade_.load(std::memory_order_acquire))
+    if (!wait && room_.IfFinished() == nullptr)
       return false;
-    roomMaker_.join();
+    known_[roomFolder_] = room_.Take();
     for (const auto& [step, moved] : unlearnt_)
       Learnt(*step, moved);
     unlearnt_ = {};
@@ -582,8 +575,8 @@ class UndoRun {
   std::unordered_map<platform::ItemIdentity, KnownNames, platform::ItemIdentityHash> known_;
   platform::ItemIdentity lastKnownFolder_;
   KnownNames* lastKnown_ = nullptr;
-  std::thread roomMaker_;  // joined before `known_` is touched here
-  std::atomic<bool> roomMade_{false};
+  Aside<KnownNames> room_;  // for `known_[roomFolder_]`, which waits for it
+  platform::ItemIdentity roomFolder_;
   std::vector<std::pair<const RecordedStep*, bool>> unlearnt_;
   std::size_t left_ = 0;  // steps not yet written down, the oldest ones
   std::array<Batch, 2> batches_;

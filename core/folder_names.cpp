@@ -1,7 +1,5 @@
 #include "core/folder_names.h"
 
-#include "core/start_aside.h"
-
 namespace tamsor {
 
 FolderNames::Folder& FolderNames::Current(const platform::ItemIdentity& identity,
@@ -51,7 +49,14 @@ void FolderNames::ReadAhead(const platform::ItemIdentity& identity, const std::s
     return;  // looked at already, or given (Adopt), and perhaps still being taken in
   Settle();
   folder.round = round_;
-  StartAside(reader_, [&folder, identity, path] { Refresh(folder, identity, path); });
+  readingIdentity_ = identity;
+  reading_.Start(std::move(folder),
+                 [identity, path](Folder& looked) { Refresh(looked, identity, path); });
+}
+
+void FolderNames::Settle() {
+  if (reading_.holds())
+    folders_[readingIdentity_] = reading_.Take();
 }
 
 void FolderNames::Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders) {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/aside.h"
 #include "core/name_table.h"
 #include "platform/item_identity.h"
 
@@ -57,7 +57,7 @@ class FolderNames {
   bool LookedAtAny() const { return last_ != nullptr && last_->round == round_; }
   // Called some lookups ahead of Contains, for a folder looked at already this round.
   void Prefetch(const platform::ItemIdentity& identity, std::string_view name) const {
-    if (LookedAtAny() && lastIdentity_ == identity && !reader_.joinable())
+    if (LookedAtAny() && lastIdentity_ == identity && !reading_.holds())
       last_->names.Prefetch(name);
   }
   // Looks at the folder for this round on another thread, while the caller does other
@@ -72,11 +72,8 @@ class FolderNames {
     last_ = nullptr;
     folders_.clear();
   }
-  // Waits for a look started by ReadAhead.
-  void Settle() {
-    if (reader_.joinable())
-      reader_.join();
-  }
+  // Waits for a look started by ReadAhead, and puts what it found in its place.
+  void Settle();
 
  private:
   struct Folder {
@@ -93,13 +90,15 @@ class FolderNames {
                       const std::string& path);
 
   std::uint64_t round_ = 1;
-  // Every lookup and look waits for the thread before it touches a folder's names; a
-  // folder's round is set before the thread starts.
+  // Every lookup and look settles the look aside before it touches a folder's names;
+  // a folder's round is set before the look starts.
   std::unordered_map<platform::ItemIdentity, Folder, platform::ItemIdentityHash> folders_;
   // The folder of the last lookup: rows mostly come folder by folder.
   Folder* last_ = nullptr;
   platform::ItemIdentity lastIdentity_;
-  std::thread reader_;
+  // The folder being looked at aside, out of `folders_` until it is settled.
+  Aside<Folder> reading_;
+  platform::ItemIdentity readingIdentity_;
 };
 
 }  // namespace tamsor
