@@ -1,7 +1,5 @@
 #include "commit/clash_check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 #include "commit/apply_plan.h"
 #include "commit/row_notes.h"
 #include "core/workspace.h"
+#include "platform/files.h"
 #include "platform/item_identity.h"
 
 namespace tamsor {
@@ -17,11 +16,10 @@ namespace {
 // A new name with a '/' moves the item into a subfolder: rare enough to ask the disk.
 std::shared_ptr<const RowNote> CheckInSubfolder(const std::string& folder, std::string_view name) {
   const std::string subfolder = folder + std::string(name.substr(0, name.rfind('/')));
-  struct stat st {};
-  if (::stat(subfolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (!platform::IsFolder(subfolder))
     return MakeNote(RowProblem::kNoSuchSubfolder, ENOENT, subfolder);
   const std::string path = folder + std::string(name);
-  if (::lstat(path.c_str(), &st) == 0)
+  if (platform::AnythingAt(path))
     return MakeNote(RowProblem::kTakenOnDisk, EEXIST, path);
   return nullptr;
 }

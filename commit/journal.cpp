@@ -1,9 +1,5 @@
 #include "commit/journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -12,45 +8,15 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace tamsor {
 namespace {
 
-// Makes each missing folder of `path`, private to the user as state folders are.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-      return false;
-    if (slash == std::string::npos)
-      return true;
-  }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 std::string JournalFileName() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  std::tm utc{};
-  ::gmtime_r(&now.tv_sec, &utc);
-  char name[96];
-  const std::size_t stamp = std::strftime(name, sizeof name, "%Y%m%dT%H%M%S", &utc);
-  std::snprintf(name + stamp, sizeof name - stamp, ".%09ld-%d", now.tv_nsec,
-                static_cast<int>(::getpid()));
-  return std::string(kJournalPrefix) + name + std::string(kJournalSuffix);
+  return std::string(kJournalPrefix) + platform::UtcStampNow() + "-" +
+         std::to_string(platform::ProcessId()) + std::string(kJournalSuffix);
 }
 
 // Numbers and fields go straight into the journal's buffer: the Apply writes a line
@@ -116,17 +82,18 @@ bool JournalWriter::Open(const std::string& folder, ApplyRecord& record) {
   if (folder.empty())
     return false;  // no journal wanted
   failed_ = true;
-  if (!MakeFolders(folder))
+  if (platform::MakeFolders(folder) != 0)
     return false;
   const std::string path = folder + "/" + JournalFileName();
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ < 0)
+  int error = 0;
+  file_ = platform::FileWriter::CreateNew(path, error);
+  if (!file_.isOpen())
     return false;
   failed_ = false;
   path_ = path;
   record.journalPath = path;
   record.begun = std::time(nullptr);
-  record.processId = ::getpid();
+  record.processId = platform::ProcessId();
   Line(kJournalHeader);
   Line("begin " + std::to_string(static_cast<long long>(record.begun)) + " " +
        std::to_string(record.processId));
@@ -137,18 +104,15 @@ bool JournalWriter::Open(const std::string& folder, ApplyRecord& record) {
 JournalWriter::JournalWriter(ApplyRecord& record) {
   path_ = record.journalPath;
   if (!record.journalPath.empty())
-    fd_ = ::open(record.journalPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    file_ = platform::FileWriter::OpenToAppend(record.journalPath);
 }
 
 JournalWriter::~JournalWriter() {
-  if (fd_ >= 0) {
-    Flush();
-    ::close(fd_);
-  }
+  Flush();
 }
 
 void JournalWriter::Step(std::size_t index, const ApplyStep& step) {
-  if (fd_ < 0)
+  if (!isOpen())
     return;
   std::string& b = buffer_;
   const std::size_t folder = FolderNumber(step.folder, step.folderIdentity);
@@ -182,7 +146,7 @@ std::size_t JournalWriter::FolderNumber(const std::string& path,
 }
 
 void JournalWriter::Result(std::size_t index, int result) {
-  if (fd_ >= 0)
+  if (isOpen())
     AppendOutcome(buffer_, "result", index, result);
 }
 
@@ -191,25 +155,24 @@ void JournalWriter::Claim(std::size_t index, const std::string& name) {
 }
 
 void JournalWriter::Undo(std::size_t index, int result) {
-  if (fd_ >= 0)
+  if (isOpen())
     AppendOutcome(buffer_, "undo", index, result);
 }
 
 void JournalWriter::Line(std::string_view line) {
-  if (fd_ < 0)
+  if (!isOpen())
     return;
   buffer_.append(line).push_back('\n');
 }
 
 void JournalWriter::Flush() {
-  if (fd_ < 0 || buffer_.empty())
+  if (!isOpen() || buffer_.empty())
     return;
-  if (!WriteAll(fd_, buffer_)) {
+  if (const int error = file_.Write(buffer_); error != 0) {
     platform::Log("journal", platform::LogLevel::kWarning,
-                  path_ + ": " + std::strerror(errno) +
+                  path_ + ": " + std::strerror(error) +
                       "; writing stopped, and after a restart this apply cannot be undone");
-    ::close(fd_);  // a journal that cannot be written is given up, not half trusted
-    fd_ = -1;
+    file_.Close();  // a journal that cannot be written is given up, not half trusted
     failed_ = true;
   }
   buffer_.clear();
@@ -219,49 +182,30 @@ std::string JournalFolderProblem(const std::string& folder) {
   if (folder.empty())
     return "no folder for it (neither XDG_STATE_HOME nor HOME is set)";
   const auto problem = [&folder](int error) { return folder + ": " + std::strerror(error); };
-  if (!MakeFolders(folder))
-    return problem(errno);
-  // A file of no name where the file system makes one; elsewhere a named one, removed.
-  const std::string probe = folder + "/.probe-" + std::to_string(::getpid());
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  const bool named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
-  if (named)
-    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return problem(errno);
+  if (const int error = platform::MakeFolders(folder); error != 0)
+    return problem(error);
   // As many bytes as the first batch of steps writes, give or take: on a file system
   // with no room left, the write fails as the journal's would.
-  const std::string bytes(8192, '\n');
-  const bool written = WriteAll(fd, bytes);
-  const int error = errno;
-  ::close(fd);
-  if (named)
-    ::unlink(probe.c_str());
-  return written ? std::string() : problem(error);
+  if (const int error = platform::ProbeWriting(folder, 8192); error != 0)
+    return problem(error);
+  return {};
 }
 
 void RemoveJournal(ApplyRecord& record) {
   if (!record.journalPath.empty())
-    ::unlink(record.journalPath.c_str());
+    platform::RemoveFile(record.journalPath);
   record.journalPath.clear();
 }
 
 void EmptyLostJournal(ApplyRecord& record) {
   if (record.journalPath.empty())
     return;
-  const int fd = ::open(record.journalPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);  // nothing else to try
-    ::close(fd);
-  }
+  platform::EmptyFile(record.journalPath);
   record.journalPath.clear();
 }
 
 std::optional<std::uint64_t> JournalSize(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
+  return platform::FileSize(path);
 }
 
 }  // namespace tamsor

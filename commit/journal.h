@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/apply_record.h"
+#include "platform/files.h"
 
 namespace tamsor {
 
@@ -62,7 +63,7 @@ class JournalWriter {
   // `record`, whose journal path and start it fills in. False when it cannot be
   // written; the Apply goes on.
   bool Open(const std::string& folder, ApplyRecord& record);
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
   // A journal was wanted and could not be started, or a write to it failed.
   bool failed() const { return failed_; }
   // Records are kept until Flush, which writes them in one call; the Apply flushes the
@@ -78,7 +79,7 @@ class JournalWriter {
   // The folder's number, with its folder line written first when it is new.
   std::size_t FolderNumber(const std::string& path, const platform::ItemIdentity& identity);
 
-  int fd_ = -1;
+  platform::FileWriter file_;
   std::string path_;  // for the log
   bool failed_ = false;
   std::string buffer_;

@@ -1,10 +1,5 @@
 #include "commit/journal_reader.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -322,15 +317,13 @@ enum class LinesRead : std::uint8_t { kEnded, kStopped, kLineTooLong, kReadFaile
 // not fit is damage, found without reading on. A last line without its end (cut by a
 // kill) is not given. `empty`: nothing at all was read.
 template <typename Take>
-LinesRead ForEachLine(int fd, const Take& take, bool& empty) {
+LinesRead ForEachLine(platform::FileReader& file, const Take& take, bool& empty) {
   std::vector<char> buffer(std::size_t{1} << 18);
   static_assert((std::size_t{1} << 18) > kLongestJournalLine);
   std::size_t filled = 0;  // bytes in the buffer; none of them ends a line
   empty = true;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-    if (got < 0 && errno == EINTR)
-      continue;
+    const long got = file.Read(buffer.data() + filled, buffer.size() - filled);
     if (got < 0)
       return LinesRead::kReadFailed;
     if (got == 0)
@@ -378,28 +371,12 @@ bool IsPathInFolder(std::string_view name) {
   }
 }
 
-int OpenJournalFile(const std::string& path, struct stat& st) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0)
-    return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 std::vector<std::string> JournalNames(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr)
-    return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
+  platform::ForEachName(folder, [&names](std::string_view name) {
     if (name.starts_with(kJournalPrefix) && name.ends_with(kJournalSuffix))
       names.emplace_back(name);
-  }
-  ::closedir(dir);
+  });
   std::sort(names.begin(), names.end(), std::greater<>());
   return names;
 }
@@ -426,19 +403,17 @@ JournalReading ParseJournal(std::string_view bytes, std::string_view name) {
 
 JournalReading ReadJournalFile(const std::string& path) {
   const std::string name = NameForProblems(path);
-  struct stat st {};
-  const int fd = OpenJournalFile(path, st);
-  if (fd < 0) {
+  platform::FileReader file = platform::FileReader::OpenOwnRegularFile(path);
+  if (!file.isOpen()) {
     JournalReading reading;
     reading.notAJournal = true;
     reading.problem = "the journal of " + name + " cannot be read";
     return reading;
   }
-  JournalParser parser(name, static_cast<std::size_t>(st.st_size));
+  JournalParser parser(name, static_cast<std::size_t>(file.size()));
   bool empty = true;
   const LinesRead read = ForEachLine(
-      fd, [&parser](std::string_view line) { return parser.Line(line); }, empty);
-  ::close(fd);
+      file, [&parser](std::string_view line) { return parser.Line(line); }, empty);
   if (read == LinesRead::kReadFailed) {
     JournalReading reading;
     reading.problem = "the journal of " + name + " cannot be read";
@@ -452,12 +427,12 @@ JournalReading ReadJournalFile(const std::string& path) {
   return reading;
 }
 
-bool JournalDoneWith(int fd) {
+bool JournalDoneWith(platform::FileReader& file) {
   bool first = true;
   bool done = false;
   bool empty = true;
   const LinesRead read = ForEachLine(
-      fd,
+      file,
       [&first, &done](std::string_view line) {
         if (first && line != kJournalHeader && line != kFirstJournalHeader)
           return false;

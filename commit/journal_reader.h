@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <optional>
 #include <string>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "core/apply_record.h"
+#include "platform/files.h"
 
 namespace tamsor {
 
@@ -43,17 +42,14 @@ JournalReading ReadJournalFile(const std::string& path);
 // The record only.
 std::optional<ApplyRecord> ReadJournal(const std::string& path);
 
-// Opens the journal at `path` for reading only where reading cannot wait on anything:
-// a regular file of the user, not reached through a link. -1 otherwise.
-int OpenJournalFile(const std::string& path, struct stat& st);
 // The names of the journals in `folder`, newest first.
 std::vector<std::string> JournalNames(const std::string& folder);
 
-// Whether the journal open at `fd` is done with: its Apply ended ("end"), or a
+// Whether the journal open in `file` is done with: its Apply ended ("end"), or a
 // roll-back took it back ("undone"), or it is empty (its Apply lost it). A file that
 // does not begin as a journal, or has a line longer than any a journal has, is not
 // known to be done with.
-bool JournalDoneWith(int fd);
+bool JournalDoneWith(platform::FileReader& file);
 
 // The newest journal among `names` (as JournalNames gives them) in `folder`: the
 // reading of the newest that is a regular file of the user, whatever it holds; nothing

@@ -1,11 +1,8 @@
 #include "commit/killed_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/rename_noreplace.h"
 
 namespace tamsor {
@@ -41,18 +38,6 @@ std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const
   return std::nullopt;
 }
 
-void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun) {
-  struct stat st {};
-  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime + 1 < begun) {
-    return;
-  }
-  if (S_ISREG(st.st_mode) && st.st_size == 0) {
-    ::unlinkat(folderFd, name.c_str(), 0);
-  } else if (S_ISDIR(st.st_mode)) {
-    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);  // only succeeds when empty
-  }
-}
-
 const std::vector<std::string>& KilledRunLeftovers::In(const platform::ItemIdentity& folder,
                                                        int folderFd) {
   const auto [at, added] = temporaries_.try_emplace(folder);
@@ -71,7 +56,7 @@ std::vector<std::string> KilledRunLeftovers::Clear(int folderFd) {
     if (!clear_ || Listed().contains(platform::LookAt(folderFd, name).identity)) {
       kept.push_back(std::move(name));
     } else {
-      RemovePlaceholder(folderFd, name, record_.begun);
+      platform::RemovePlaceholderAt(folderFd, name, record_.begun);
     }
   }
   return kept;

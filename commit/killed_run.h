@@ -29,11 +29,6 @@ std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const
                                     const platform::ItemIdentity& item,
                                     const std::vector<std::string>& temporaries);
 
-// An empty file or folder that the killed run made itself to claim a name (its journal
-// says it was about to), on a file system without the no-replace rename, is removed:
-// when it is empty and was made since the run began.
-void RemovePlaceholder(int folderFd, const std::string& name, std::time_t begun);
-
 // The temporary names of a killed run, folder by folder: each folder is listed once,
 // when the first step in it whose outcome the kill left unknown is looked at, and with
 // `clear` the names that hold no listed item (the placeholders the run made for them)

@@ -1,8 +1,5 @@
 #include "commit/last_apply.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -31,15 +28,14 @@ bool Moved(int folderFd, const ApplyRecord& record, const RecordedStep& step,
 void RemoveOld(const std::string& folder, const std::vector<std::string>& names, std::time_t now) {
   for (std::size_t i = 1; i < names.size(); ++i) {
     const std::string path = folder + "/" + names[i];
-    struct stat st {};
-    const int fd = OpenJournalFile(path, st);
-    if (fd < 0)
+    platform::FileReader file = platform::FileReader::OpenOwnRegularFile(path);
+    if (!file.isOpen())
       continue;  // not a journal of ours to remove
-    const bool old = i >= kJournalsKept || st.st_mtime < now - kJournalDays * 24 * 60 * 60;
-    const bool remove = old && JournalDoneWith(fd);
-    ::close(fd);
-    if (remove)
-      ::unlink(path.c_str());
+    const bool old = i >= kJournalsKept || file.modified() < now - kJournalDays * 24 * 60 * 60;
+    if (old && JournalDoneWith(file)) {
+      file = {};
+      platform::RemoveFile(path);
+    }
   }
 }
 

@@ -1,9 +1,5 @@
 #include "commit/undo_apply.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -27,6 +23,7 @@
 #include "commit/step_worker.h"
 #include "core/aside.h"
 #include "core/workspace.h"
+#include "platform/files.h"
 
 namespace tamsor {
 namespace {
@@ -191,17 +188,19 @@ class UndoRun {
           folder->fd(), from, to, step.item, leftovers_.In(folderIdentity, folder->fd()));
       if (const auto claims = record_.claims.find(k); claims != record_.claims.end()) {
         for (const std::string& claimed : claims->second) {
-          // Under a claimed name is the placeholder, or the item once renamed over it.
+          // Under a claimed name is the placeholder the killed run made to claim it, on
+          // a file system without the no-replace rename, or the item once renamed over
+          // it: a placeholder made since the run began, still empty, is removed.
           if (!(platform::LookAt(folder->fd(), claimed).identity == step.item))
-            RemovePlaceholder(folder->fd(), claimed, record_.begun);
+            platform::RemovePlaceholderAt(folder->fd(), claimed, record_.begun);
         }
       }
       if (!found)
         return;  // the item never left its old name
       if (found->alsoUnderOldName) {
         // Both names are the one file: dropping the new one is the whole undo.
-        const int unlinked = ::unlinkat(folder->fd(), found->name.c_str(), 0);
-        Record(k, step, unlinked == 0 ? 0 : errno);
+        const int unlinked = platform::RemoveNameAt(folder->fd(), found->name);
+        Record(k, step, unlinked);
         if (unlinked == 0)
           Moved(step);
         return;

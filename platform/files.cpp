@@ -1,0 +1,170 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace tamsor::platform {
+
+void UniqueFd::reset(int fd) {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = fd;
+}
+
+FileReader FileReader::OpenOwnRegularFile(const std::string& path) {
+  FileReader reader;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_uid != ::geteuid()) {
+    return reader;
+  }
+  reader.fd_ = std::move(fd);
+  reader.size_ = static_cast<std::uint64_t>(st.st_size);
+  reader.modified_ = st.st_mtime;
+  return reader;
+}
+
+long FileReader::Read(char* into, std::size_t room) {
+  for (;;) {
+    const ssize_t got = ::read(fd_.get(), into, room);
+    if (got < 0 && errno == EINTR)
+      continue;
+    return got;
+  }
+}
+
+FileWriter FileWriter::CreateNew(const std::string& path, int& error) {
+  FileWriter writer;
+  writer.fd_.reset(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+  error = writer.isOpen() ? 0 : errno;
+  return writer;
+}
+
+FileWriter FileWriter::OpenToAppend(const std::string& path) {
+  FileWriter writer;
+  writer.fd_.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  return writer;
+}
+
+namespace {
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int FileWriter::Write(std::string_view bytes) {
+  return isOpen() ? WriteAll(fd_.get(), bytes) : EBADF;
+}
+
+int MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return errno;
+    if (slash == std::string::npos)
+      return 0;
+  }
+}
+
+int ProbeWriting(const std::string& folder, std::size_t bytes) {
+  // A file of no name where the file system makes one; elsewhere a named one, removed.
+  const std::string probe = folder + "/.probe-" + std::to_string(::getpid());
+  UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  const bool named = !fd.isOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+  if (named)
+    fd.reset(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.isOpen())
+    return errno;
+  const int error = WriteAll(fd.get(), std::string(bytes, '\n'));
+  fd.reset();
+  if (named)
+    ::unlink(probe.c_str());
+  return error;
+}
+
+void RemoveFile(const std::string& path) {
+  ::unlink(path.c_str());
+}
+
+void EmptyFile(const std::string& path) {
+  const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.isOpen())
+    [[maybe_unused]] const int emptied = ::ftruncate(fd.get(), 0);  // nothing else to try
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void ForEachName(const std::string& folder, const std::function<void(std::string_view)>& take) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr)
+    return;
+  while (const dirent* entry = ::readdir(dir))
+    take(entry->d_name);
+  ::closedir(dir);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool AnythingAt(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+int RemoveNameAt(int folderFd, const std::string& name) {
+  return ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+void RemovePlaceholderAt(int folderFd, const std::string& name, std::time_t since) {
+  struct stat st {};
+  // A second's grace: the change time may be rounded down.
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ctime + 1 < since)
+    return;
+  if (S_ISREG(st.st_mode) && st.st_size == 0) {
+    ::unlinkat(folderFd, name.c_str(), 0);
+  } else if (S_ISDIR(st.st_mode)) {
+    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);  // only succeeds when empty
+  }
+}
+
+int ProcessId() {
+  return static_cast<int>(::getpid());
+}
+
+std::string UtcStampNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm utc{};
+  ::gmtime_r(&now.tv_sec, &utc);
+  char stamp[64];
+  const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+  std::snprintf(stamp + length, sizeof stamp - length, ".%09ld", now.tv_nsec);
+  return stamp;
+}
+
+}  // namespace tamsor::platform
