@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "commit/apply_plan.h"
+#include "commit/batch_pipeline.h"
 #include "commit/contents_index.h"
 #include "commit/folder_cache.h"
 #include "commit/journal.h"
@@ -135,88 +136,83 @@ class ApplyRun {
 
   Batch& Current() { return batches_[current_]; }
 
-  // Takes the plan's steps batch by batch. A batch of plain renames is checked here and
-  // renamed on the worker, while this thread finishes the rows of the batch before and
-  // writes down and checks the next one; any other batch is taken here, alone.
+  // Takes the plan's steps batch by batch (`RunInBatches`). A batch of plain renames
+  // is checked here and renamed on the worker; any other batch, and every batch of a
+  // run without a journal, is taken here, alone.
   void TakeAll(const platform::LargeVector<RenameStep>& steps) {
-    std::size_t next = WriteDownBatch(steps, 0);
-    Flush();
-    // Renamed by the worker, its results not yet written and its rows not yet finished.
-    Batch* unfinished = nullptr;
-    while (Current().count != 0) {
-      Batch& batch = Current();
-      if (!batch.plain || keepSteps_) {
-        FinishUnfinished(unfinished);
-        for (Pending& pending : batch.pending) {
-          if (done_[pending.row])
-            continue;  // the first step of its cycle failed
-          // A batch checked ahead is not checked again: a check uses up its reading.
-          if (batch.checked ? pending.outcome == Outcome::kChecked : CheckStep(batch, pending))
-            RenameChecked(batch, pending);
-          WriteResult(batch.first + pending.step, batch.steps[pending.step].result);
-          FinishRow(batch, pending);
-        }
-        if (keepSteps_) {
-          KeepBatch(batch);
-        } else {
-          KeepCopy(batch);
-        }
-        if (next >= steps.size())
-          break;
-        next = WriteDownBatch(steps, next);
-        Flush();
-        continue;
-      }
-      if (!batch.checked) {
-        FinishUnfinished(unfinished);  // its checks must see what that batch renamed away
-        CheckAhead(batch);
-      }
-      // Its steps are in the journal already: the worker takes it up the moment the
-      // batch before is renamed, and what is left to write and check is done meanwhile.
-      worker_.Start([this, &batch] {
-        for (Pending& pending : batch.pending) {
-          if (pending.outcome == Outcome::kChecked)
-            RenameChecked(batch, pending);
-        }
-      });
-      if (unfinished != nullptr) {
-        worker_.WaitOldest();
-        WriteResults(*unfinished);
-        FlushWhileRenaming(true);
-        FinishRows(*std::exchange(unfinished, nullptr));
-      }
-      unfinished = &batch;
-      if (next >= steps.size())
-        break;
-      {
-        const std::lock_guard<std::mutex> lock(journalLock_);
-        next = WriteDownBatch(steps, next);
-      }
-      // Opening more folders than the cache holds would close those being renamed in;
-      // a name that may spell one being renamed is checked once that is done.
-      if (Current().plain && Current().folders <= folders_.roomToOpen() &&
-          !ShareAny(batch.names, Current().names)) {
-        CheckAhead(Current());
-      }
-      FlushWhileRenaming(false);
+    planned_ = &steps;
+    RunInBatches(*this, worker_);
+  }
+
+  // What the batches of an Apply are to `RunInBatches`.
+  friend void RunInBatches<>(ApplyRun&, StepWorker&);
+
+  Batch* Next(bool whileRenaming) {
+    if (next_ >= planned_->size())
+      return nullptr;
+    {
+      // The worker may write a claim meanwhile.
+      const std::lock_guard<std::mutex> lock(journalLock_);
+      next_ = WriteDownBatch(*planned_, next_);
     }
-    // The run's last write (`Flush(true)`) follows: these results go with it.
-    if (unfinished != nullptr) {
-      worker_.WaitOldest();
-      WriteResults(*unfinished);
-      FinishRows(*unfinished);
+    if (whileRenaming) {
+      FlushWhileRenaming(false);
+    } else {
+      Flush();
+    }
+    return Current().count != 0 ? &Current() : nullptr;
+  }
+
+  bool Alone(const Batch& batch) const { return !batch.plain || keepSteps_; }
+
+  void TakeAlone(Batch& batch) {
+    for (Pending& pending : batch.pending) {
+      if (done_[pending.row])
+        continue;  // the first step of its cycle failed
+      // A batch checked ahead is not checked again: a check uses up its reading.
+      if (batch.checked ? pending.outcome == Outcome::kChecked : CheckStep(batch, pending))
+        RenameChecked(batch, pending);
+      WriteResult(batch.first + pending.step, batch.steps[pending.step].result);
+      FinishRow(batch, pending);
+    }
+    if (keepSteps_) {
+      KeepBatch(batch);
+    } else {
+      KeepCopy(batch);
     }
   }
 
-  // The batch handed to the worker last, once it is renamed: its results are written
-  // and its rows finished before the current batch goes on.
-  void FinishUnfinished(Batch*& unfinished) {
-    if (unfinished == nullptr)
-      return;
-    worker_.WaitOldest();
-    WriteResults(*unfinished);
-    Flush();
-    FinishRows(*std::exchange(unfinished, nullptr));
+  // The checks of a batch of plain renames, made while the worker takes the batch
+  // before: by a look at each name on the local file systems known to follow renames,
+  // elsewhere against the folder's reading made before the first rename.
+  void Check(Batch& batch) {
+    for (Pending& pending : batch.pending)
+      CheckStep(batch, pending);
+    batch.checked = true;
+  }
+
+  void Rename(Batch& batch) {
+    for (Pending& pending : batch.pending) {
+      if (pending.outcome == Outcome::kChecked)
+        RenameChecked(batch, pending);
+    }
+  }
+
+  // Its results are written and its rows finished before the run goes on.
+  void Finish(Batch& batch, bool handedOver) {
+    WriteResults(batch);
+    if (handedOver) {
+      FlushWhileRenaming(true);
+    } else {
+      Flush();
+    }
+    FinishRows(batch);
+  }
+
+  // Opening more folders than the cache holds would close those being renamed in; a
+  // name that may spell one being renamed is checked once that is done.
+  bool MayCheckAhead(const Batch& renaming, const Batch& ahead) {
+    return ahead.folders <= folders_.roomToOpen() && !ShareAny(renaming.names, ahead.names);
   }
 
   void WriteResults(const Batch& batch) {
@@ -240,15 +236,6 @@ class ApplyRun {
       worker_.Wait();
       KeepFromNowOn(batchTaken);
     }
-  }
-
-  // The checks of a batch of plain renames, made while the worker takes the batch
-  // before: by a look at each name on the local file systems known to follow renames,
-  // elsewhere against the folder's reading made before the first rename.
-  void CheckAhead(Batch& batch) {
-    for (Pending& pending : batch.pending)
-      CheckStep(batch, pending);
-    batch.checked = true;
   }
 
   // Writes down the next steps in the other batch, which becomes the current one; the
@@ -554,6 +541,8 @@ class ApplyRun {
   BatchSize batchSize_{kJournalBatch};
   std::size_t current_ = 0;
   std::size_t stepCount_ = 0;  // steps numbered so far, in every batch
+  const platform::LargeVector<RenameStep>* planned_ = nullptr;
+  std::size_t next_ = 0;  // the first planned step not yet written down
   FolderCache folders_;
   ContentsIndex contents_;
   std::vector<bool> done_;

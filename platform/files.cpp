@@ -106,8 +106,8 @@ void RemoveFile(const std::string& path) {
 
 void EmptyFile(const std::string& path) {
   const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.isOpen())
-    [[maybe_unused]] const int emptied = ::ftruncate(fd.get(), 0);  // nothing else to try
+  if (fd.isOpen()) [[maybe_unused]]
+    const int emptied = ::ftruncate(fd.get(), 0);  // nothing else to try
 }
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {
