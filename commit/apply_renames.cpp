@@ -23,9 +23,9 @@
 namespace tamsor {
 namespace {
 
-// The journal is written ahead of the renames in batches: one write for this many
-// steps, so that it costs little beside the renames themselves.
-constexpr std::size_t kJournalBatch = 1024;
+// The most steps in a batch. The journal is written ahead of the renames a batch at a
+// time, one write for its steps, so that it costs little beside the renames themselves.
+constexpr std::size_t kMostStepsInABatch = 1024;
 
 class ApplyRun {
  public:
@@ -37,7 +37,7 @@ class ApplyRun {
     // A batch holds its written steps and the put-backs of its failed cycles, so its
     // steps never move while it is taken.
     for (Batch& batch : batches_)
-      batch.steps.resize(2 * kJournalBatch);
+      batch.steps.resize(2 * kMostStepsInABatch);
   }
 
   ApplyCounts Run() {
@@ -538,7 +538,7 @@ class ApplyRun {
   // About 400,000 renames' worth; an Undo of more reads them back from the journal.
   static constexpr std::size_t kMostCopied = std::size_t{32} << 20;
   std::array<Batch, 2> batches_;
-  BatchSize batchSize_{kJournalBatch};
+  BatchSize batchSize_{kMostStepsInABatch};
   std::size_t current_ = 0;
   std::size_t stepCount_ = 0;  // steps numbered so far, in every batch
   const platform::LargeVector<RenameStep>* planned_ = nullptr;

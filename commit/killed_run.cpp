@@ -38,6 +38,18 @@ std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const
   return std::nullopt;
 }
 
+void RemoveClaimedPlaceholders(int folderFd, const ApplyRecord& record, std::size_t k) {
+  const auto claims = record.claims.find(k);
+  if (claims == record.claims.end())
+    return;
+  const platform::ItemIdentity& item = record.steps[k].item;
+  for (const std::string& claimed : claims->second) {
+    // Under a claimed name is the placeholder, or the item once renamed over it.
+    if (!(platform::LookAt(folderFd, claimed).identity == item))
+      platform::RemovePlaceholderAt(folderFd, claimed, record.begun);
+  }
+}
+
 const std::vector<std::string>& KilledRunLeftovers::In(const platform::ItemIdentity& folder,
                                                        int folderFd) {
   const auto [at, added] = temporaries_.try_emplace(folder);

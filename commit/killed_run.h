@@ -29,6 +29,12 @@ std::optional<Found> FindKilledStep(int folderFd, const std::string& from, const
                                     const platform::ItemIdentity& item,
                                     const std::vector<std::string>& temporaries);
 
+// The names that step `k` of the killed run claimed (its journal says a placeholder was
+// about to be made under each, on a file system without the no-replace rename) and
+// that do not hold its item now: a placeholder there, made since the run began and
+// still empty, is removed.
+void RemoveClaimedPlaceholders(int folderFd, const ApplyRecord& record, std::size_t k);
+
 // The temporary names of a killed run, folder by folder: each folder is listed once,
 // when the first step in it whose outcome the kill left unknown is looked at, and with
 // `clear` the names that hold no listed item (the placeholders the run made for them)

@@ -13,6 +13,7 @@
 
 #include "commit/apply_plan.h"
 #include "commit/apply_renames.h"
+#include "commit/batch_pipeline.h"
 #include "commit/contents_index.h"
 #include "commit/folder_cache.h"
 #include "commit/journal.h"
@@ -21,7 +22,7 @@
 #include "commit/name_key.h"
 #include "commit/row_notes.h"
 #include "commit/step_worker.h"
-#include "core/aside.h"
+#include "core/renamed_names.h"
 #include "core/workspace.h"
 #include "platform/files.h"
 
@@ -91,63 +92,20 @@ class UndoRun {
   UndoRun& operator=(const UndoRun&) = delete;
 
   ApplyCounts Run() {
-    // Newest first. Steps whose outcome the journal knows go in batches, checked here
-    // and renamed back on the worker while this thread finishes the rows of the batch
-    // before and checks the next, which is handed over as soon as it is checked; a step
-    // that a kill left unknown is taken here, alone.
+    // Newest first (`RunInBatches`). Steps whose outcome the journal knows go in
+    // batches, checked here and renamed back on the worker; a step that a kill left
+    // unknown is taken here, alone.
     left_ = record_.steps.size();
-    MakeRoomAside();
-    Batch* renaming = nullptr;  // handed to the worker, its rows not yet finished
-    Batch* ahead = nullptr;     // the next batch, written down already
-    for (;;) {
-      Batch* batch = std::exchange(ahead, nullptr);
-      if (batch == nullptr) {
-        if (left_ == 0)
-          break;
-        if (LeftUnknown(record_.steps[left_ - 1])) {
-          FinishRenamed(renaming);
-          --left_;
-          UndoStep(left_, record_.steps[left_]);
-          workspace_.host.StepProgress();
-          continue;
-        }
-        batch = &NextBatch();
-      }
-      if (!batch->checked) {
-        FinishRenamed(renaming);  // its checks must see what that batch renamed away
-        Check(*batch);
-      }
-      // Taken up by the worker the moment the batch before is renamed back.
-      worker_.Start([this, batch] {
-        std::string from, to;
-        // Renames run quicker in the order the last ones went: the Apply's, oldest
-        // first, wherever the order changes nothing; else newest first.
-        const bool applyOrder = batch->inAnyOrder && !batch->movesAFolder;
-        const std::size_t count = batch->pending.size();
-        for (std::size_t k = 0; k < count; ++k) {
-          Pending& pending = batch->pending[applyOrder ? count - 1 - k : k];
-          if (pending.outcome == StepOutcome::kChecked)
-            RenameBack(pending, from, to);
-        }
-      });
-      FinishRenamed(renaming);
-      renaming = batch;
-      if (left_ > 0 && !LeftUnknown(record_.steps[left_ - 1])) {
-        ahead = &NextBatch();
-        // Checked now only when the renames under way cannot change what it finds: they
-        // move no folder and none of its items, and it opens no more folders than the
-        // cache holds without closing those being renamed in.
-        if (!batch->movesAFolder && !ShareAny(batch->items, ahead->items) &&
-            !ShareAny(batch->names, ahead->names) && ahead->folders <= folders_.roomToOpen()) {
-          Check(*ahead);
-        }
-      }
+    // Most Undos are of one folder, the newest step's.
+    if (!record_.steps.empty()) {
+      names_.MakeRoomAside(record_.FolderIdentity(record_.steps.back()), 2 * record_.steps.size(),
+                           record_.names.size());
     }
-    FinishRenamed(renaming);
+    RunInBatches(*this, worker_);
     journal_.Line("undone");
     journal_.Flush();
     record_.undone = true;
-    HandOverNames();
+    names_.HandOver(workspace_.folderNames);
     // An item counts once, however many steps (a cycle's temporary name) it took.
     ApplyCounts counts;
     const auto count = [&counts](Outcome outcome) {
@@ -170,7 +128,7 @@ class UndoRun {
     const platform::ItemIdentity& folderIdentity = record_.FolderIdentity(step);
     // What a killed run left (temporary names, placeholders) is cleared by looks.
     if (step.result == -1)
-      unfollowed_.insert(folderIdentity);
+      names_.Unfollowed(folderIdentity);
     const platform::OpenFolder* folder = folders_.Get(folderIdentity, folderPath, error);
     if (folder == nullptr) {
       Failed(step, MakeNote(RowProblem::kFolderChanged, error, folderPath));
@@ -186,15 +144,7 @@ class UndoRun {
     if (step.result == -1) {
       const std::optional<Found> found = FindKilledStep(
           folder->fd(), from, to, step.item, leftovers_.In(folderIdentity, folder->fd()));
-      if (const auto claims = record_.claims.find(k); claims != record_.claims.end()) {
-        for (const std::string& claimed : claims->second) {
-          // Under a claimed name is the placeholder the killed run made to claim it, on
-          // a file system without the no-replace rename, or the item once renamed over
-          // it: a placeholder made since the run began, still empty, is removed.
-          if (!(platform::LookAt(folder->fd(), claimed).identity == step.item))
-            platform::RemovePlaceholderAt(folder->fd(), claimed, record_.begun);
-        }
-      }
+      RemoveClaimedPlaceholders(folder->fd(), record_, k);
       if (!found)
         return;  // the item never left its old name
       if (found->alsoUnderOldName) {
@@ -228,7 +178,7 @@ class UndoRun {
         platform::RenameNoReplaceAt(folder->fd(), *current, folder->fd(), from);
     Record(k, step, back);
     if (back != 0) {
-      unfollowed_.insert(folderIdentity);
+      names_.Unfollowed(folderIdentity);
       Failed(step, RenameFailureNote(back, folderPath, from));
       return;
     }
@@ -263,6 +213,7 @@ class UndoRun {
 
   struct Batch {
     std::vector<Pending> pending;
+    bool alone = false;            // one step that a kill left unknown
     std::size_t skippedAfter = 0;  // steps with nothing to undo after the last one
     std::size_t folders = 0;       // at most this many folders
     bool checked = false;
@@ -275,6 +226,53 @@ class UndoRun {
     std::unordered_set<std::uint64_t> oldNames;  // the names its items go back to
   };
 
+  // What the batches of an Undo are to `RunInBatches`.
+  friend void RunInBatches<>(UndoRun&, StepWorker&);
+
+  Batch* Next(bool /*whileRenaming*/) {
+    if (left_ == 0)
+      return nullptr;
+    if (LeftUnknown(record_.steps[left_ - 1])) {
+      Batch& alone = FreshBatch();
+      alone.alone = true;
+      alone.pending.push_back({--left_, 0});
+      return &alone;
+    }
+    return &NextBatch();
+  }
+
+  static bool Alone(const Batch& batch) { return batch.alone; }
+
+  void TakeAlone(Batch& batch) {
+    const std::size_t k = batch.pending.front().step;
+    UndoStep(k, record_.steps[k]);
+    workspace_.host.StepProgress();
+  }
+
+  // On the worker.
+  void Rename(Batch& batch) {
+    std::string from, to;
+    // Renames run quicker in the order the last ones went: the Apply's, oldest first,
+    // wherever the order changes nothing; else newest first.
+    const bool applyOrder = batch.inAnyOrder && !batch.movesAFolder;
+    const std::size_t count = batch.pending.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      Pending& pending = batch.pending[applyOrder ? count - 1 - k : k];
+      if (pending.outcome == StepOutcome::kChecked)
+        RenameBack(pending, from, to);
+    }
+  }
+
+  void Finish(Batch& batch, bool /*handedOver*/) { FinishRows(batch); }
+
+  // Checked while the batch before is renamed back only when those renames cannot
+  // change what it finds: they move no folder and none of its items, and it opens no
+  // more folders than the cache holds without closing those being renamed in.
+  bool MayCheckAhead(const Batch& renaming, const Batch& ahead) {
+    return !renaming.movesAFolder && !ShareAny(renaming.items, ahead.items) &&
+           !ShareAny(renaming.names, ahead.names) && ahead.folders <= folders_.roomToOpen();
+  }
+
   static bool LeftUnknown(const RecordedStep& step) { return step.ToUndo() && step.result == -1; }
 
   // The next steps to undo, newest first, in the other batch. A batch holds each item,
@@ -282,17 +280,7 @@ class UndoRun {
   // steps, the second checked only after the first is renamed back) and stops before a
   // step that a kill left unknown.
   Batch& NextBatch() {
-    current_ ^= 1;
-    Batch& batch = batches_[current_];
-    batch.pending.clear();
-    batch.skippedAfter = 0;
-    batch.folders = 0;
-    batch.checked = false;
-    batch.movesAFolder = false;
-    batch.items.clear();
-    batch.names.clear();
-    batch.inAnyOrder = true;
-    batch.oldNames.clear();
+    Batch& batch = FreshBatch();
     const platform::ItemIdentity* lastFolder = nullptr;
     std::size_t skipped = 0;
     while (left_ > 0 && batch.pending.size() < batchSize_.now()) {
@@ -308,7 +296,7 @@ class UndoRun {
         break;
       batch.items.insert(step.item);
       if (record_.To(step).find('/') != std::string_view::npos)
-        unfollowed_.insert(folder);  // its item comes back from another folder
+        names_.Unfollowed(folder);  // its item comes back from another folder
       if (batch.inAnyOrder) {
         const std::uint64_t oldName = NameKey(folder, record_.From(step));
         batch.inAnyOrder = !batch.oldNames.contains(name) && !batch.names.contains(oldName) &&
@@ -322,6 +310,23 @@ class UndoRun {
     }
     batch.skippedAfter = skipped;
     batchSize_.Grow();
+    return batch;
+  }
+
+  // The other batch, emptied.
+  Batch& FreshBatch() {
+    current_ ^= 1;
+    Batch& batch = batches_[current_];
+    batch.pending.clear();
+    batch.alone = false;
+    batch.skippedAfter = 0;
+    batch.folders = 0;
+    batch.checked = false;
+    batch.movesAFolder = false;
+    batch.items.clear();
+    batch.names.clear();
+    batch.inAnyOrder = true;
+    batch.oldNames.clear();
     return batch;
   }
 
@@ -390,14 +395,6 @@ class UndoRun {
     pending.outcome = pending.error == 0 ? StepOutcome::kRenamed : StepOutcome::kRenameFailed;
   }
 
-  // Once the worker has renamed back the oldest batch handed to it, `batch`: its rows.
-  void FinishRenamed(Batch*& batch) {
-    if (batch == nullptr)
-      return;
-    worker_.WaitOldest();
-    FinishRows(*std::exchange(batch, nullptr));
-  }
-
   void FinishRows(const Batch& batch) {
     for (std::size_t i = 0; i < batch.pending.size(); ++i) {
       if (i + 2 < batch.pending.size())
@@ -427,7 +424,7 @@ class UndoRun {
         Moved(step, false);
         break;
       case StepOutcome::kRenameFailed:
-        unfollowed_.insert(record_.FolderIdentity(step));
+        names_.Unfollowed(record_.FolderIdentity(step));
         Record(pending.step, step, pending.error);
         Failed(step, RenameFailureNote(pending.error, record_.FolderPath(step),
                                        std::string(record_.From(step))));
@@ -447,74 +444,20 @@ class UndoRun {
     }
   }
 
-  // What this run's renames tell of the names in each folder where it renamed, for the
-  // check of new names that follows Undo, which then reads a folder only for a name
-  // that no rename here moved. Given only where every change is known: not where a
-  // killed run's leftovers were cleared, a rename failed, or an item came back from
-  // another folder, nor where looks do not follow renames.
-  void HandOverNames() {
-    RoomMade(true);
-    std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders;
-    for (auto& [identity, known] : known_) {
-      if (!unfollowed_.contains(identity) && !known.empty())
-        folders.emplace_back(identity, std::move(known));
-    }
-    workspace_.folderNames.Adopt(std::move(folders));
-  }
-
-  // Most Undos are of one folder, the newest step's: room for every name of every step
-  // is made there on another thread while the first batches are checked and renamed,
-  // since fresh memory can cost milliseconds a megabyte where huge pages are scarce.
-  void MakeRoomAside() {
-    if (record_.steps.empty())
-      return;
-    roomFolder_ = record_.FolderIdentity(record_.steps.back());
-    room_.Start({}, [names = 2 * record_.steps.size(), bytes = record_.names.size()](
-                        KnownNames& known) { known.Reserve(names, bytes); });
-  }
-
-  // Once the room is made, it takes its place and what was learnt meanwhile goes in,
-  // in its order; until then that waits, so that this thread never waits for the room.
-  bool RoomMade(bool wait) {
-    if (!room_.holds())
-      return true;
-    if (!wait && room_.IfFinished() == nullptr)
-      return false;
-    known_[roomFolder_] = room_.Take();
-    for (const auto& [step, moved] : unlearnt_)
-      Learnt(*step, moved);
-    unlearnt_ = {};
-    return true;
-  }
-
   // The item of `step` is under its old name again, having left its new one if
   // `moved`.
   void Learn(const Pending& pending, const RecordedStep& step, bool moved) {
-    if (!pending.followed)
-      return;
-    if (RoomMade(false)) {
-      Learnt(step, moved);
-    } else {
-      unlearnt_.emplace_back(&step, moved);
+    if (pending.followed) {
+      names_.Learn(record_.FolderIdentity(step), moved ? record_.To(step) : std::string_view(),
+                   record_.From(step));
     }
-  }
-
-  void Learnt(const RecordedStep& step, bool moved) {
-    const platform::ItemIdentity& folder = record_.FolderIdentity(step);
-    if (lastKnown_ == nullptr || !(lastKnownFolder_ == folder)) {
-      lastKnownFolder_ = folder;
-      lastKnown_ = &known_[folder];
-    }
-    if (moved)
-      lastKnown_->Freed(record_.To(step));
-    lastKnown_->Taken(record_.From(step));
   }
 
   // Written in batches: after a kill, what the journal misses is found again by
   // looking (an item already back under its old name counts as undone).
   void Record(std::size_t k, RecordedStep& step, int result) {
     journal_.Undo(k, result);
-    if (++unwritten_ >= kJournalBatch) {
+    if (++unwritten_ >= kUndoLinesPerWrite) {
       journal_.Flush();
       unwritten_ = 0;
     }
@@ -557,26 +500,19 @@ class UndoRun {
   FolderCache& folders_;
   ContentsIndex contents_;
   KilledRunLeftovers leftovers_{record_, /*clear=*/true};
-  static constexpr std::size_t kJournalBatch = 256;
-  // Steps renamed back on the worker at a time.
-  static constexpr std::size_t kBatch = 1024;
-  BatchSize batchSize_{kBatch};
+  // Undo lines kept before they are written, in one write.
+  static constexpr std::size_t kUndoLinesPerWrite = 256;
+  // The most steps a batch renames back on the worker.
+  static constexpr std::size_t kMostStepsInABatch = 1024;
+  BatchSize batchSize_{kMostStepsInABatch};
   std::size_t unwritten_ = 0;
   RowsByItem rowOf_;
   // What became of each row's item (by its first row); items without a row, below.
   enum class Outcome : std::uint8_t { kNone, kMoved, kAlreadyBack, kFailed };
   std::vector<Outcome> rowOutcome_;
   std::unordered_map<platform::ItemIdentity, Outcome, platform::ItemIdentityHash> rowless_;
-  // Folders where this run changed what its reading cannot follow: a killed run's
-  // leftovers, a failed rename, an item from another folder.
-  std::unordered_set<platform::ItemIdentity, platform::ItemIdentityHash> unfollowed_;
-  // What the renames here tell of the names in each folder (`Learn`).
-  std::unordered_map<platform::ItemIdentity, KnownNames, platform::ItemIdentityHash> known_;
-  platform::ItemIdentity lastKnownFolder_;
-  KnownNames* lastKnown_ = nullptr;
-  Aside<KnownNames> room_;  // for `known_[roomFolder_]`, which waits for it
-  platform::ItemIdentity roomFolder_;
-  std::vector<std::pair<const RecordedStep*, bool>> unlearnt_;
+  // What the renames back tell of the names in their folders, for the check after.
+  RenamedNames names_;
   std::size_t left_ = 0;  // steps not yet written down, the oldest ones
   std::array<Batch, 2> batches_;
   std::size_t current_ = 0;
