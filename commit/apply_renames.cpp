@@ -36,7 +36,7 @@ class ApplyRun {
         contents_(workspace.fileList) {
     // A batch holds its written steps and the put-backs of its failed cycles, so its
     // steps never move while it is taken.
-    for (Batch& batch : batches_)
+    for (Batch& batch : batches_.both())
       batch.steps.resize(2 * kMostStepsInABatch);
   }
 
@@ -134,7 +134,7 @@ class ApplyRun {
     std::unordered_set<std::uint64_t> names;
   };
 
-  Batch& Current() { return batches_[current_]; }
+  Batch& Current() { return batches_.current(); }
 
   // Takes the plan's steps batch by batch (`RunInBatches`). A batch of plain renames
   // is checked here and renamed on the worker; any other batch, and every batch of a
@@ -242,8 +242,7 @@ class ApplyRun {
   // index of the first step after them. A batch ends after a folder's step, since the
   // paths of the steps after it may follow that folder.
   std::size_t WriteDownBatch(const platform::LargeVector<RenameStep>& steps, std::size_t first) {
-    current_ ^= 1;
-    Batch& batch = Current();
+    Batch& batch = batches_.Next();
     batch.first = stepCount_;
     batch.count = 0;
     batch.pending.clear();
@@ -330,10 +329,9 @@ class ApplyRun {
   // old name is the listed item.
   bool CheckStep(Batch& batch, Pending& pending) {
     const std::size_t at = static_cast<std::size_t>(&pending - batch.pending.data());
-    if (at + 2 < batch.pending.size())
-      Prefetch(batch, batch.pending[at + 2], false);
-    if (at + 1 < batch.pending.size())
-      Prefetch(batch, batch.pending[at + 1], true);
+    PrefetchAhead(at, batch.pending.size(), [this, &batch](std::size_t ahead, bool name) {
+      Prefetch(batch, batch.pending[ahead], name);
+    });
     ApplyStep& step = batch.steps[pending.step];
     int error = 0;
     const platform::OpenFolder* folder = folders_.Get(step.folderIdentity, step.folder, error);
@@ -471,7 +469,7 @@ class ApplyRun {
   // and this one, whose results may not have reached it and which are still here.
   void KeepFromNowOn(bool batchTaken) {
     keepSteps_ = true;
-    const Batch& previous = batches_[current_ ^ 1];
+    const Batch& previous = batches_.previous();
     std::optional<ApplyRecord> written = ReadJournal(record_.journalPath);
     if (written && written->steps.size() >= previous.first) {
       written->KeepSteps(previous.first);
@@ -537,9 +535,8 @@ class ApplyRun {
   bool keepingCopy_ = true;  // and while a copy is small, with one
   // About 400,000 renames' worth; an Undo of more reads them back from the journal.
   static constexpr std::size_t kMostCopied = std::size_t{32} << 20;
-  std::array<Batch, 2> batches_;
+  TwoBatches<Batch> batches_;
   BatchSize batchSize_{kMostStepsInABatch};
-  std::size_t current_ = 0;
   std::size_t stepCount_ = 0;  // steps numbered so far, in every batch
   const platform::LargeVector<RenameStep>* planned_ = nullptr;
   std::size_t next_ = 0;  // the first planned step not yet written down

@@ -1,10 +1,57 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #include "commit/step_worker.h"
 
 namespace tamsor {
+
+// How many steps a run's next batch takes: the first batches are small, so that the
+// worker starts after a few checks and not a thousand, and each is twice the last up
+// to `most`.
+class BatchSize {
+ public:
+  explicit constexpr BatchSize(std::size_t most) : most_(most) {}
+  std::size_t now() const { return now_; }
+  void Grow() { now_ = std::min(most_, 2 * now_); }
+
+ private:
+  std::size_t now_ = 64;
+  std::size_t most_;
+};
+
+// The two batches a run has in hand: the one on the worker and the one written down
+// ahead of it. The next is written down in the one whose rows are finished.
+template <typename Batch>
+class TwoBatches {
+ public:
+  // The other batch, which becomes the current one.
+  Batch& Next() {
+    current_ ^= 1;
+    return batches_[current_];
+  }
+  Batch& current() { return batches_[current_]; }
+  const Batch& previous() const { return batches_[current_ ^ 1]; }
+  std::array<Batch, 2>& both() { return batches_; }
+
+ private:
+  std::array<Batch, 2> batches_;
+  std::size_t current_ = 0;
+};
+
+// Called as the check of the `at`-th of `count` steps begins: the lookups of a large
+// folder's reading miss the caches, and the check in between leaves time to fetch
+// them, the slot of the step after next and the name of the next.
+template <typename Prefetch>
+void PrefetchAhead(std::size_t at, std::size_t count, const Prefetch& prefetch) {
+  if (at + 2 < count)
+    prefetch(at + 2, /*name=*/false);
+  if (at + 1 < count)
+    prefetch(at + 1, /*name=*/true);
+}
 
 // The schedule that Apply and Undo share. Their steps go in batches, each written
 // down (in the journal, or in memory), checked against the disk on this thread, then

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -9,20 +8,6 @@
 #include <thread>
 
 namespace tamsor {
-
-// How many steps a run's next batch takes: the first batches are small, so that the
-// worker starts after a few checks and not a thousand, and each is twice the last up
-// to `most`.
-class BatchSize {
- public:
-  explicit constexpr BatchSize(std::size_t most) : most_(most) {}
-  std::size_t now() const { return now_; }
-  void Grow() { now_ = std::min(most_, 2 * now_); }
-
- private:
-  std::size_t now_ = 64;
-  std::size_t most_;
-};
 
 // A second thread for the renames of a run: it takes one batch of steps while the run's
 // own thread writes down the next batch and finishes the rows of the last, so that the

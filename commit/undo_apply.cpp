@@ -315,8 +315,7 @@ class UndoRun {
 
   // The other batch, emptied.
   Batch& FreshBatch() {
-    current_ ^= 1;
-    Batch& batch = batches_[current_];
+    Batch& batch = batches_.Next();
     batch.pending.clear();
     batch.alone = false;
     batch.skippedAfter = 0;
@@ -336,14 +335,14 @@ class UndoRun {
   void Check(Batch& batch) {
     batch.checked = true;
     for (std::size_t i = 0; i < batch.pending.size(); ++i) {
-      if (i + 2 < batch.pending.size()) {
-        const RecordedStep& ahead = record_.steps[batch.pending[i + 2].step];
-        folders_.PrefetchSlot(record_.FolderIdentity(ahead), ahead.item);
-      }
-      if (i + 1 < batch.pending.size()) {
-        const RecordedStep& next = record_.steps[batch.pending[i + 1].step];
-        folders_.PrefetchName(record_.FolderIdentity(next), next.item);
-      }
+      PrefetchAhead(i, batch.pending.size(), [this, &batch](std::size_t ahead, bool name) {
+        const RecordedStep& step = record_.steps[batch.pending[ahead].step];
+        if (name) {
+          folders_.PrefetchName(record_.FolderIdentity(step), step.item);
+        } else {
+          folders_.PrefetchSlot(record_.FolderIdentity(step), step.item);
+        }
+      });
       Pending& pending = batch.pending[i];
       CheckStep(pending);
       if (pending.outcome == StepOutcome::kChecked && pending.isFolder &&
@@ -514,8 +513,7 @@ class UndoRun {
   // What the renames back tell of the names in their folders, for the check after.
   RenamedNames names_;
   std::size_t left_ = 0;  // steps not yet written down, the oldest ones
-  std::array<Batch, 2> batches_;
-  std::size_t current_ = 0;
+  TwoBatches<Batch> batches_;
   StepWorker worker_;  // last: its thread ends before what its jobs touch goes
 };
 
