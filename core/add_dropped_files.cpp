@@ -370,8 +370,8 @@ std::vector<std::string> FolderEntryPaths(const std::string& folder) {
   return names;
 }
 
-OperationEnd AddPendingDrop(Workspace& workspace, const OperationWorker& worker) {
-  AddDroppedFiles(workspace, workspace.pendingDrop, worker);
+OperationEnd AddDropped(Workspace& workspace, const OperationWorker& worker) {
+  AddDroppedFiles(workspace, worker.paths(), worker);
   return OperationEnd::kFinished;
 }
 

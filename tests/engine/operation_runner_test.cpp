@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
@@ -17,19 +20,30 @@
 namespace tamsor::test {
 namespace {
 
-TEST(SelectOperation, OneToTenNameTheirOperationsEverythingElseApplies) {
+TEST(SelectOperation, EveryCodeNamesItsOwnOperation) {
   const struct {
     OperationCode code;
     Operation expected;
   } table[] = {
-      {1, &AddPendingDrop}, {2, &PreviewReplace},       {3, &PreviewRegexReplace},
-      {4, &CancelPreview},  {5, &PreviewDeleteName},    {6, &PreviewAddHead},
-      {7, &PreviewAddTail}, {8, &PreviewAddDate},       {9, &PreviewNumbering},
-      {0, &ApplyRenames},   {-1, &ApplyRenames},        {10, &UndoLastApply},
-      {11, &ApplyRenames},  {INT32_MIN, &ApplyRenames}, {INT32_MAX, &ApplyRenames},
+      {OperationCode::kApplyRenames, &ApplyRenames},
+      {OperationCode::kAddDroppedFiles, &AddDropped},
+      {OperationCode::kPreviewReplace, &PreviewReplace},
+      {OperationCode::kPreviewRegexReplace, &PreviewRegexReplace},
+      {OperationCode::kCancelPreview, &CancelPreview},
+      {OperationCode::kPreviewDeleteName, &PreviewDeleteName},
+      {OperationCode::kPreviewAddHead, &PreviewAddHead},
+      {OperationCode::kPreviewAddTail, &PreviewAddTail},
+      {OperationCode::kPreviewAddDate, &PreviewAddDate},
+      {OperationCode::kPreviewNumbering, &PreviewNumbering},
+      {OperationCode::kUndoApply, &UndoLastApply},
   };
   for (const auto& row : table)
-    EXPECT_EQ(SelectOperation(row.code), row.expected) << row.code;
+    EXPECT_EQ(SelectOperation(row.code), row.expected) << static_cast<int>(row.code);
+  // A value that names no operation runs none; Apply least of all.
+  for (const std::int32_t stray : {-1, 11, INT32_MIN, INT32_MAX}) {
+    EXPECT_THROW(SelectOperation(static_cast<OperationCode>(stray)), std::invalid_argument)
+        << stray;
+  }
 }
 
 // Throws from inside an operation once the given number of icons has been handed out.
@@ -45,9 +59,8 @@ class FailingHost : public RecordingHost {
 
 struct FailingFixture {
   FailingFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {}
-  void Run(OperationCode code) {
-    workspace.currentOperation = code;
-    workspace.runner.Run();
+  void Run(Command command) {
+    EXPECT_TRUE(workspace.runner.TryRun(std::move(command)));
     queue.PumpUntil([this] { return !workspace.runner.busy(); });
   }
   FailingHost host;
@@ -59,39 +72,35 @@ struct FailingFixture {
 TEST(OperationRunner, AnExceptionEndsTheOperationQuietlyAndTheNextOneRuns) {
   FailingFixture f;
   f.host.failOn = "/d/c";
-  f.workspace.pendingDrop = {"/d/a", "/d/b", "/d/c", "/d/e"};
-  f.Run(operation::kAddDroppedFiles);
+  f.Run({OperationCode::kAddDroppedFiles, {"/d/a", "/d/b", "/d/c", "/d/e"}});
 
   EXPECT_FALSE(f.workspace.runner.busy());
   ASSERT_EQ(f.workspace.fileList.size(), 2u);  // what it added before the failure stays
-  EXPECT_EQ(f.workspace.currentOperation, operation::kAddDroppedFiles);  // not reset
-  EXPECT_EQ(f.host.batchDepth, 0);  // the view still gets the rows
+  EXPECT_EQ(f.host.batchDepth, 0);             // the view still gets the rows
   EXPECT_EQ(f.host.status, "Adding...Please wait");
 
-  f.Run(operation::kPreviewNumbering);
+  f.Run({OperationCode::kPreviewNumbering});
   EXPECT_EQ(f.workspace.fileList[1].newName(), "2_b");
-  EXPECT_EQ(f.workspace.currentOperation, 0);
 }
 
 class RunnerTest : public EngineTest {};
 
-TEST_F(RunnerTest, ACommandWhileBusyIsLostAndThePendingCodeStays) {
+TEST_F(RunnerTest, ACommandWhileBusyIsRefusedAndLost) {
   AddRows({"/d/a", "/d/b"});
-  workspace.currentOperation = operation::kPreviewNumbering;
-  workspace.runner.Run();
+  ASSERT_TRUE(workspace.runner.TryRun({OperationCode::kPreviewNumbering}));
   EXPECT_TRUE(workspace.runner.busy());
 
   // Both arrive while the worker waits for the user-interface thread.
-  workspace.currentOperation = operation::kPreviewDeleteName;
-  workspace.runner.Run();
-  workspace.currentOperation = operation::kCancelPreview;
+  EXPECT_FALSE(workspace.runner.TryRun({OperationCode::kPreviewDeleteName}));
+  EXPECT_FALSE(workspace.runner.TryRun({OperationCode::kAddDroppedFiles, {"/d/c"}}));
   queue.PumpUntil([this] { return !workspace.runner.busy(); });
 
+  EXPECT_EQ(workspace.fileList.size(), 2u);           // the refused drop added nothing
   EXPECT_EQ(workspace.fileList[0].newName(), "1_a");  // numbering ran, once
   EXPECT_EQ(workspace.fileList[1].newName(), "2_b");
-  EXPECT_EQ(host.status, "Add complete");  // neither delete nor cancel ran
+  EXPECT_EQ(host.status, "Add complete");  // delete did not run
 
-  Run(operation::kCancelPreview);  // and once idle, commands work again
+  Run({OperationCode::kCancelPreview});  // and once idle, commands work again
   EXPECT_EQ(workspace.fileList[0].newName(), "a");
 }
 
