@@ -1,6 +1,5 @@
 #include "core/operation_runner.h"
 
-#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -53,12 +52,11 @@ void OperationRunner::Work(OperationWorker& worker) {
         table_.after(workspace_, worker.code());
     } catch (const std::exception& failure) {
       platform::Log("operation", platform::LogLevel::kError,
-                    "operation " + std::to_string(static_cast<std::int32_t>(worker.code())) +
-                        " stopped: " + failure.what());
+                    std::string(table_.name(worker.code())) + " stopped: " + failure.what());
     } catch (...) {
-      platform::Log("operation", platform::LogLevel::kError,
-                    "operation " + std::to_string(static_cast<std::int32_t>(worker.code())) +
-                        " stopped: an exception of an unknown kind");
+      platform::Log(
+          "operation", platform::LogLevel::kError,
+          std::string(table_.name(worker.code())) + " stopped: an exception of an unknown kind");
     }
   });
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <thread>
 
 #include "platform/path_list.h"
@@ -50,12 +51,13 @@ enum class OperationEnd { kFinished, kLeftEarly };
 
 using Operation = OperationEnd (*)(Workspace& workspace, const OperationWorker& worker);
 
-// The table from code to operation, and what follows each operation (the check of the
-// new names against the disk). It lives above the engine's layers, which know nothing
-// of one another.
+// The table from code to operation, what follows each operation (the check of the new
+// names against the disk), and the name of each for the log. It lives above the
+// engine's layers, which know nothing of one another.
 struct OperationTable {
   Operation (*select)(OperationCode code);
   void (*after)(Workspace& workspace, OperationCode code);
+  std::string_view (*name)(OperationCode code);
 };
 
 // Runs one list-wide operation at a time. TryRun starts a worker thread for a command;

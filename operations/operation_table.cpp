@@ -21,6 +21,7 @@ namespace {
 struct Entry {
   OperationCode code;
   Operation routine;
+  std::string_view name;
   // Whether the check of the new names follows. Adding leaves every new name its title;
   // Apply gives each row its outcome.
   bool checkAfter;
@@ -28,17 +29,17 @@ struct Entry {
 
 // One entry per code, at the code's own place.
 constexpr Entry kEntries[] = {
-    {OperationCode::kApplyRenames, &ApplyRenames, false},
-    {OperationCode::kAddDroppedFiles, &AddDropped, false},
-    {OperationCode::kPreviewReplace, &PreviewReplace, true},
-    {OperationCode::kPreviewRegexReplace, &PreviewRegexReplace, true},
-    {OperationCode::kCancelPreview, &CancelPreview, true},
-    {OperationCode::kPreviewDeleteName, &PreviewDeleteName, true},
-    {OperationCode::kPreviewAddHead, &PreviewAddHead, true},
-    {OperationCode::kPreviewAddTail, &PreviewAddTail, true},
-    {OperationCode::kPreviewAddDate, &PreviewAddDate, true},
-    {OperationCode::kPreviewNumbering, &PreviewNumbering, true},
-    {OperationCode::kUndoApply, &UndoLastApply, true},
+    {OperationCode::kApplyRenames, &ApplyRenames, "apply renames", false},
+    {OperationCode::kAddDroppedFiles, &AddDropped, "add dropped files", false},
+    {OperationCode::kPreviewReplace, &PreviewReplace, "preview replace", true},
+    {OperationCode::kPreviewRegexReplace, &PreviewRegexReplace, "preview pattern replace", true},
+    {OperationCode::kCancelPreview, &CancelPreview, "cancel preview", true},
+    {OperationCode::kPreviewDeleteName, &PreviewDeleteName, "preview delete name", true},
+    {OperationCode::kPreviewAddHead, &PreviewAddHead, "preview add head", true},
+    {OperationCode::kPreviewAddTail, &PreviewAddTail, "preview add tail", true},
+    {OperationCode::kPreviewAddDate, &PreviewAddDate, "preview add date", true},
+    {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering", true},
+    {OperationCode::kUndoApply, &UndoLastApply, "undo apply", true},
 };
 
 constexpr bool EveryEntryInItsPlace() {
@@ -71,8 +72,13 @@ Operation SelectOperation(OperationCode code) {
   return EntryOf(code).routine;
 }
 
+std::string_view OperationName(OperationCode code) {
+  const auto at = static_cast<std::size_t>(code);
+  return at < std::size(kEntries) ? kEntries[at].name : std::string_view("an unknown operation");
+}
+
 const OperationTable& EngineOperations() {
-  static constexpr OperationTable table{&SelectOperation, &AfterOperation};
+  static constexpr OperationTable table{&SelectOperation, &AfterOperation, &OperationName};
   return table;
 }
 

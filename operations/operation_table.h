@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/operation_runner.h"
 
@@ -28,7 +29,10 @@ enum class OperationCode : std::int32_t {
 // throws std::invalid_argument.
 Operation SelectOperation(OperationCode code);
 
-// SelectOperation, and after each operation that changes new names
+// What the log calls the operation ("add dropped files").
+std::string_view OperationName(OperationCode code);
+
+// SelectOperation and OperationName, and after each operation that changes new names
 // (the previews, cancel, undo) the check that marks the rows Apply would fail.
 const OperationTable& EngineOperations();
 

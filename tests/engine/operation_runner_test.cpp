@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
+#include "platform/log.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/listed_rows.h"
 #include "transforms/add_text.h"
@@ -24,21 +28,24 @@ TEST(SelectOperation, EveryCodeNamesItsOwnOperation) {
   const struct {
     OperationCode code;
     Operation expected;
+    std::string_view name;
   } table[] = {
-      {OperationCode::kApplyRenames, &ApplyRenames},
-      {OperationCode::kAddDroppedFiles, &AddDropped},
-      {OperationCode::kPreviewReplace, &PreviewReplace},
-      {OperationCode::kPreviewRegexReplace, &PreviewRegexReplace},
-      {OperationCode::kCancelPreview, &CancelPreview},
-      {OperationCode::kPreviewDeleteName, &PreviewDeleteName},
-      {OperationCode::kPreviewAddHead, &PreviewAddHead},
-      {OperationCode::kPreviewAddTail, &PreviewAddTail},
-      {OperationCode::kPreviewAddDate, &PreviewAddDate},
-      {OperationCode::kPreviewNumbering, &PreviewNumbering},
-      {OperationCode::kUndoApply, &UndoLastApply},
+      {OperationCode::kApplyRenames, &ApplyRenames, "apply renames"},
+      {OperationCode::kAddDroppedFiles, &AddDropped, "add dropped files"},
+      {OperationCode::kPreviewReplace, &PreviewReplace, "preview replace"},
+      {OperationCode::kPreviewRegexReplace, &PreviewRegexReplace, "preview pattern replace"},
+      {OperationCode::kCancelPreview, &CancelPreview, "cancel preview"},
+      {OperationCode::kPreviewDeleteName, &PreviewDeleteName, "preview delete name"},
+      {OperationCode::kPreviewAddHead, &PreviewAddHead, "preview add head"},
+      {OperationCode::kPreviewAddTail, &PreviewAddTail, "preview add tail"},
+      {OperationCode::kPreviewAddDate, &PreviewAddDate, "preview add date"},
+      {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering"},
+      {OperationCode::kUndoApply, &UndoLastApply, "undo apply"},
   };
-  for (const auto& row : table)
-    EXPECT_EQ(SelectOperation(row.code), row.expected) << static_cast<int>(row.code);
+  for (const auto& row : table) {
+    EXPECT_EQ(SelectOperation(row.code), row.expected) << row.name;
+    EXPECT_EQ(OperationName(row.code), row.name);
+  }
   // A value that names no operation runs none; Apply least of all.
   for (const std::int32_t stray : {-1, 11, INT32_MIN, INT32_MAX}) {
     EXPECT_THROW(SelectOperation(static_cast<OperationCode>(stray)), std::invalid_argument)
@@ -69,15 +76,38 @@ struct FailingFixture {
   Workspace workspace;
 };
 
+// What the engine's log writes while `run` runs, at the levels it writes without being
+// asked for more.
+std::string LoggedWhile(const std::function<void()>& run) {
+  int ends[2];
+  if (::pipe(ends) != 0)
+    return "no pipe";
+  platform::SetLogSetting("");
+  platform::SetLogDescriptor(ends[1]);
+  run();
+  platform::SetLogDescriptor(STDERR_FILENO);
+  ::close(ends[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  return text;
+}
+
 TEST(OperationRunner, AnExceptionEndsTheOperationQuietlyAndTheNextOneRuns) {
   FailingFixture f;
   f.host.failOn = "/d/c";
-  f.Run({OperationCode::kAddDroppedFiles, {"/d/a", "/d/b", "/d/c", "/d/e"}});
+  const std::string logged = LoggedWhile([&f] {
+    f.Run({OperationCode::kAddDroppedFiles, {"/d/a", "/d/b", "/d/c", "/d/e"}});
+  });
 
   EXPECT_FALSE(f.workspace.runner.busy());
   ASSERT_EQ(f.workspace.fileList.size(), 2u);  // what it added before the failure stays
   EXPECT_EQ(f.host.batchDepth, 0);             // the view still gets the rows
   EXPECT_EQ(f.host.status, "Adding...Please wait");
+  // One line, naming the operation and what failed.
+  EXPECT_EQ(logged, "tamsor: error operation: add dropped files stopped: icon service failed\n");
 
   f.Run({OperationCode::kPreviewNumbering});
   EXPECT_EQ(f.workspace.fileList[1].newName(), "2_b");

@@ -349,7 +349,7 @@ class LanguageTest : public WindowFixture {
     for (const OperationCode code : {OperationCode::kPreviewAddHead, OperationCode::kPreviewAddTail,
                                      OperationCode::kPreviewAddDate}) {
       form().addTextDialog()->SetCommand(code);
-      gather.Add("addText/caption" + std::to_string(static_cast<int>(code)),
+      gather.Add("addText/caption " + std::string(OperationName(code)),
                  form().addTextDialog()->windowTitle());
     }
     gather.Window(form(), "main");
