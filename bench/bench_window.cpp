@@ -153,7 +153,8 @@ EngineAlone::EngineAlone(tamsor::CodePage codePage)
 double EngineAlone::Run(tamsor::Command command) {
   const tamsor::Operation run = tamsor::SelectOperation(command.code);
   const tamsor::OperationWorker worker(command);
-  // As the runner starts every operation (see platform::ClearUpperVectorState).
+  // As the window enters the engine for every operation (see
+  // platform::ClearUpperVectorState).
   tamsor::platform::ClearUpperVectorState();
   const auto start = Clock::now();
   run(workspace, worker);

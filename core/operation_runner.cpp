@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/log.h"
-#include "platform/vector_state.h"
 
 namespace tamsor {
 
@@ -45,7 +44,6 @@ void OperationRunner::Work(OperationWorker& worker) {
     // it was, the rows keep what it changed, the next command works as usual, and the
     // log says what failed.
     try {
-      platform::ClearUpperVectorState();  // what the window's own work left
       const Operation operation = table_.select(worker.code());
       operation(workspace_, worker);
       if (table_.after != nullptr)
