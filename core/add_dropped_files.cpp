@@ -131,9 +131,8 @@ std::vector<std::string> FolderEntryPaths(const std::string& folder) {
   return names;
 }
 
-OperationEnd AddDropped(Workspace& workspace, const OperationWorker& worker) {
+void AddDropped(Workspace& workspace, const OperationWorker& worker) {
   AddDroppedFiles(workspace, worker.paths(), worker);
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

@@ -20,6 +20,6 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop, const Opera
 std::vector<std::string> FolderEntryPaths(const std::string& folder);
 
 // The operation: adds the paths its command brought, as AddDroppedFiles.
-OperationEnd AddDropped(Workspace& workspace, const OperationWorker& worker);
+void AddDropped(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -45,11 +45,7 @@ class OperationWorker {
   std::atomic<bool> stopRequested_{false};
 };
 
-// How an operation ended: run to its end, or returned at once because it found nothing
-// to do (a pattern run without a pattern).
-enum class OperationEnd { kFinished, kLeftEarly };
-
-using Operation = OperationEnd (*)(Workspace& workspace, const OperationWorker& worker);
+using Operation = void (*)(Workspace& workspace, const OperationWorker& worker);
 
 // The table from code to operation, what follows each operation (the check of the new
 // names against the disk), and the name of each for the log. It lives above the
