@@ -28,7 +28,7 @@ extern char** environ;
 namespace bench {
 
 using tamsor::FileList;
-namespace operation = tamsor::operation;
+using tamsor::OperationCode;
 
 namespace {
 
@@ -167,7 +167,7 @@ void ApplyGroup(const Options& options) {
   Check(peerLauncher != nullptr, "the helper that starts mmv was not made");
   std::vector<double> window, undo, bare, bareBack, mmv;
   long windowPeak = 0, mmvPeak = 0;
-  const Preview tail{"tail", operation::kPreviewAddTail, {}, "_r", nullptr};
+  const Preview tail{"tail", OperationCode::kPreviewAddTail, {}, "_r", nullptr};
   for (int run = 0; run < options.runs; ++run) {
     for (int step = 0; step < 3; ++step) {
       // Each of the three goes first, second and last in turn.
@@ -188,10 +188,10 @@ void ApplyGroup(const Options& options) {
         OpenWindows();
         AddToWindow(from);
         FillDialogs(tail);
-        RunOnWindow(operation::kPreviewAddTail);
+        RunOnWindow(OperationCode::kPreviewAddTail);
         Settle();
         ResetPeakResident();
-        window.push_back(RunOnWindow(operation::kApplyRenames));
+        window.push_back(RunOnWindow(OperationCode::kApplyRenames));
         windowPeak = std::max(windowPeak, PeakResidentKiB());
         CheckStatusBar("Result - Success : " + std::to_string(ids.size()) + ", Fail : 0, Skip : 0");
         const FileList& rows = Window().fileList;
@@ -208,7 +208,7 @@ void ApplyGroup(const Options& options) {
         CheckRenamedOnDisk(folder.path(), renamed, "apply");
         // Undo of the same renames, from the journal the Apply wrote.
         Settle();
-        undo.push_back(RunOnWindow(operation::kUndoApply));
+        undo.push_back(RunOnWindow(OperationCode::kUndoApply));
         CheckStatusBar("Result - Success : " + std::to_string(ids.size()) + ", Fail : 0, Skip : 0");
         std::vector<std::string> original = names;
         std::sort(original.begin(), original.end());

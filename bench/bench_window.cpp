@@ -74,9 +74,8 @@ double DropOnWindow(const QMimeData& mime) {
 double RunOnWindow(tamsor::OperationCode code) {
   tamsor::Workspace& workspace = Window();
   Check(!workspace.runner.busy(), "an operation was still busy");
-  workspace.currentOperation = code;
   const auto start = Clock::now();
-  workspace.runner.Run();
+  Check(workspace.runner.TryRun({code}), "the runner refused the operation");
   PumpUntilIdle();
   return SecondsSince(start);
 }
@@ -151,11 +150,11 @@ EngineAlone::EngineAlone(tamsor::CodePage codePage)
           host, inputs, inputs, [](const std::function<void()>& task) { task(); },
           tamsor::EngineOperations(), codePage) {}
 
-double EngineAlone::Run(tamsor::OperationCode code) {
-  workspace.currentOperation = code;
-  const tamsor::Operation run = tamsor::SelectOperation(code);
-  const tamsor::OperationWorker worker(code);
-  // As the runner starts every operation (see platform::ClearUpperVectorState).
+double EngineAlone::Run(tamsor::Command command) {
+  const tamsor::Operation run = tamsor::SelectOperation(command.code);
+  const tamsor::OperationWorker worker(command);
+  // As the window enters the engine for every operation (see
+  // platform::ClearUpperVectorState).
   tamsor::platform::ClearUpperVectorState();
   const auto start = Clock::now();
   run(workspace, worker);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/file_list.h"
-#include "core/operation_runner.h"
 #include "core/preview_inputs.h"
 #include "core/window_host.h"
 #include "core/workspace.h"
+#include "operations/operation_table.h"
 #include "platform/code_page.h"
 
 class QMimeData;
@@ -46,7 +46,7 @@ void CloseWindows();
 // As from a file manager: the drag comes in over the list, then the drop. Timed to the
 // end of the adding.
 double DropOnWindow(const QMimeData& mime);
-// Stores the code and starts the runner, as the commands do after their prompt; timed
+// Starts the operation through the runner, as the commands do after their prompt; timed
 // to the end of the operation.
 double RunOnWindow(tamsor::OperationCode code);
 // Untimed set-up: the paths go in through the slot a drop ends in.
@@ -86,8 +86,8 @@ class QuietHost : public tamsor::WindowHost {
 struct EngineAlone {
   explicit EngineAlone(tamsor::CodePage codePage);
 
-  // Runs the operation of `code` to its end and says how long it took.
-  double Run(tamsor::OperationCode code);
+  // Runs the command's operation to its end and says how long it took.
+  double Run(tamsor::Command command);
 
   QuietHost host;
   tamsor::FixedPreviewInputs inputs;

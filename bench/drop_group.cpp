@@ -15,7 +15,7 @@
 
 namespace bench {
 
-namespace operation = tamsor::operation;
+using tamsor::OperationCode;
 
 namespace {
 
@@ -94,9 +94,10 @@ void DropGroup(const Options& options) {
         CloseWindows();
       } else {
         EngineAlone alone(tamsor::ui::DisplayCodePage());
-        alone.workspace.pendingDrop = tamsor::platform::PathListFromUriList(
-            std::string_view(uriList.constData(), static_cast<std::size_t>(uriList.size())));
-        engine.push_back(alone.Run(operation::kAddDroppedFiles));
+        engine.push_back(
+            alone.Run({OperationCode::kAddDroppedFiles,
+                       tamsor::platform::PathListFromUriList(std::string_view(
+                           uriList.constData(), static_cast<std::size_t>(uriList.size())))}));
         CheckAddedRows(alone.workspace.fileList, ids, pathOf, "adding without the window");
         Check(alone.host.status == "Add complete", "adding without the window: status");
       }

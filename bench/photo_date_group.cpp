@@ -30,7 +30,7 @@
 namespace bench {
 
 using tamsor::FileList;
-namespace operation = tamsor::operation;
+using tamsor::OperationCode;
 
 namespace {
 
@@ -136,7 +136,7 @@ void PhotoDateGroup(const Options& options) {
   CheckAddedRows(Window().fileList, ids, pathOf, "filling the window");
   // The date dialog as the user leaves it: the photo's date, in the case's format.
   tamsor::ui::AddTextDialog& dialog = *DrivenWindow().addTextDialog();
-  Window().currentOperation = operation::kPreviewAddDate;
+  dialog.SetCommand(OperationCode::kPreviewAddDate);
   dialog.PrepareShowing();
   dialog.dateSourceCombo->setCurrentIndex(static_cast<int>(tamsor::DateSource::kPhoto));
   dialog.addedTextEdit->setText(QString::fromLatin1(kFormat));
@@ -156,9 +156,9 @@ void PhotoDateGroup(const Options& options) {
     for (int step = 0; step < 3; ++step) {
       const int which = (step + run) % 3;
       if (which == 0) {
-        RunOnWindow(operation::kCancelPreview);
+        RunOnWindow(OperationCode::kCancelPreview);
         ResetPeakResident();
-        window.push_back(RunOnWindow(operation::kPreviewAddDate));
+        window.push_back(RunOnWindow(OperationCode::kPreviewAddDate));
         peak = std::max(peak, PeakResidentKiB());
         CheckDates(Window().fileList, ids, options.realFiles, "window");
         CheckStatusBar(status);
@@ -168,7 +168,7 @@ void PhotoDateGroup(const Options& options) {
       rows.swap(Window().fileList);
       ResetRowsDirectly(rows);
       if (which == 1) {
-        engine.push_back(alone.Run(operation::kPreviewAddDate));
+        engine.push_back(alone.Run({OperationCode::kPreviewAddDate}));
         CheckDates(rows, ids, options.realFiles, "engine alone");
         Check(alone.host.status == status, "engine alone: status \"" + alone.host.status + "\"");
       } else {

@@ -14,7 +14,7 @@
 namespace bench {
 
 using tamsor::FileList;
-namespace operation = tamsor::operation;
+using tamsor::OperationCode;
 
 namespace {
 
@@ -75,56 +75,56 @@ std::vector<Preview> Previews() {
   };
   return {
       {"preview: plain replace \"img\" -> \"pic\", any case",
-       operation::kPreviewReplace,
+       OperationCode::kPreviewReplace,
        {"img", "pic", false},
        "",
        [differs](tamsor::FileList::ConstRow row, std::size_t) {
          return differs(row, ReplacedCaseless(row.title(), "img", "pic"));
        }},
       {"preview: pattern replace [0-9]+ -> #",
-       operation::kPreviewRegexReplace,
+       OperationCode::kPreviewRegexReplace,
        {"[0-9]+", "#", false},
        "",
        [differs](tamsor::FileList::ConstRow row, std::size_t) {
          return differs(row, DigitRunsReplaced(row.title(), "#"));
        }},
       {"preview: delete name",
-       operation::kPreviewDeleteName,
+       OperationCode::kPreviewDeleteName,
        {},
        "",
        [](tamsor::FileList::ConstRow row, std::size_t) {
          return Expected{ExtensionOf(row.path()), true};
        }},
       {"preview: head text",
-       operation::kPreviewAddHead,
+       OperationCode::kPreviewAddHead,
        {},
        "new_",
        [differs](tamsor::FileList::ConstRow row, std::size_t) {
          return differs(row, "new_" + std::string(row.title()));
        }},
       {"preview: tail text",
-       operation::kPreviewAddTail,
+       OperationCode::kPreviewAddTail,
        {},
        kTailText,
        [differs](tamsor::FileList::ConstRow row, std::size_t) {
          return differs(row, BeforeExtension(row.title(), kTailText));
        }},
       {"preview: today's date",
-       operation::kPreviewAddDate,
+       OperationCode::kPreviewAddDate,
        {},
        date,
        [differs, date](tamsor::FileList::ConstRow row, std::size_t) {
          return differs(row, BeforeExtension(row.title(), date));
        }},
       {"preview: numbering",
-       operation::kPreviewNumbering,
+       OperationCode::kPreviewNumbering,
        {},
        "",
        [](tamsor::FileList::ConstRow row, std::size_t index) {
          return Expected{std::to_string(index + 1) + "_" + std::string(row.title()), true};
        }},
       {"cancel preview (after a tail preview)",
-       operation::kCancelPreview,
+       OperationCode::kCancelPreview,
        {},
        "",
        [](tamsor::FileList::ConstRow row, std::size_t) {
@@ -151,14 +151,14 @@ void CheckPreview(const FileList& rows, const Preview& preview, const char* wher
 // The dialog controls the previews read while they run, as the user left them.
 void FillDialogs(const Preview& preview) {
   tamsor::ui::FindReplaceDialog& findReplace = *DrivenWindow().findReplaceDialog();
-  findReplace.usePatternCheck->setChecked(preview.code == operation::kPreviewRegexReplace);
+  findReplace.usePatternCheck->setChecked(preview.code == OperationCode::kPreviewRegexReplace);
   findReplace.findEdit->setText(Shown(preview.replace.find));
   findReplace.replaceEdit->setText(Shown(preview.replace.replacement));
   findReplace.matchCaseCheck->setChecked(preview.replace.matchCase);
   tamsor::ui::AddTextDialog& addText = *DrivenWindow().addTextDialog();
-  if (preview.code == operation::kPreviewAddDate) {
+  if (preview.code == OperationCode::kPreviewAddDate) {
     // The dialog opened for the date proposes today's date by itself.
-    Window().currentOperation = preview.code;
+    addText.SetCommand(preview.code);
     addText.PrepareShowing();
     Check(addText.AddedTextNow() == preview.addedText, "the date dialog proposes another text");
   } else {

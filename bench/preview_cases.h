@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/file_list.h"
-#include "core/operation_runner.h"
 #include "core/preview_inputs.h"
+#include "operations/operation_table.h"
 
 namespace bench {
 

@@ -12,7 +12,7 @@
 namespace bench {
 
 using tamsor::FileList;
-namespace operation = tamsor::operation;
+using tamsor::OperationCode;
 
 namespace {
 
@@ -39,10 +39,10 @@ void PreviewsGroup(const Options& options) {
     for (int run = 0; run < options.runs; ++run) {
       for (int step = 0; step < 2; ++step) {
         if ((step == 0) == (run % 2 == 0)) {
-          RunOnWindow(operation::kCancelPreview);
+          RunOnWindow(OperationCode::kCancelPreview);
           if (preview.afterTail) {
             FillDialogs(tail);
-            RunOnWindow(operation::kPreviewAddTail);
+            RunOnWindow(OperationCode::kPreviewAddTail);
             CheckPreview(Window().fileList, tail, "before cancel");
           }
           FillDialogs(preview);
@@ -60,11 +60,11 @@ void PreviewsGroup(const Options& options) {
           ResetRowsDirectly(rows);
           if (preview.afterTail) {
             alone.inputs.addedText = tail.addedText;
-            alone.Run(tail.code);
+            alone.Run({tail.code});
           }
           alone.inputs.replace = preview.replace;
           alone.inputs.addedText = preview.addedText;
-          engine.push_back(alone.Run(preview.code));
+          engine.push_back(alone.Run({preview.code}));
           CheckPreview(rows, preview, "engine alone");
           rows.swap(Window().fileList);
         }

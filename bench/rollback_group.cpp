@@ -23,7 +23,7 @@
 
 namespace bench {
 
-namespace operation = tamsor::operation;
+using tamsor::OperationCode;
 
 namespace {
 
@@ -52,11 +52,10 @@ void ApplyKilledAt(const std::vector<std::string>& paths, const std::string& jou
     tamsor::platform::ScopedRenameCalls seam(calls);
     EngineAlone engine(tamsor::CodePage::kUtf8);
     engine.workspace.journalFolder = journals;
-    engine.workspace.pendingDrop = tamsor::platform::PathList(paths);
-    engine.Run(operation::kAddDroppedFiles);
+    engine.Run({OperationCode::kAddDroppedFiles, tamsor::platform::PathList(paths)});
     for (const tamsor::FileList::Row row : engine.workspace.fileList)
       row.SetNewName(BeforeExtension(std::string(row.title()), "_r"));
-    engine.Run(operation::kApplyRenames);
+    engine.Run({OperationCode::kApplyRenames});
     ::_exit(0);  // not reached: the Apply has more renames than `killAt`
   }
   int status = 0;
@@ -106,7 +105,7 @@ void RollbackGroup(const Options& options) {
               "the journals were not read");
         Check(Window().lastApply.has_value(), "the killed Apply is not offered");
         Settle();
-        window.push_back(RunOnWindow(operation::kUndoApply));
+        window.push_back(RunOnWindow(OperationCode::kUndoApply));
         CheckStatusBar("Result - Success : " + std::to_string(renamed) + ", Fail : 0, Skip : 0");
         Check(ListNames(folder.path()) == original, "roll-back: the names on disk are not back");
         CloseWindows();

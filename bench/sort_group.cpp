@@ -11,6 +11,7 @@
 #include "bench/groups.h"
 #include "bench/preview_cases.h"
 #include "core/list_order.h"
+#include "platform/vector_state.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
@@ -93,6 +94,8 @@ void SortGroup(const Options& options) {
                 "the view does not show the sorted first row");
         } else {
           FileList& rows = Window().fileList;
+          // As the window enters the engine (see platform::ClearUpperVectorState).
+          tamsor::platform::ClearUpperVectorState();
           const auto start = Clock::now();
           tamsor::SortRows(rows, column, +1);
           engine.push_back(SecondsSince(start));

@@ -557,7 +557,7 @@ std::string ResultLine(const ApplyCounts& counts) {
          (counts.recordFailed ? " - undo record failed" : "");
 }
 
-OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*/) {
+void ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*/) {
   WindowHost& host = workspace.host;
   host.ResetProgress(workspace.fileList.size());
   host.SetStatusText("Renaming...Please wait", true);
@@ -571,7 +571,6 @@ OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*
   }
   host.RepaintList();
   host.SetStatusText(ResultLine(counts), false);
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

@@ -23,6 +23,6 @@ std::string ResultLine(const ApplyCounts& counts);
 // "Fail" (with the reason) or "Skip". Only the very items that were listed are
 // renamed; rows follow a renamed folder they are in; chains and swaps of names among
 // the rows are taken in an order that frees each name before it is wanted.
-OperationEnd ApplyRenames(Workspace& workspace, const OperationWorker& worker);
+void ApplyRenames(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -4,14 +4,13 @@
 
 namespace tamsor {
 
-OperationEnd CancelPreview(Workspace& workspace, const OperationWorker& /*worker*/) {
+void CancelPreview(Workspace& workspace, const OperationWorker& /*worker*/) {
   for (const FileList::Row row : workspace.fileList) {
     row.ResetNewName();
     row.SetStatus(RowStatus::kNone);
   }
   workspace.host.SetStatusText("Cancel", false);
   workspace.host.RepaintList();
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

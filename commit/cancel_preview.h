@@ -5,6 +5,6 @@
 namespace tamsor {
 
 // The operation: every row's new name back to its title, every status empty.
-OperationEnd CancelPreview(Workspace& workspace, const OperationWorker& worker);
+void CancelPreview(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

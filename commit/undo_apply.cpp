@@ -519,7 +519,7 @@ class UndoRun {
 
 }  // namespace
 
-OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
+void UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
   WindowHost& host = workspace.host;
   std::optional<ApplyRecord>& last = workspace.lastApply;
   FolderCache folders;
@@ -543,7 +543,7 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
   }
   if (!last || !last->AnyToUndo()) {
     host.SetStatusText("Nothing to undo", false);
-    return OperationEnd::kFinished;
+    return;
   }
   host.ResetProgress(last->steps.size());
   host.SetStatusText("Undoing...Please wait", true);
@@ -551,7 +551,6 @@ OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& /*worker
   last->steps.clear();  // kept in the journal; an Apply is undone once
   host.RepaintList();
   host.SetStatusText(ResultLine(counts), false);
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

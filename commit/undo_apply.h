@@ -9,6 +9,6 @@ namespace tamsor {
 // same checks and the same never-replacing rename as Apply; an Apply that was killed
 // before it ended is rolled back the same way, temporary names included. Rows get
 // back their old titles and paths. An Apply is undone once.
-OperationEnd UndoLastApply(Workspace& workspace, const OperationWorker& worker);
+void UndoLastApply(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -19,7 +19,7 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop, const Opera
 // adding a folder's contents drops. Empty when the folder cannot be read.
 std::vector<std::string> FolderEntryPaths(const std::string& folder);
 
-// The operation: adds the workspace's pending drop.
-OperationEnd AddPendingDrop(Workspace& workspace, const OperationWorker& worker);
+// The operation: adds the paths its command brought, as AddDroppedFiles.
+void AddDropped(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

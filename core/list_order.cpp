@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/large_memory.h"
-#include "platform/vector_state.h"
 
 namespace tamsor {
 
@@ -94,7 +93,6 @@ struct KeyLess {
 }  // namespace
 
 std::vector<std::uint32_t> SortRows(FileList& rows, int column, int direction) {
-  platform::ClearUpperVectorState();  // called from the window, whose work may leave them
   const FileList& shown = rows;
   // The length of the start that all keys share.
   const std::string_view first = shown.empty() ? std::string_view() : ColumnText(shown[0], column);
@@ -148,7 +146,6 @@ bool MoveRowDown(FileList& rows, std::size_t index) {
 }
 
 void DeleteRows(FileList& rows, const std::vector<std::size_t>& indices) {
-  platform::ClearUpperVectorState();
   std::vector<bool> keep(rows.size(), true);
   for (const std::size_t index : indices) {
     if (index < rows.size())

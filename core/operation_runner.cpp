@@ -2,10 +2,9 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
-#include "core/workspace.h"
 #include "platform/log.h"
-#include "platform/vector_state.h"
 
 namespace tamsor {
 
@@ -18,17 +17,17 @@ OperationRunner::~OperationRunner() {
     thread_.join();
 }
 
-void OperationRunner::Run() {
+bool OperationRunner::TryRun(Command command) {
   if (busy_)
-    return;
+    return false;
   // The previous worker cleared the flag in its last step; wait for its thread to end.
   if (thread_.joinable())
     thread_.join();
   // Set before the thread starts, so that a worker can never clear it first.
   busy_ = true;
   try {
-    thread_ = std::thread([this, code = workspace_.currentOperation] {
-      OperationWorker worker(code);
+    thread_ = std::thread([this, command = std::move(command)]() mutable {
+      OperationWorker worker(command);
       Work(worker);
       busy_ = false;
     });
@@ -36,28 +35,26 @@ void OperationRunner::Run() {
     busy_ = false;  // no thread could be made: the command is lost, as one refused
     throw;
   }
+  return true;
 }
 
 void OperationRunner::Work(OperationWorker& worker) {
-  const Operation operation = table_.select(worker.code());
-  handover_([this, operation, &worker] {
+  handover_([this, &worker] {
     // The one place where a failure ends without a dialog: the operation stops where
-    // it was, the rows keep what it changed, the current operation keeps its code,
-    // the next command works as usual, and the log says what failed.
+    // it was, the rows keep what it changed, the next command works as usual, and the
+    // log says what failed.
     try {
-      platform::ClearUpperVectorState();  // what the window's own work left
-      const OperationEnd end = operation(workspace_, worker);
+      const Operation operation = table_.select(worker.code());
+      operation(workspace_, worker);
       if (table_.after != nullptr)
         table_.after(workspace_, worker.code());
-      if (end == OperationEnd::kFinished)
-        workspace_.currentOperation = 0;
     } catch (const std::exception& failure) {
       platform::Log("operation", platform::LogLevel::kError,
-                    "operation " + std::to_string(worker.code()) + " stopped: " + failure.what());
+                    std::string(table_.name(worker.code())) + " stopped: " + failure.what());
     } catch (...) {
-      platform::Log("operation", platform::LogLevel::kError,
-                    "operation " + std::to_string(worker.code()) +
-                        " stopped: an exception of an unknown kind");
+      platform::Log(
+          "operation", platform::LogLevel::kError,
+          std::string(table_.name(worker.code())) + " stopped: an exception of an unknown kind");
     }
   });
 }

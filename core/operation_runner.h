@@ -3,27 +3,25 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <thread>
+
+#include "platform/path_list.h"
 
 namespace tamsor {
 
 class Workspace;
 
-// Selects the operation a worker runs. Every value outside 1..10 runs ApplyRenames.
-using OperationCode = std::int32_t;
-namespace operation {
-inline constexpr OperationCode kApplyRenames = 0;
-inline constexpr OperationCode kAddDroppedFiles = 1;
-inline constexpr OperationCode kPreviewReplace = 2;
-inline constexpr OperationCode kPreviewRegexReplace = 3;
-inline constexpr OperationCode kCancelPreview = 4;
-inline constexpr OperationCode kPreviewDeleteName = 5;
-inline constexpr OperationCode kPreviewAddHead = 6;
-inline constexpr OperationCode kPreviewAddTail = 7;
-inline constexpr OperationCode kPreviewAddDate = 8;
-inline constexpr OperationCode kPreviewNumbering = 9;
-inline constexpr OperationCode kUndoApply = 10;
-}  // namespace operation
+// Names one operation. The codes, and what each of them runs, belong to the layer above
+// the engine's (operations/operation_table.h); the runner only carries them.
+enum class OperationCode : std::int32_t;
+
+// What a command asks of the runner: the operation, and what it works on besides the
+// workspace. Passed by value from the command to the operation that runs it.
+struct Command {
+  OperationCode code;
+  platform::PathList paths = {};  // an add's paths, decoded; empty for the other operations
+};
 
 // Runs `task` on the user-interface thread and returns once it has run there.
 // The window passes its hand-over; tests pass a queue they drain themselves.
@@ -33,34 +31,34 @@ using Handover = std::function<void(const std::function<void()>& task)>;
 // thread hands the operation to the user-interface thread through it and waits.
 class OperationWorker {
  public:
-  explicit OperationWorker(OperationCode code) : code_(code) {}
-  OperationCode code() const { return code_; }
+  // `command` stays where it is, and is the worker's, until the operation has run.
+  explicit OperationWorker(Command& command) : command_(command) {}
+  OperationCode code() const { return command_.code; }
+  // The paths the command brought. The add takes them over: into an empty list their
+  // block becomes the list's own.
+  platform::PathList& paths() const { return command_.paths; }
   // The stop request. Nothing in the program sets it; adding looks at it per path.
   bool stopRequested() const { return stopRequested_.load(); }
 
  private:
-  const OperationCode code_;
+  Command& command_;
   std::atomic<bool> stopRequested_{false};
 };
 
-// How an operation ended. Most run to their end, after which the runner sets the
-// current operation back to 0; one that finds nothing to do (a pattern run without a
-// pattern) returns at once and leaves the code it was started with.
-enum class OperationEnd { kFinished, kLeftEarly };
+using Operation = void (*)(Workspace& workspace, const OperationWorker& worker);
 
-using Operation = OperationEnd (*)(Workspace& workspace, const OperationWorker& worker);
-
-// The table from code to operation, and what follows each operation that ends
-// normally (the check of the new names against the disk). It lives above the engine's
-// layers, which know nothing of one another.
+// The table from code to operation, what follows each operation (the check of the new
+// names against the disk), and the name of each for the log. It lives above the
+// engine's layers, which know nothing of one another.
 struct OperationTable {
   Operation (*select)(OperationCode code);
   void (*after)(Workspace& workspace, OperationCode code);
+  std::string_view (*name)(OperationCode code);
 };
 
-// Runs one list-wide operation at a time. Run starts a worker thread for the
-// workspace's current operation; the worker hands the operation to the user-interface
-// thread, waits until it has run there, and ends. A Run while one is busy is lost.
+// Runs one list-wide operation at a time. TryRun starts a worker thread for a command;
+// the worker hands the operation to the user-interface thread, waits until it has run
+// there, and ends.
 class OperationRunner {
  public:
   OperationRunner(Workspace& workspace, Handover handover, const OperationTable& table);
@@ -68,7 +66,8 @@ class OperationRunner {
   OperationRunner(const OperationRunner&) = delete;
   OperationRunner& operator=(const OperationRunner&) = delete;
 
-  void Run();
+  // Starts `command`; false, and the command is lost, while another operation is busy.
+  bool TryRun(Command command);
   bool busy() const { return busy_.load(); }
 
  private:

@@ -11,13 +11,12 @@
 #include "core/preview_inputs.h"
 #include "core/window_host.h"
 #include "platform/code_page.h"
-#include "platform/path_list.h"
 
 namespace tamsor {
 
-// Everything an operation works on: the rows, their icons, the pending drop, the
-// window the operations report to, the inputs the previews read, and the runner that
-// runs one operation at a time over them. One per main window.
+// Everything an operation works on: the rows, their icons, the window the operations
+// report to, the inputs the previews read, and the runner that runs one operation at a
+// time over them. One per main window.
 class Workspace {
  public:
   Workspace(WindowHost& host, const ReplaceInputSource& replaceInputs,
@@ -34,8 +33,6 @@ class Workspace {
 
   FileList fileList;
   IconList icons;
-  platform::PathList pendingDrop;  // the decoded paths of the drop being added
-  OperationCode currentOperation = operation::kApplyRenames;
 
   // Where each Apply writes its journal (empty: nowhere), and the last Apply that Undo
   // can take back, from this run or from the journal of an earlier one.

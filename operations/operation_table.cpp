@@ -1,5 +1,9 @@
 #include "operations/operation_table.h"
 
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
 #include "commit/clash_check.h"
@@ -12,59 +16,69 @@
 #include "transforms/replace.h"
 
 namespace tamsor {
-
-Operation SelectOperation(OperationCode code) {
-  switch (code) {
-    case operation::kAddDroppedFiles:
-      return &AddPendingDrop;
-    case operation::kPreviewReplace:
-      return &PreviewReplace;
-    case operation::kPreviewRegexReplace:
-      return &PreviewRegexReplace;
-    case operation::kCancelPreview:
-      return &CancelPreview;
-    case operation::kPreviewDeleteName:
-      return &PreviewDeleteName;
-    case operation::kPreviewAddHead:
-      return &PreviewAddHead;
-    case operation::kPreviewAddTail:
-      return &PreviewAddTail;
-    case operation::kPreviewAddDate:
-      return &PreviewAddDate;
-    case operation::kPreviewNumbering:
-      return &PreviewNumbering;
-    case operation::kUndoApply:
-      return &UndoLastApply;
-    default:
-      return &ApplyRenames;
-  }
-}
-
 namespace {
 
-void AfterOperation(Workspace& workspace, OperationCode code) {
-  switch (code) {
-    case operation::kPreviewReplace:
-    case operation::kPreviewRegexReplace:
-    case operation::kCancelPreview:
-    case operation::kPreviewDeleteName:
-    case operation::kPreviewAddHead:
-    case operation::kPreviewAddTail:
-    case operation::kPreviewAddDate:
-    case operation::kPreviewNumbering:
-    case operation::kUndoApply:
-      MarkClashes(workspace);
-      break;
-    default:
-      // Adding leaves every new name its title; Apply gives each row its outcome.
-      break;
+struct Entry {
+  OperationCode code;
+  Operation routine;
+  std::string_view name;
+  // Whether the check of the new names follows. Adding leaves every new name its title;
+  // Apply gives each row its outcome.
+  bool checkAfter;
+};
+
+// One entry per code, at the code's own place.
+constexpr Entry kEntries[] = {
+    {OperationCode::kApplyRenames, &ApplyRenames, "apply renames", false},
+    {OperationCode::kAddDroppedFiles, &AddDropped, "add dropped files", false},
+    {OperationCode::kPreviewReplace, &PreviewReplace, "preview replace", true},
+    {OperationCode::kPreviewRegexReplace, &PreviewRegexReplace, "preview pattern replace", true},
+    {OperationCode::kCancelPreview, &CancelPreview, "cancel preview", true},
+    {OperationCode::kPreviewDeleteName, &PreviewDeleteName, "preview delete name", true},
+    {OperationCode::kPreviewAddHead, &PreviewAddHead, "preview add head", true},
+    {OperationCode::kPreviewAddTail, &PreviewAddTail, "preview add tail", true},
+    {OperationCode::kPreviewAddDate, &PreviewAddDate, "preview add date", true},
+    {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering", true},
+    {OperationCode::kUndoApply, &UndoLastApply, "undo apply", true},
+};
+
+constexpr bool EveryEntryInItsPlace() {
+  for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    if (static_cast<std::size_t>(kEntries[i].code) != i)
+      return false;
   }
+  return true;
+}
+static_assert(EveryEntryInItsPlace());
+static_assert(std::size(kEntries) == static_cast<std::size_t>(OperationCode::kUndoApply) + 1);
+
+const Entry& EntryOf(OperationCode code) {
+  const auto at = static_cast<std::size_t>(code);
+  if (at >= std::size(kEntries)) {
+    throw std::invalid_argument("no operation has the code " +
+                                std::to_string(static_cast<std::int32_t>(code)));
+  }
+  return kEntries[at];
+}
+
+void AfterOperation(Workspace& workspace, OperationCode code) {
+  if (EntryOf(code).checkAfter)
+    MarkClashes(workspace);
 }
 
 }  // namespace
 
+Operation SelectOperation(OperationCode code) {
+  return EntryOf(code).routine;
+}
+
+std::string_view OperationName(OperationCode code) {
+  const auto at = static_cast<std::size_t>(code);
+  return at < std::size(kEntries) ? kEntries[at].name : std::string_view("an unknown operation");
+}
+
 const OperationTable& EngineOperations() {
-  static constexpr OperationTable table{&SelectOperation, &AfterOperation};
+  static constexpr OperationTable table{&SelectOperation, &AfterOperation, &OperationName};
   return table;
 }
 

@@ -1,17 +1,39 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/operation_runner.h"
 
 namespace tamsor {
 
-// The table from an operation code to its routine: 1..10 each name one operation,
-// every other value is Apply. It sits above the engine's layers, so that adding
-// (core), the previews (transforms) and committing (commit) need not know of one
-// another.
+// The operations a command can start. The engine's layers hold a code without knowing
+// the codes (core/operation_runner.h declares the type); they are told here, above them,
+// so that adding (core), the previews (transforms) and committing (commit) need not know
+// of one another.
+enum class OperationCode : std::int32_t {
+  kApplyRenames,
+  kAddDroppedFiles,
+  kPreviewReplace,
+  kPreviewRegexReplace,
+  kCancelPreview,
+  kPreviewDeleteName,
+  kPreviewAddHead,
+  kPreviewAddTail,
+  kPreviewAddDate,
+  kPreviewNumbering,
+  kUndoApply,
+};
+
+// The routine of each operation. A value that names none (only a cast can make one)
+// throws std::invalid_argument.
 Operation SelectOperation(OperationCode code);
 
-// SelectOperation, and after each operation that changes new names (the previews,
-// cancel, undo) the check that marks the rows Apply would fail.
+// What the log calls the operation ("add dropped files").
+std::string_view OperationName(OperationCode code);
+
+// SelectOperation and OperationName, and after each operation that changes new names
+// (the previews, cancel, undo) the check that marks the rows Apply would fail.
 const OperationTable& EngineOperations();
 
 }  // namespace tamsor

@@ -7,8 +7,8 @@ namespace tamsor::platform {
 // older vector instructions, and on the processors this runs on each of them waits on
 // those upper halves while they hold what wider code left there without clearing it:
 // the program's loops then run several times slower. Libraries the window calls into
-// between operations can leave them so; each operation, and the engine's work after a
-// call into the window, starts by clearing them. Costs a few cycles; nothing elsewhere.
+// can leave them so; the window clears them wherever it passes control to the engine.
+// Costs a few cycles; nothing elsewhere.
 void ClearUpperVectorState() noexcept;
 
 }  // namespace tamsor::platform

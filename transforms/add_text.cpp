@@ -14,7 +14,7 @@ namespace {
 // goes in in one buffer for every row, which keeps its storage from row to row: a
 // million rows then cost no allocation but the list's own.
 template <typename AddTo>
-OperationEnd PreviewAddText(Workspace& workspace, AddTo addTo) {
+void PreviewAddText(Workspace& workspace, AddTo addTo) {
   const std::string text = workspace.addedText->AddedTextNow();
   std::string name;
   for (const FileList::Row row : workspace.fileList) {
@@ -24,7 +24,6 @@ OperationEnd PreviewAddText(Workspace& workspace, AddTo addTo) {
     row.SetStatus(name == row.title() ? RowStatus::kNone : RowStatus::kReady);
   }
   workspace.host.RepaintList();
-  return OperationEnd::kFinished;
 }
 
 }  // namespace
@@ -65,23 +64,24 @@ std::string TodayDateText() {
   return DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-OperationEnd PreviewAddHead(Workspace& workspace, const OperationWorker& /*worker*/) {
-  return PreviewAddText(workspace, &AddHead);
+void PreviewAddHead(Workspace& workspace, const OperationWorker& /*worker*/) {
+  PreviewAddText(workspace, &AddHead);
 }
 
-OperationEnd PreviewAddTail(Workspace& workspace, const OperationWorker& /*worker*/) {
-  return PreviewAddText(workspace, [&workspace](std::string& name, std::string_view text) {
+void PreviewAddTail(Workspace& workspace, const OperationWorker& /*worker*/) {
+  PreviewAddText(workspace, [&workspace](std::string& name, std::string_view text) {
     AddTail(name, text, workspace.codePage);
   });
 }
 
 // Today's date is the same as the tail; only the text the dialog proposes differs. A
 // date of each item's own is read from the items, with the dialog's text as its format.
-OperationEnd PreviewAddDate(Workspace& workspace, const OperationWorker& worker) {
+void PreviewAddDate(Workspace& workspace, const OperationWorker& worker) {
   const DateSource source = workspace.addedText->DateSourceNow();
   if (source == DateSource::kToday)
-    return PreviewAddTail(workspace, worker);
-  return PreviewAddItemDates(workspace, worker, source);
+    PreviewAddTail(workspace, worker);
+  else
+    PreviewAddItemDates(workspace, worker, source);
 }
 
 }  // namespace tamsor

@@ -28,8 +28,8 @@ std::string TodayDateText();
 // The operations: the dialog's text added to every row's new name, in front (head) or
 // before the extension (tail, date); every row whose new name then differs from its
 // title is "Ready".
-OperationEnd PreviewAddHead(Workspace& workspace, const OperationWorker& worker);
-OperationEnd PreviewAddTail(Workspace& workspace, const OperationWorker& worker);
-OperationEnd PreviewAddDate(Workspace& workspace, const OperationWorker& worker);
+void PreviewAddHead(Workspace& workspace, const OperationWorker& worker);
+void PreviewAddTail(Workspace& workspace, const OperationWorker& worker);
+void PreviewAddDate(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -9,14 +9,13 @@ std::string DeletedName(std::string_view path, CodePage codePage) {
   return std::string(SplitPathViews(path, PathRules::kPosix, codePage).extension);
 }
 
-OperationEnd PreviewDeleteName(Workspace& workspace, const OperationWorker& /*worker*/) {
+void PreviewDeleteName(Workspace& workspace, const OperationWorker& /*worker*/) {
   for (const FileList::Row row : workspace.fileList) {
     row.SetStatus(RowStatus::kReady);
     row.SetNewName(DeletedName(row.path(), workspace.codePage));
   }
   workspace.host.SetStatusText("Delete FileName", false);
   workspace.host.RepaintList();
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

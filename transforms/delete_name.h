@@ -13,6 +13,6 @@ namespace tamsor {
 std::string DeletedName(std::string_view path, CodePage codePage);
 
 // The operation: every row's new name becomes its extension, and every row "Ready".
-OperationEnd PreviewDeleteName(Workspace& workspace, const OperationWorker& worker);
+void PreviewDeleteName(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -130,8 +130,7 @@ std::string FormatDate(const std::tm& time, const std::string& format) {
   }
 }
 
-OperationEnd PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker,
-                                 DateSource source) {
+void PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker, DateSource source) {
   WindowHost& host = workspace.host;
   const std::string format = workspace.addedText->AddedTextNow();
   host.SetStatusText("Reading dates...Please wait", true);
@@ -145,7 +144,6 @@ OperationEnd PreviewAddItemDates(Workspace& workspace, const OperationWorker& wo
   }
   host.SetStatusText(DateSummary(source, counts), false);
   host.RepaintList();
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

@@ -22,7 +22,6 @@ std::string FormatDate(const std::tm& time, const std::string& format);
 // how many items had no photo date, how many could not be read in time (both took the
 // modification date), and how many had no date at all or got no text from the format,
 // which keep their new names.
-OperationEnd PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker,
-                                 DateSource source);
+void PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker, DateSource source);
 
 }  // namespace tamsor

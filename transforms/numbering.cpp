@@ -96,14 +96,13 @@ std::string NumberedName(std::string name, std::size_t index, std::size_t count,
   return name;
 }
 
-OperationEnd PreviewNumbering(Workspace& workspace, const OperationWorker& /*worker*/) {
+void PreviewNumbering(Workspace& workspace, const OperationWorker& /*worker*/) {
   if (workspace.numbering.skipFolders) {
     NumberRows(workspace, [](FileList::ConstRow row) { return !row.isFolder(); });
   } else {
     NumberRows(workspace, [](FileList::ConstRow /*row*/) { return true; });
   }
   workspace.host.RepaintList();
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

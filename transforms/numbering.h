@@ -34,6 +34,6 @@ std::string NumberedName(std::string name, std::size_t index, std::size_t count,
 
 // The operation: the rows numbered in list order with the workspace's options; every
 // numbered row is "Ready". Folders left out by the options are not touched.
-OperationEnd PreviewNumbering(Workspace& workspace, const OperationWorker& worker);
+void PreviewNumbering(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -286,10 +286,10 @@ bool BytePattern::Walk(std::string_view text, std::string_view replacement, Walk
   return true;
 }
 
-OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
+void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   if (inputs.find.empty())
-    return OperationEnd::kLeftEarly;
+    return;
   const BytePattern pattern(inputs.find, !inputs.matchCase);
   // The dialog has just written "Use RegEx Rename"; a pattern that changes nothing
   // because it does not compile says so.
@@ -308,7 +308,6 @@ OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*
     workspace.host.StepProgress();
   }
   workspace.host.RepaintList();
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

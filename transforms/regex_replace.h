@@ -74,7 +74,7 @@ class BytePattern {
 
 // The operation: every match of the pattern in a row's new name replaced by the
 // replacement, taken literally. A row without a match is left as it was; an empty
-// pattern leaves every row, and the current operation, as they were.
-OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
+// pattern leaves every row, and the progress bar, as they were.
+void PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

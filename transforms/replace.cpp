@@ -82,7 +82,7 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
   return result;
 }
 
-OperationEnd PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
+void PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
@@ -97,7 +97,6 @@ OperationEnd PreviewReplace(Workspace& workspace, const OperationWorker& /*worke
     workspace.host.StepProgress();
   }
   workspace.host.RepaintList();
-  return OperationEnd::kFinished;
 }
 
 }  // namespace tamsor

@@ -25,6 +25,6 @@ bool ReplaceAllInto(std::string_view text, std::string_view find, std::string_vi
 
 // The operation: the find text replaced in every row's new name; a row whose new
 // name then equals its title has nothing pending, any other is "Ready".
-OperationEnd PreviewReplace(Workspace& workspace, const OperationWorker& worker);
+void PreviewReplace(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

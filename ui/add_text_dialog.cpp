@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/workspace.h"
+#include "operations/operation_table.h"
 #include "transforms/add_text.h"
 #include "ui/design_pixels.h"
 #include "ui/field_names.h"
@@ -99,25 +100,31 @@ std::string AddTextDialog::AddedTextNow() const {
 }
 
 tamsor::DateSource AddTextDialog::DateSourceNow() const {
-  if (shownOperation_ != tamsor::operation::kPreviewAddDate)
+  if (command_ != tamsor::OperationCode::kPreviewAddDate)
     return tamsor::DateSource::kToday;
   return static_cast<tamsor::DateSource>(dateSourceCombo->currentIndex());
 }
 
-void AddTextDialog::SetCaptionFor(tamsor::OperationCode code) {
-  captionOperation_ = code;
+void AddTextDialog::SetCommand(tamsor::OperationCode code) {
+  command_ = code;
   ShowCaption();
 }
 
 void AddTextDialog::ShowCaption() {
-  switch (captionOperation_.value_or(-1)) {
-    case tamsor::operation::kPreviewAddHead:
+  // The design's caption, until a command sets its own.
+  const QString designCaption = QStringLiteral("Add FileName");
+  if (!command_) {
+    setWindowTitle(designCaption);
+    return;
+  }
+  switch (*command_) {
+    case tamsor::OperationCode::kPreviewAddHead:
       setWindowTitle(tr("말머리 추가"));
       break;
-    case tamsor::operation::kPreviewAddTail:
+    case tamsor::OperationCode::kPreviewAddTail:
       setWindowTitle(tr("꼬리말 추가"));
       break;
-    case tamsor::operation::kPreviewAddDate:
+    case tamsor::OperationCode::kPreviewAddDate:
       // The title names the date that will be added, as the chosen source says.
       switch (static_cast<tamsor::DateSource>(dateSourceCombo->currentIndex())) {
         case tamsor::DateSource::kModified:
@@ -132,8 +139,7 @@ void AddTextDialog::ShowCaption() {
       }
       break;
     default:
-      // The design's caption, until a command sets its own.
-      setWindowTitle(QStringLiteral("Add FileName"));
+      setWindowTitle(designCaption);
       break;
   }
 }
@@ -168,8 +174,7 @@ void AddTextDialog::showEvent(QShowEvent* event) {
 }
 
 void AddTextDialog::PrepareShowing() {
-  shownOperation_ = workspace_.currentOperation;
-  const bool isDate = shownOperation_ == tamsor::operation::kPreviewAddDate;
+  const bool isDate = command_ == tamsor::OperationCode::kPreviewAddDate;
   if (recallCheck->isChecked() && !isDate) {
     addedTextEdit->setText(DisplayText(remembered_));
   } else {
@@ -218,20 +223,18 @@ void AddTextDialog::DateSourceChosen() {
 }
 
 void AddTextDialog::StartAddText() {
-  if (workspace_.runner.busy())
+  if (!command_ || !workspace_.runner.TryRun({*command_}))
     return;
-  workspace_.currentOperation = shownOperation_;
-  workspace_.runner.Run();
-  switch (shownOperation_) {
-    case tamsor::operation::kPreviewAddHead:
+  switch (*command_) {
+    case tamsor::OperationCode::kPreviewAddHead:
       Remember(AddedTextNow());
       statusLine_.SetStatusText("[HEAD] Add FileName", false);
       break;
-    case tamsor::operation::kPreviewAddTail:
+    case tamsor::OperationCode::kPreviewAddTail:
       Remember(AddedTextNow());
       statusLine_.SetStatusText("Add FileName [TAIL]", false);
       break;
-    case tamsor::operation::kPreviewAddDate:
+    case tamsor::OperationCode::kPreviewAddDate:
       // A date of each item's own says how it went once the dates are read.
       if (DateSourceNow() == tamsor::DateSource::kToday) {
         statusLine_.SetStatusText("Add date today", false);

@@ -24,11 +24,11 @@ namespace tamsor::ui {
 class StatusLine;
 
 // The add-text dialog for head, tail and date text. Made once at start; the main
-// window stores the operation code and sets the caption before each showing. Its field
-// is what the head, tail and date previews read while they run. For the date it also
-// offers where the date comes from: today (the field is today's date as text, as ever),
-// or each item's own modification or photo date (the field is then their strftime
-// format); the source and the format are kept for the next run.
+// window tells it the command before each showing. Its field is what the head, tail and
+// date previews read while they run. For the date it also offers where the date comes
+// from: today (the field is today's date as text, as ever), or each item's own
+// modification or photo date (the field is then their strftime format); the source and
+// the format are kept for the next run.
 class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   Q_OBJECT
 
@@ -41,18 +41,14 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   // The source chosen for the date; today's date for head and tail.
   tamsor::DateSource DateSourceNow() const override;
 
-  // The caption for the head, tail or date command ("말머리 추가", "꼬리말 추가",
-  // "오늘 날짜 추가"), set by the main window before it shows the dialog and kept
-  // through a change of language.
-  void SetCaptionFor(tamsor::OperationCode code);
+  // The head, tail or date command the dialog is for, set by the main window before it
+  // shows the dialog: the caption ("말머리 추가", "꼬리말 추가", "오늘 날짜 추가", kept
+  // through a change of language), the field it opens with, and what OK starts.
+  void SetCommand(tamsor::OperationCode code);
 
-  // Takes the workspace's current operation as the one this showing is for and fills
-  // the field for it. Runs on every showing, before the user sees the dialog.
+  // Fills the field for the command. Runs on every showing, before the user sees the
+  // dialog.
   void PrepareShowing();
-
-  // The code the dialog was shown with. An operation that ends while the dialog
-  // is open resets currentOperation, so OK must not look there.
-  tamsor::OperationCode ShownOperation() const { return shownOperation_; }
 
   // The last head or tail text started with OK, as bytes, for the rest of the run.
   // The date is never remembered here.
@@ -76,11 +72,11 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
  private:
   // Every text of the dialog in the language of the moment, and its size to fit them.
   void RetranslateUi();
-  // The caption of the command the dialog was last opened for.
+  // The caption of the command the dialog is for.
   void ShowCaption();
   // The field from the remembered text when the recall box is ticked, else empty.
   void FillField();
-  // OK: starts the operation the dialog was shown for, unless one is busy.
+  // OK: starts the command the dialog is for, unless an operation is busy.
   void StartAddText();
   // The field for the date source chosen: today's date, or the per-item format.
   void FillDateField();
@@ -90,9 +86,8 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
 
   tamsor::Workspace& workspace_;
   StatusLine& statusLine_;
-  tamsor::OperationCode shownOperation_ = tamsor::operation::kPreviewAddHead;
-  // The command whose caption the dialog has; none until the first.
-  std::optional<tamsor::OperationCode> captionOperation_;
+  // The command the dialog is for; none until the first.
+  std::optional<tamsor::OperationCode> command_;
   std::string remembered_;
   QString itemDateFormat_;  // the format of the per-item dates, kept while today is chosen
   tamsor::DateSource fieldSource_ = tamsor::DateSource::kToday;  // what the field holds now

@@ -7,6 +7,7 @@
 #include "commit/clash_check.h"
 #include "platform/code_page.h"
 #include "ui/design_colours.h"
+#include "ui/engine_entry.h"
 #include "ui/icons.h"
 #include "ui/row_notes.h"
 #include "ui/text_codec.h"
@@ -184,7 +185,7 @@ void FileListModel::RefreshAll() {
 
 void FileListModel::ChangeRows(const std::function<void()>& change) {
   beginResetModel();
-  change();
+  RunInEngine(change);
   shownRows_ = ClampedCount(rows_.size());
   endResetModel();
 }
@@ -197,7 +198,7 @@ void FileListModel::ReorderRows(const std::function<std::vector<std::uint32_t>()
   }
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
-  const std::vector<std::uint32_t> order = reorder();
+  const std::vector<std::uint32_t> order = RunInEngine(reorder);
   // Only the rows the view holds on to are looked up, through the inverse of `order`.
   std::vector<std::uint32_t> newRow(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -221,7 +222,7 @@ bool FileListModel::SwapNeighbours(int upper, const std::function<void()>& swap)
   // The upper row goes below the lower one; for the view that is one row moving.
   if (!beginMoveRows(QModelIndex(), upper, upper, QModelIndex(), upper + 2))
     return false;
-  swap();
+  RunInEngine(swap);
   endMoveRows();
   return true;
 }
@@ -253,7 +254,7 @@ bool FileListModel::DeleteRowsAt(
     for (std::size_t row = it->first; row <= it->second; ++row)
       run.push_back(row);
     beginRemoveRows(QModelIndex(), static_cast<int>(it->first), static_cast<int>(it->second));
-    remove(run);
+    RunInEngine([&remove, &run] { remove(run); });
     shownRows_ = ClampedCount(rows_.size());
     endRemoveRows();
   }

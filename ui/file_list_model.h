@@ -19,6 +19,8 @@ class IconTable;
 // The main window's file list as its view sees it: one row per entry, the four columns.
 // It keeps no copy of the rows: each cell is decoded from the row's bytes when the
 // view asks for it, so a list of a million rows costs the rows and nothing per row here.
+// The changes of the rows that it runs are the engine's, and it enters the engine for
+// them (RunInEngine).
 class FileListModel : public QAbstractTableModel {
   Q_OBJECT
 

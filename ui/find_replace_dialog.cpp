@@ -12,6 +12,7 @@
 
 #include "core/operation_runner.h"
 #include "core/workspace.h"
+#include "operations/operation_table.h"
 #include "ui/design_pixels.h"
 #include "ui/field_names.h"
 #include "ui/status_line.h"
@@ -143,14 +144,13 @@ void FindReplaceDialog::FillFields() {
 }
 
 void FindReplaceDialog::StartReplace() {
-  if (workspace_.runner.busy())
-    return;
   const bool usePattern = usePatternCheck->isChecked();
-  workspace_.currentOperation =
-      usePattern ? tamsor::operation::kPreviewRegexReplace : tamsor::operation::kPreviewReplace;
   // The run cannot begin before this handler has returned, so what follows still
   // comes first; the run itself reads the fields again when it starts.
-  workspace_.runner.Run();
+  if (!workspace_.runner.TryRun({usePattern ? tamsor::OperationCode::kPreviewRegexReplace
+                                            : tamsor::OperationCode::kPreviewReplace})) {
+    return;
+  }
   Remember(LocalBytes(findEdit->text()), LocalBytes(replaceEdit->text()));
   statusLine_.SetStatusText(usePattern ? "Use RegEx Rename" : "Normal Rename", true);
 }

@@ -55,7 +55,6 @@ namespace tamsor::ui {
 
 using tamsor::OperationCode;
 using tamsor::Workspace;
-namespace operation = tamsor::operation;
 
 namespace {
 
@@ -504,9 +503,9 @@ void MainWindow::ConnectCommands() {
       {commandButtons[1], {plainReplaceAction}, [this] { OpenFindReplace(false); }},
       {commandButtons[2], {patternReplaceAction}, [this] { OpenFindReplace(true); }},
       {commandButtons[3], {deleteNamesAction}, [this] { ConfirmDeleteNames(); }},
-      {commandButtons[4], {addHeadAction}, [this] { OpenAddText(operation::kPreviewAddHead); }},
-      {commandButtons[5], {addTailAction}, [this] { OpenAddText(operation::kPreviewAddTail); }},
-      {commandButtons[6], {addDateAction}, [this] { OpenAddText(operation::kPreviewAddDate); }},
+      {commandButtons[4], {addHeadAction}, [this] { OpenAddText(OperationCode::kPreviewAddHead); }},
+      {commandButtons[5], {addTailAction}, [this] { OpenAddText(OperationCode::kPreviewAddTail); }},
+      {commandButtons[6], {addDateAction}, [this] { OpenAddText(OperationCode::kPreviewAddDate); }},
       {commandButtons[7], {numberingAction}, [this] { ConfirmNumbering(); }},
       {commandButtons[8], {applyAction}, [this] { ConfirmApply(); }},
       {commandButtons[9], {cancelPreviewAction}, [this] { ConfirmCancelPreview(); }},
@@ -597,13 +596,9 @@ void MainWindow::AddDrop(const QMimeData* data) {
 }
 
 void MainWindow::AddDroppedPaths(tamsor::platform::PathList paths) {
-  if (workspace_->runner.busy())
-    return;
   if (paths.empty())
     return;
-  workspace_->pendingDrop = std::move(paths);
-  workspace_->currentOperation = operation::kAddDroppedFiles;
-  workspace_->runner.Run();
+  workspace_->runner.TryRun({OperationCode::kAddDroppedFiles, std::move(paths)});
 }
 
 void MainWindow::AddFromFileDialog(FileChoice choice) {
@@ -678,12 +673,11 @@ void MainWindow::TakeLastApply(tamsor::LastApplyFound found) {
 
 void MainWindow::PromptAndRun(OperationCode code, const QString& question,
                               DefaultAnswer defaultAnswer) {
-  workspace_->currentOperation = code;
   if (workspace_->runner.busy())
     return;  // no question while an operation is on its way
   if (!askQuestion(question, defaultAnswer))
     return;
-  workspace_->runner.Run();
+  workspace_->runner.TryRun({code});
 }
 
 void MainWindow::ConfirmClearList() {
@@ -704,20 +698,19 @@ void MainWindow::OpenFindReplace(bool pattern) {
 }
 
 void MainWindow::ConfirmDeleteNames() {
-  PromptAndRun(operation::kPreviewDeleteName, tr("파일명을 삭제하시겠습니까?"));
+  PromptAndRun(OperationCode::kPreviewDeleteName, tr("파일명을 삭제하시겠습니까?"));
 }
 
 void MainWindow::OpenAddText(OperationCode code) {
-  workspace_->currentOperation = code;
   AddTextDialog* dialog = dialogs_.addText.get();
   if (dialog == nullptr)
     return;
-  dialog->SetCaptionFor(code);
+  dialog->SetCommand(code);
   dialog->exec();
 }
 
 void MainWindow::ConfirmNumbering() {
-  PromptAndRun(operation::kPreviewNumbering, tr("넘버링을 추가하시겠습니까?"));
+  PromptAndRun(OperationCode::kPreviewNumbering, tr("넘버링을 추가하시겠습니까?"));
 }
 
 void MainWindow::OpenNumberingOptions() {
@@ -752,12 +745,12 @@ void MainWindow::ConfirmApply() {
                 tr("되돌리기 기록을 남길 수 없습니다: %1. 이 적용은 되돌릴 수 없습니다.")
                     .arg(DisplayText(problem));
   }
-  PromptAndRun(operation::kApplyRenames, question,
+  PromptAndRun(OperationCode::kApplyRenames, question,
                problem.empty() ? DefaultAnswer::kYes : DefaultAnswer::kNo);
 }
 
 void MainWindow::ConfirmCancelPreview() {
-  PromptAndRun(operation::kCancelPreview, tr("미리보기 내용을 취소하시겠습니까?"));
+  PromptAndRun(OperationCode::kCancelPreview, tr("미리보기 내용을 취소하시겠습니까?"));
 }
 
 void MainWindow::ConfirmUndoApply() {
@@ -783,10 +776,9 @@ void MainWindow::ConfirmUndoApply() {
         QLatin1Char('\n') + tr("(%1, %n개 항목)", nullptr, CountForText(last->ItemsToUndo()))
                                 .arg(QString::fromStdString(tamsor::ApplyTimeText(last->begun)));
   }
-  workspace_->currentOperation = operation::kUndoApply;
   if (!askQuestion(question, DefaultAnswer::kYes))
     return;
-  workspace_->runner.Run();
+  workspace_->runner.TryRun({OperationCode::kUndoApply});
 }
 
 void MainWindow::GoToRowWithReason(bool forward) {

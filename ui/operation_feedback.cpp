@@ -4,7 +4,7 @@
 #include <QProgressBar>
 #include <limits>
 
-#include "platform/vector_state.h"
+#include "ui/engine_entry.h"
 #include "ui/file_list_model.h"
 #include "ui/icons.h"
 
@@ -29,13 +29,6 @@ QString StatusText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Called as each call from an operation into the window returns: what the toolkit ran
-// may leave the vector registers in a state that slows the engine's loops several
-// times over (see `platform::ClearUpperVectorState`).
-void BackToTheEngine() {
-  platform::ClearUpperVectorState();
-}
-
 }  // namespace
 
 OperationFeedback::OperationFeedback(QLabel& statusLabel, QProgressBar& progressBar,
@@ -52,7 +45,7 @@ void OperationFeedback::ShowRows(FileListModel& model, const tamsor::FileList& r
 
 void OperationFeedback::RunHandedOver(const std::function<void()>& task) {
   paintClock_.invalidate();
-  task();
+  RunInEngine(task);
   FlushProgress(false);
   paintClock_.invalidate();
 }
@@ -71,7 +64,7 @@ void OperationFeedback::SetStatusText(std::string_view text, bool repaintNow) {
   statusLabel_.setText(statusText_);
   if (repaintNow)
     statusLabel_.repaint();
-  BackToTheEngine();
+  BackToEngine();
 }
 
 void OperationFeedback::ResetProgress(std::size_t maximum) {
@@ -81,7 +74,7 @@ void OperationFeedback::ResetProgress(std::size_t maximum) {
   progressBar_.setRange(0, maximum == 0 ? 1 : ClampToInt(maximum));
   progressBar_.setValue(0);
   progressBar_.repaint();
-  BackToTheEngine();
+  BackToEngine();
 }
 
 void OperationFeedback::StepProgress() {
@@ -130,7 +123,7 @@ void OperationFeedback::FlushProgress(bool repaintNow) {
     if (repaintNow)
       fileCountLabel_.repaint();
   }
-  BackToTheEngine();
+  BackToEngine();
 }
 
 void OperationFeedback::BeginRowBatch() {
@@ -141,19 +134,19 @@ void OperationFeedback::BeginRowBatch() {
 void OperationFeedback::EndRowBatch() {
   if (model_ != nullptr)
     model_->EndBatch();
-  BackToTheEngine();
+  BackToEngine();
 }
 
 void OperationFeedback::RepaintList() {
   if (model_ != nullptr)
     model_->RefreshAll();
-  BackToTheEngine();
+  BackToEngine();
 }
 
 std::optional<tamsor::IconHandle> OperationFeedback::SmallIconFor(
     std::string_view path, tamsor::platform::EntryKind kind) {
   std::optional<tamsor::IconHandle> icon = icons_.ForPath(path, kind);
-  BackToTheEngine();
+  BackToEngine();
   return icon;
 }
 

@@ -39,8 +39,6 @@ TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
   EXPECT_EQ(host.fileCountUpdates, 4);
   EXPECT_EQ(host.batchDepth, 0);
   EXPECT_EQ(host.batchesEnded, 1);
-  EXPECT_TRUE(workspace.pendingDrop.empty());
-  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 // Each row records its item and the folder holding it, also when the drop goes back

@@ -19,13 +19,13 @@ enum class Op { kHead, kTail, kDate };
 OperationCode CodeOf(Op op) {
   switch (op) {
     case Op::kHead:
-      return operation::kPreviewAddHead;
+      return OperationCode::kPreviewAddHead;
     case Op::kTail:
-      return operation::kPreviewAddTail;
+      return OperationCode::kPreviewAddTail;
     case Op::kDate:
       break;
   }
-  return operation::kPreviewAddDate;
+  return OperationCode::kPreviewAddDate;
 }
 
 const std::string kMarch5 = DateText(2010, 3, 5);
@@ -115,7 +115,7 @@ TEST(AddTextTableThroughRunner, EveryRowGetsItsLinuxResult) {
       test::EngineFixture f;
       test::AppendListed(f.workspace.fileList, {"title", c.newName, "", "/d/title", 2});
       f.inputs.addedText = c.text;
-      f.Run(CodeOf(op));
+      f.Run({CodeOf(op)});
       EXPECT_EQ(f.workspace.fileList[0].newName(), c.posix);
     }
   }
@@ -157,7 +157,7 @@ TEST_F(AddTextRun, EmptyTextKeepsNamesAndResetsStatusByTitle) {
           {"c.txt", "d.txt", "Fail", "/d/c.txt", 4},
           {"e.txt", "f.txt", "", "/d/e.txt", 5}});
     inputs.addedText.clear();
-    Run(CodeOf(op));
+    Run({CodeOf(op)});
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"a.txt", ""}, {"b.txt", ""}, {"d.txt", "Ready"}, {"f.txt", "Ready"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -172,7 +172,7 @@ TEST_F(AddTextRun, CandidateEqualToTitleClearsStatus) {
   Rows({{"new_a.txt", "a.txt", "Ready", "/d/new_a.txt", 2},
         {"Fail.txt", "x.txt", "Fail", "/d/Fail.txt", 3}});
   inputs.addedText = "new_";
-  Run(operation::kPreviewAddHead);
+  Run({OperationCode::kPreviewAddHead});
   EXPECT_EQ(Row(0).newName(), "new_a.txt");
   EXPECT_EQ(Row(0).statusText(), "");
   EXPECT_EQ(Row(1).newName(), "new_x.txt");
@@ -181,7 +181,7 @@ TEST_F(AddTextRun, CandidateEqualToTitleClearsStatus) {
   Rows({{"b_v2.txt", "b.txt", "Ready", "/d/b_v2.txt", 2},
         {"B_V2.txt", "B.txt", "Success", "/d/B_V2.txt", 3}});
   inputs.addedText = "_v2";
-  Run(operation::kPreviewAddTail);
+  Run({OperationCode::kPreviewAddTail});
   EXPECT_EQ(Row(0).statusText(), "");
   EXPECT_EQ(Row(1).newName(), "B_v2.txt");
   EXPECT_EQ(Row(1).statusText(), "Ready");  // byte for byte: case counts
@@ -194,7 +194,7 @@ TEST_F(AddTextRun, ChangesOnlyNewNameAndStatus) {
   const auto progress = host.progressPosition;
   const int repaints = host.listRepaints;
   inputs.addedText = "_x";
-  Run(operation::kPreviewAddTail);
+  Run({OperationCode::kPreviewAddTail});
   ASSERT_EQ(workspace.fileList.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(Row(i).title(), before[i].title());
@@ -204,7 +204,6 @@ TEST_F(AddTextRun, ChangesOnlyNewNameAndStatus) {
   }
   EXPECT_EQ(Row(0).newName(), "a_x.txt");
   EXPECT_EQ(Row(1).newName(), "b_x");
-  EXPECT_EQ(workspace.currentOperation, 0);
   EXPECT_EQ(host.listRepaints, repaints + 1);
   // The dialog writes the status text; the operation writes none and leaves the bar.
   EXPECT_EQ(host.statusHistory.size(), statusTexts);
@@ -222,7 +221,7 @@ TEST_F(AddTextRun, PreviewsStackOnTheCurrentNewName) {
                                           "new_new_a.bak_2.txt", "new_new_a.bak_2_2010-03-05.txt"};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     inputs.addedText = steps[i].second;
-    Run(CodeOf(steps[i].first));
+    Run({CodeOf(steps[i].first)});
     EXPECT_EQ(Row(0).newName(), names[i]) << i;
     EXPECT_EQ(Row(0).title(), "a.txt");
   }
@@ -230,18 +229,17 @@ TEST_F(AddTextRun, PreviewsStackOnTheCurrentNewName) {
 
 TEST_F(AddTextRun, DeletedNameGetsTailInFront) {
   Drop({"/d/report.pdf", "/d/notes"});
-  Run(operation::kPreviewDeleteName);
+  Run({OperationCode::kPreviewDeleteName});
   inputs.addedText = "_v2";
-  Run(operation::kPreviewAddTail);
+  Run({OperationCode::kPreviewAddTail});
   EXPECT_EQ(Row(0).newName(), "_v2.pdf");
   EXPECT_EQ(Row(1).newName(), "_v2");
 }
 
 TEST_F(AddTextRun, EmptyListChangesNothing) {
   inputs.addedText = "x";
-  Run(operation::kPreviewAddDate);
+  Run({OperationCode::kPreviewAddDate});
   EXPECT_TRUE(workspace.fileList.empty());
-  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 }  // namespace

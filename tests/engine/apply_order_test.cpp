@@ -113,7 +113,7 @@ TEST_P(ApplyOrder, TheDiskEndsAsThePreviewShows) {
   for (std::size_t i = 0; i < c.rows.size(); ++i)
     workspace.fileList[i].SetNewName(c.rows[i].second);
 
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(Statuses(), c.statuses);
   EXPECT_EQ(Tree(dir.path()), c.after);
   // Every row that succeeded names its item where it now is.
@@ -146,7 +146,7 @@ TEST_F(ApplyIdentityTest, AFolderSwappedForALinkIsNotFollowed) {
   ASSERT_EQ(::rename((dir / "mine").c_str(), (dir / "moved-away").c_str()), 0);
   ASSERT_EQ(::symlink("elsewhere", (dir / "mine").c_str()), 0);
 
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(workspace.fileList[0].statusText(), "Fail");
   ASSERT_NE(NoteOf(0), nullptr);
   EXPECT_EQ(NoteOf(0)->problem, RowProblem::kFolderChanged);
@@ -167,7 +167,7 @@ TEST_F(ApplyIdentityTest, OnlyTheListedItemIsRenamed) {
   ASSERT_EQ(::unlink(gone.c_str()), 0);
   dir.WriteFile("never-there", "appeared after it was listed");
 
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Fail", "Fail"}));
   EXPECT_EQ(NoteOf(0)->problem, RowProblem::kItemReplaced);
   EXPECT_EQ(NoteOf(1)->problem, RowProblem::kItemGone);
@@ -190,7 +190,7 @@ TEST_F(ApplyIdentityTest, AnItemOfTheOtherKindUnderTheListedIdentityIsNotRenamed
     workspace.fileList.Append(entry);
   }
 
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Fail"}));
   for (std::size_t i = 0; i < 2; ++i) {
     ASSERT_NE(NoteOf(i), nullptr);
@@ -210,7 +210,7 @@ TEST_F(ApplyIdentityTest, EveryFailureKeepsItsReason) {
   for (std::size_t i = 0; i < names.size(); ++i)
     workspace.fileList[i].SetNewName(names[i]);
 
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   const struct {
     RowProblem problem;
     int error;
@@ -240,7 +240,7 @@ TEST_F(ApplyIdentityTest, EveryFailureKeepsItsReason) {
 
   // A row that succeeds later loses its old reason.
   ASSERT_EQ(::unlink((dir / "occupied").c_str()), 0);
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(workspace.fileList[3].statusText(), "Success");
   EXPECT_EQ(NoteOf(3), nullptr);
 }

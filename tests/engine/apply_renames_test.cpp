@@ -24,7 +24,7 @@ class ApplyRenamesTest : public EngineTest {
 TEST_F(ApplyRenamesTest, SuccessMovesTheFileAndTheRowFollowsIt) {
   const std::string from = dir.WriteFile("a.txt", "content of a");
   Preview({from}, {"b.txt"});
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
 
   EXPECT_EQ(dir.List(), std::vector<std::string>{"b.txt"});
   EXPECT_EQ(ReadFile(dir / "b.txt"), "content of a");
@@ -36,9 +36,8 @@ TEST_F(ApplyRenamesTest, SuccessMovesTheFileAndTheRowFollowsIt) {
   EXPECT_EQ(host.statusHistory[host.statusHistory.size() - 2], "Renaming...Please wait");
   EXPECT_EQ(host.progressMaximum, 1);
   EXPECT_EQ(host.progressPosition, 1);
-  EXPECT_EQ(workspace.currentOperation, 0);
 
-  Run(operation::kApplyRenames);  // applying twice: nothing left to do
+  Run({OperationCode::kApplyRenames});  // applying twice: nothing left to do
   EXPECT_EQ(Row(0).statusText(), "Skip");
   EXPECT_EQ(host.status, "Result - Success : 0, Fail : 0, Skip : 1");
 }
@@ -54,7 +53,7 @@ TEST_F(ApplyRenamesTest, ExistingTargetsAreNeverReplaced) {
   for (const std::string target : {"file", "folder", "dangling", "hardlink"}) {
     SCOPED_TRACE(target);
     Preview({source}, {target});
-    Run(operation::kApplyRenames);
+    Run({OperationCode::kApplyRenames});
     EXPECT_EQ(Row(0).statusText(), "Fail");
     EXPECT_EQ(Row(0).path(), source);
     EXPECT_EQ(Row(0).title(), "src");
@@ -80,7 +79,7 @@ TEST_F(ApplyRenamesTest, RowsThatCannotBeRenamedFailAndTheRunGoesOn) {
   ASSERT_EQ(::unlink(vanished.c_str()), 0);
   workspace.fileList[4].SetStatus(tamsor::RowStatus::kReady);  // a status never decides anything
 
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   const std::vector<std::string> statuses{"Fail", "Fail", "Fail", "Success", "Skip"};
   for (std::size_t i = 0; i < statuses.size(); ++i)
     EXPECT_EQ(Row(i).statusText(), statuses[i]) << i;
@@ -89,7 +88,7 @@ TEST_F(ApplyRenamesTest, RowsThatCannotBeRenamedFailAndTheRunGoesOn) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"into-missing", "keep", "same", "sub"}));
   EXPECT_EQ(host.status, "Result - Success : 1, Fail : 3, Skip : 1");
 
-  Run(operation::kApplyRenames);  // only the failed rows are tried again
+  Run({OperationCode::kApplyRenames});  // only the failed rows are tried again
   EXPECT_EQ(host.status, "Result - Success : 0, Fail : 3, Skip : 2");
 }
 
@@ -97,7 +96,7 @@ TEST_F(ApplyRenamesTest, TwoRowsAimingAtOneNameRenameOnlyTheFirst) {
   const std::string a = dir.WriteFile("a");
   const std::string b = dir.WriteFile("b");
   Preview({a, b}, {"c", "c"});
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(Row(0).statusText(), "Success");
   EXPECT_EQ(Row(1).statusText(), "Fail");
   EXPECT_EQ(ReadFile(dir / "c"), "a");
@@ -123,7 +122,7 @@ TEST_F(ApplyRenamesTest, NamesAreRenamedByteForByte) {
     expected.push_back(to);
   }
   Preview(paths, names);
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.List(), expected);
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -136,7 +135,7 @@ TEST_F(ApplyRenamesTest, FoldersAreRenamedLikeFiles) {
   const std::string folder = dir.MakeDir("old folder");
   dir.WriteFile("old folder/inside");
   Preview({folder}, {"new folder"});
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(Row(0).statusText(), "Success");
   EXPECT_TRUE(Exists(dir / "new folder/inside"));
 }
@@ -150,7 +149,7 @@ TEST_F(ApplyRenamesTest, CountsAlwaysAddUpToTheRows) {
     names.push_back(i % 5 == 0 ? name : "g" + std::to_string(i % 7));
   }
   Preview(paths, names);
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   long long success = 0, fail = 0, skip = 0;
   for (const FileList::ConstRow row : workspace.fileList) {
     success += row.statusText() == "Success";
@@ -163,7 +162,7 @@ TEST_F(ApplyRenamesTest, CountsAlwaysAddUpToTheRows) {
 }
 
 TEST_F(ApplyRenamesTest, EmptyListGivesZeroCounts) {
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(host.status, "Result - Success : 0, Fail : 0, Skip : 0");
   EXPECT_EQ(host.progressMaximum, 0);
 }

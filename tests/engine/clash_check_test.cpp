@@ -24,7 +24,7 @@ class ClashCheckTest : public EngineTest {
     for (std::size_t i = 0; i < newNames.size(); ++i)
       workspace.fileList[i].SetNewName(newNames[i]);
     inputs.addedText.clear();
-    Run(operation::kPreviewAddHead);
+    Run({OperationCode::kPreviewAddHead});
   }
   RowProblem ProblemOf(std::size_t row) const {
     const auto& note = workspace.fileList[row].note();
@@ -97,10 +97,10 @@ TEST_F(ClashCheckTest, MarksFollowTheDiskAndThePreview) {
 
   dir.WriteFile("b");  // the folder changed: read again at the next check
   inputs.addedText = "";
-  Run(operation::kPreviewAddTail);
+  Run({OperationCode::kPreviewAddTail});
   EXPECT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
 
-  Run(operation::kCancelPreview);  // nothing pending, nothing marked
+  Run({OperationCode::kCancelPreview});  // nothing pending, nothing marked
   EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
   EXPECT_EQ(CountMarked(workspace.fileList), 0u);
 }
@@ -121,7 +121,7 @@ TEST_F(ClashCheckTest, AnItemDeletedAfterItWasListedIsMarkedAtTheNextCheck) {
     workspace.fileList[row].SetNewName(newName);
   }
   inputs.addedText.clear();
-  Run(operation::kPreviewAddHead);
+  Run({OperationCode::kPreviewAddHead});
 
   EXPECT_EQ(ProblemOf(0), RowProblem::kNone);
   EXPECT_EQ(ProblemOf(1), RowProblem::kItemGone);
@@ -133,7 +133,7 @@ TEST_F(ClashCheckTest, AnItemDeletedAfterItWasListedIsMarkedAtTheNextCheck) {
 
   // Apply fails the marked rows for the reasons they were marked with, and renames the
   // rest.
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Success", "Fail", "Skip", "Fail"}));
   EXPECT_EQ(ProblemOf(1), RowProblem::kItemGone);
   EXPECT_EQ(ProblemOf(3), RowProblem::kFolderChanged);
@@ -189,13 +189,13 @@ TEST_F(ClashCheckTest, RowsWithAReasonAreFoundBothWaysRoundTheList) {
 TEST_F(ClashCheckTest, AFailedRowKeepsItsReason) {
   Preview({dir.WriteFile("a")}, {"b"});
   dir.WriteFile("b");
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   ASSERT_EQ(workspace.fileList[0].statusText(), "Fail");
   ASSERT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
   ASSERT_EQ(::unlink((dir / "b").c_str()), 0);
 
   inputs.addedText = "x";  // a preview that leaves the failed row as it is
-  Run(operation::kPreviewRegexReplace);
+  Run({OperationCode::kPreviewRegexReplace});
   EXPECT_EQ(workspace.fileList[0].statusText(), "Fail");
   EXPECT_EQ(ProblemOf(0), RowProblem::kTakenOnDisk);
   EXPECT_EQ(CountMarked(workspace.fileList), 0u);  // a reason, not a mark

@@ -130,7 +130,7 @@ class ItemDateTest : public EngineTest {
   void RunDate(DateSource source, const std::string& format) {
     inputs.dateSource = source;
     inputs.addedText = format;
-    Run(operation::kPreviewAddDate);
+    Run({OperationCode::kPreviewAddDate});
   }
 
   TempDir dir;
@@ -171,7 +171,7 @@ TEST_F(ItemDateTest, ModificationDatesAreLocalAndStackOnTheNewNames) {
   Drop({Photo("IMG_1.jpg", PhotoExif{"2019:07:14 10:20:30", false}),
         Modified(dir.WriteFile("archive.tar.gz"))});
   inputs.addedText = "_v2";
-  Run(operation::kPreviewAddTail);
+  Run({OperationCode::kPreviewAddTail});
   RunDate(DateSource::kModified, kDefaultDateFormat);
   EXPECT_EQ(NewNames(),
             (std::vector<std::string>{"IMG_1_v2_2021-03-05.jpg", "archive.tar_v2_2021-03-05.gz"}));

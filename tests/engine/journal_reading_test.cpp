@@ -180,7 +180,7 @@ TEST(LastApply, TheItemsToUndoAreTheOnesFoundWhereTheApplyLeftThem) {
   // Undo puts both back and counts two.
   EngineFixture f;
   f.workspace.lastApply = std::move(found.record);
-  f.Run(operation::kUndoApply);
+  f.Run({OperationCode::kUndoApply});
   EXPECT_EQ(f.host.status, "Result - Success : 2, Fail : 0, Skip : 0");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "b", "c"}));
 
@@ -194,7 +194,7 @@ TEST(LastApply, TheItemsToUndoAreTheOnesFoundWhereTheApplyLeftThem) {
   EXPECT_EQ(found.record->ItemsToUndo(), 1u);
   EngineFixture again;
   again.workspace.lastApply = std::move(found.record);
-  again.Run(operation::kUndoApply);
+  again.Run({OperationCode::kUndoApply});
   EXPECT_EQ(again.host.status, "Result - Success : 1, Fail : 0, Skip : 0");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "b", "c"}));
 
@@ -262,13 +262,13 @@ TEST(LastApply, AnApplyThatRenamesNothingLeavesUndoAsItWas) {
   f.Drop({dir.WriteFile("a"), dir.WriteFile("b")});
   f.workspace.fileList[0].SetNewName("a2");
   f.workspace.fileList[1].SetNewName("b2");
-  f.Run(operation::kApplyRenames);
+  f.Run({OperationCode::kApplyRenames});
   ASSERT_EQ(f.host.status, "Result - Success : 2, Fail : 0, Skip : 0");
   ASSERT_EQ(journals.List().size(), 1u);
-  f.Run(operation::kApplyRenames);
+  f.Run({OperationCode::kApplyRenames});
   EXPECT_EQ(f.host.status, "Result - Success : 0, Fail : 0, Skip : 2");
   EXPECT_EQ(journals.List().size(), 1u);
-  f.Run(operation::kUndoApply);
+  f.Run({OperationCode::kUndoApply});
   EXPECT_EQ(f.host.status, "Result - Success : 2, Fail : 0, Skip : 0");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "b"}));
 }

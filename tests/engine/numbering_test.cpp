@@ -113,15 +113,15 @@ class NumberingTest : public EngineTest {
 TEST_F(NumberingTest, FoldersAreNumberedLikeFilesUnlessSkipped) {
   DropPhotosAndFolder();
   workspace.numbering = With(1, 1, kAuto);
-  Run(operation::kPreviewNumbering);
+  Run({OperationCode::kPreviewNumbering});
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"1_b.jpg", "2_trip", "3_a.jpg", "4_c.jpg"}));
   EXPECT_EQ(Statuses(), std::vector<std::string>(4, "Ready"));
 
-  Run(operation::kCancelPreview);
+  Run({OperationCode::kCancelPreview});
   workspace.fileList[1].SetStatus(tamsor::RowStatus::kSuccess);
   workspace.numbering = With(8, 1, kAuto, "_", kEnd);
   workspace.numbering.skipFolders = true;
-  Run(operation::kPreviewNumbering);
+  Run({OperationCode::kPreviewNumbering});
   // The folder takes no number and is not touched; "auto" counts the three files only,
   // 8, 9 and 10.
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"b_08.jpg", "trip", "a_09.jpg", "c_10.jpg"}));
@@ -135,7 +135,7 @@ TEST_F(NumberingTest, DefaultOptionsGiveTheSameBytesAsAlways) {
   paths.push_back(dir.MakeDir("folder"));
   Drop(paths);
   ASSERT_EQ(workspace.numbering, NumberingOptions{});
-  Run(operation::kPreviewNumbering);
+  Run({OperationCode::kPreviewNumbering});
   for (std::size_t i = 0; i < paths.size(); ++i) {
     EXPECT_EQ(workspace.fileList[i].newName(),
               std::to_string(i + 1) + "_" + std::string(workspace.fileList[i].title()));

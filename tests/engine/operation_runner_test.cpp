@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
+#include "platform/log.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/listed_rows.h"
 #include "transforms/add_text.h"
@@ -17,19 +24,33 @@
 namespace tamsor::test {
 namespace {
 
-TEST(SelectOperation, OneToTenNameTheirOperationsEverythingElseApplies) {
+TEST(SelectOperation, EveryCodeNamesItsOwnOperation) {
   const struct {
     OperationCode code;
     Operation expected;
+    std::string_view name;
   } table[] = {
-      {1, &AddPendingDrop}, {2, &PreviewReplace},       {3, &PreviewRegexReplace},
-      {4, &CancelPreview},  {5, &PreviewDeleteName},    {6, &PreviewAddHead},
-      {7, &PreviewAddTail}, {8, &PreviewAddDate},       {9, &PreviewNumbering},
-      {0, &ApplyRenames},   {-1, &ApplyRenames},        {10, &UndoLastApply},
-      {11, &ApplyRenames},  {INT32_MIN, &ApplyRenames}, {INT32_MAX, &ApplyRenames},
+      {OperationCode::kApplyRenames, &ApplyRenames, "apply renames"},
+      {OperationCode::kAddDroppedFiles, &AddDropped, "add dropped files"},
+      {OperationCode::kPreviewReplace, &PreviewReplace, "preview replace"},
+      {OperationCode::kPreviewRegexReplace, &PreviewRegexReplace, "preview pattern replace"},
+      {OperationCode::kCancelPreview, &CancelPreview, "cancel preview"},
+      {OperationCode::kPreviewDeleteName, &PreviewDeleteName, "preview delete name"},
+      {OperationCode::kPreviewAddHead, &PreviewAddHead, "preview add head"},
+      {OperationCode::kPreviewAddTail, &PreviewAddTail, "preview add tail"},
+      {OperationCode::kPreviewAddDate, &PreviewAddDate, "preview add date"},
+      {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering"},
+      {OperationCode::kUndoApply, &UndoLastApply, "undo apply"},
   };
-  for (const auto& row : table)
-    EXPECT_EQ(SelectOperation(row.code), row.expected) << row.code;
+  for (const auto& row : table) {
+    EXPECT_EQ(SelectOperation(row.code), row.expected) << row.name;
+    EXPECT_EQ(OperationName(row.code), row.name);
+  }
+  // A value that names no operation runs none; Apply least of all.
+  for (const std::int32_t stray : {-1, 11, INT32_MIN, INT32_MAX}) {
+    EXPECT_THROW(SelectOperation(static_cast<OperationCode>(stray)), std::invalid_argument)
+        << stray;
+  }
 }
 
 // Throws from inside an operation once the given number of icons has been handed out.
@@ -45,9 +66,8 @@ class FailingHost : public RecordingHost {
 
 struct FailingFixture {
   FailingFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {}
-  void Run(OperationCode code) {
-    workspace.currentOperation = code;
-    workspace.runner.Run();
+  void Run(Command command) {
+    EXPECT_TRUE(workspace.runner.TryRun(std::move(command)));
     queue.PumpUntil([this] { return !workspace.runner.busy(); });
   }
   FailingHost host;
@@ -56,42 +76,61 @@ struct FailingFixture {
   Workspace workspace;
 };
 
+// What the engine's log writes while `run` runs, at the levels it writes without being
+// asked for more.
+std::string LoggedWhile(const std::function<void()>& run) {
+  int ends[2];
+  if (::pipe(ends) != 0)
+    return "no pipe";
+  platform::SetLogSetting("");
+  platform::SetLogDescriptor(ends[1]);
+  run();
+  platform::SetLogDescriptor(STDERR_FILENO);
+  ::close(ends[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  return text;
+}
+
 TEST(OperationRunner, AnExceptionEndsTheOperationQuietlyAndTheNextOneRuns) {
   FailingFixture f;
   f.host.failOn = "/d/c";
-  f.workspace.pendingDrop = {"/d/a", "/d/b", "/d/c", "/d/e"};
-  f.Run(operation::kAddDroppedFiles);
+  const std::string logged = LoggedWhile([&f] {
+    f.Run({OperationCode::kAddDroppedFiles, {"/d/a", "/d/b", "/d/c", "/d/e"}});
+  });
 
   EXPECT_FALSE(f.workspace.runner.busy());
   ASSERT_EQ(f.workspace.fileList.size(), 2u);  // what it added before the failure stays
-  EXPECT_EQ(f.workspace.currentOperation, operation::kAddDroppedFiles);  // not reset
-  EXPECT_EQ(f.host.batchDepth, 0);  // the view still gets the rows
+  EXPECT_EQ(f.host.batchDepth, 0);             // the view still gets the rows
   EXPECT_EQ(f.host.status, "Adding...Please wait");
+  // One line, naming the operation and what failed.
+  EXPECT_EQ(logged, "tamsor: error operation: add dropped files stopped: icon service failed\n");
 
-  f.Run(operation::kPreviewNumbering);
+  f.Run({OperationCode::kPreviewNumbering});
   EXPECT_EQ(f.workspace.fileList[1].newName(), "2_b");
-  EXPECT_EQ(f.workspace.currentOperation, 0);
 }
 
 class RunnerTest : public EngineTest {};
 
-TEST_F(RunnerTest, ACommandWhileBusyIsLostAndThePendingCodeStays) {
+TEST_F(RunnerTest, ACommandWhileBusyIsRefusedAndLost) {
   AddRows({"/d/a", "/d/b"});
-  workspace.currentOperation = operation::kPreviewNumbering;
-  workspace.runner.Run();
+  ASSERT_TRUE(workspace.runner.TryRun({OperationCode::kPreviewNumbering}));
   EXPECT_TRUE(workspace.runner.busy());
 
   // Both arrive while the worker waits for the user-interface thread.
-  workspace.currentOperation = operation::kPreviewDeleteName;
-  workspace.runner.Run();
-  workspace.currentOperation = operation::kCancelPreview;
+  EXPECT_FALSE(workspace.runner.TryRun({OperationCode::kPreviewDeleteName}));
+  EXPECT_FALSE(workspace.runner.TryRun({OperationCode::kAddDroppedFiles, {"/d/c"}}));
   queue.PumpUntil([this] { return !workspace.runner.busy(); });
 
+  EXPECT_EQ(workspace.fileList.size(), 2u);           // the refused drop added nothing
   EXPECT_EQ(workspace.fileList[0].newName(), "1_a");  // numbering ran, once
   EXPECT_EQ(workspace.fileList[1].newName(), "2_b");
-  EXPECT_EQ(host.status, "Add complete");  // neither delete nor cancel ran
+  EXPECT_EQ(host.status, "Add complete");  // delete did not run
 
-  Run(operation::kCancelPreview);  // and once idle, commands work again
+  Run({OperationCode::kCancelPreview});  // and once idle, commands work again
   EXPECT_EQ(workspace.fileList[0].newName(), "a");
 }
 

@@ -38,14 +38,13 @@ TEST_F(PreviewsTest, DeleteNameReadsThePathAndMarksEveryRowReady) {
   Drop({"/d/data.old/report.final.txt", "/d/README", "/d/.hidden"});
   SetRow(0, "something else", "Fail");
   SetRow(1, "README", "Skip");
-  Run(operation::kPreviewDeleteName);
+  Run({OperationCode::kPreviewDeleteName});
   EXPECT_EQ(NewNames(), (std::vector<std::string>{".txt", "", ".hidden"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Ready", "Ready", "Ready"}));
   EXPECT_EQ(host.status, "Delete FileName");
   EXPECT_EQ(host.progressMaximum, 3);  // still the drop's bar: this preview has none
   EXPECT_EQ(host.progressPosition, 3);
-  EXPECT_EQ(workspace.currentOperation, 0);
-  Run(operation::kPreviewDeleteName);  // a second run gives the same
+  Run({OperationCode::kPreviewDeleteName});  // a second run gives the same
   EXPECT_EQ(NewNames(), (std::vector<std::string>{".txt", "", ".hidden"}));
 }
 
@@ -56,7 +55,7 @@ TEST_F(PreviewsTest, NumberingFollowsListOrderAndStacks) {
   Drop(paths);
   SetRow(2, "", "Fail");
   workspace.fileList.Swap(0, 1);  // as after a move
-  Run(operation::kPreviewNumbering);
+  Run({OperationCode::kPreviewNumbering});
   const auto names = NewNames();
   EXPECT_EQ(names[0], "1_f1");
   EXPECT_EQ(names[1], "2_f0");
@@ -65,7 +64,7 @@ TEST_F(PreviewsTest, NumberingFollowsListOrderAndStacks) {
   EXPECT_EQ(names[9], "10_f9");
   EXPECT_EQ(names[11], "12_f11");
   EXPECT_EQ(Statuses(), std::vector<std::string>(12, "Ready"));
-  Run(operation::kPreviewNumbering);
+  Run({OperationCode::kPreviewNumbering});
   EXPECT_EQ(workspace.fileList[0].newName(), "1_1_f1");
   EXPECT_EQ(host.status, "Add complete");  // numbering writes no status text
 }
@@ -73,7 +72,7 @@ TEST_F(PreviewsTest, NumberingFollowsListOrderAndStacks) {
 TEST_F(PreviewsTest, NumberingThatGivesBackTheTitleIsStillReady) {
   Drop({"/d/1_a"});
   SetRow(0, "a", "");
-  Run(operation::kPreviewNumbering);
+  Run({OperationCode::kPreviewNumbering});
   EXPECT_EQ(workspace.fileList[0].newName(), workspace.fileList[0].title());
   EXPECT_EQ(workspace.fileList[0].statusText(), "Ready");
 }
@@ -84,21 +83,20 @@ TEST_F(PreviewsTest, CancelPutsBackTheTitleAndClearsEveryMark) {
   SetRow(1, "x", "Fail");
   SetRow(2, "c.txt", "Success");
   const auto iconsBefore = workspace.fileList[1].iconIndex();
-  Run(operation::kCancelPreview);
+  Run({OperationCode::kCancelPreview});
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(Statuses(), std::vector<std::string>(3, ""));
   EXPECT_EQ(workspace.fileList[1].iconIndex(), iconsBefore);
   EXPECT_EQ(host.status, "Cancel");
-  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewsTest, EmptyListChangesOnlyTheStatusText) {
   const int repaints = host.listRepaints;
-  Run(operation::kPreviewDeleteName);
+  Run({OperationCode::kPreviewDeleteName});
   EXPECT_EQ(host.status, "Delete FileName");
-  Run(operation::kCancelPreview);
+  Run({OperationCode::kCancelPreview});
   EXPECT_EQ(host.status, "Cancel");
-  Run(operation::kPreviewNumbering);
+  Run({OperationCode::kPreviewNumbering});
   EXPECT_TRUE(workspace.fileList.empty());
   EXPECT_EQ(host.listRepaints, repaints + 3);
   EXPECT_EQ(host.progressMaximum, -1);
@@ -109,16 +107,14 @@ TEST_F(PreviewsTest, EmptyListChangesOnlyTheStatusText) {
 // values as they are when the preview runs.
 TEST_F(PreviewsTest, PreviewsReadTheInputsTheWorkspaceHoldsWhenTheyRun) {
   Workspace window(host, queue.MakeHandover(), EngineOperations());
-  const auto run = [&](OperationCode code) {
-    window.currentOperation = code;
-    window.runner.Run();
+  const auto run = [&](Command command) {
+    ASSERT_TRUE(window.runner.TryRun(std::move(command)));
     queue.PumpUntil([&] { return !window.runner.busy(); });
   };
-  window.pendingDrop = {"/d/a.txt"};
-  run(operation::kAddDroppedFiles);
+  run({OperationCode::kAddDroppedFiles, {"/d/a.txt"}});
   ASSERT_EQ(window.fileList.size(), 1u);
-  run(operation::kPreviewAddHead);
-  run(operation::kPreviewReplace);
+  run({OperationCode::kPreviewAddHead});
+  run({OperationCode::kPreviewReplace});
   EXPECT_EQ(window.fileList[0].newName(), "a.txt");
 
   FixedPreviewInputs dialogs;
@@ -126,12 +122,12 @@ TEST_F(PreviewsTest, PreviewsReadTheInputsTheWorkspaceHoldsWhenTheyRun) {
   dialogs.replace = {"a", "b", true};
   window.addedText = &dialogs;
   window.replaceInputs = &dialogs;
-  run(operation::kPreviewAddHead);
+  run({OperationCode::kPreviewAddHead});
   EXPECT_EQ(window.fileList[0].newName(), "x_a.txt");
-  run(operation::kPreviewReplace);
+  run({OperationCode::kPreviewReplace});
   EXPECT_EQ(window.fileList[0].newName(), "x_b.txt");
   dialogs.addedText = "y_";
-  run(operation::kPreviewAddHead);
+  run({OperationCode::kPreviewAddHead});
   EXPECT_EQ(window.fileList[0].newName(), "y_x_b.txt");
   EXPECT_TRUE(workspace.fileList.empty());  // the fixture's own workspace took no part
 }

@@ -196,7 +196,7 @@ class PreviewRegexReplaceTest : public EngineTest {
   void SetRows(FileList rows) { workspace.fileList = std::move(rows); }
   void RunWith(std::string pattern, std::string replacement, bool matchCase = true) {
     inputs.replace = {std::move(pattern), std::move(replacement), matchCase};
-    Run(operation::kPreviewRegexReplace);
+    Run({OperationCode::kPreviewRegexReplace});
   }
   // Rows whose new names differ from their titles and whose statuses come from
   // earlier runs, so that any row the operation touches shows it.
@@ -232,7 +232,6 @@ TEST_F(PreviewRegexReplaceTest, RowsWithoutAMatchKeepNameAndStatus) {
   EXPECT_EQ(host.progressMaximum, 5);
   EXPECT_EQ(host.progressPosition, 5);
   EXPECT_EQ(host.listRepaints, 1);
-  EXPECT_EQ(workspace.currentOperation, 0);
   EXPECT_TRUE(host.statusHistory.empty());  // the dialog writes "Use RegEx Rename"
 }
 
@@ -272,9 +271,10 @@ TEST_F(PreviewRegexReplaceTest, EmptyPatternTouchesNothing) {
   EXPECT_EQ(host.progressMaximum, -1);
   EXPECT_EQ(host.progressPosition, 0);
   EXPECT_EQ(host.listRepaints, 0);
-  // The run returned before its end, so the code it was started with stays.
-  EXPECT_EQ(workspace.currentOperation, operation::kPreviewRegexReplace);
-  EXPECT_FALSE(workspace.runner.busy());
+
+  // The run returned before its end; the next one runs as usual.
+  RunWith("[0-9]", "#");
+  EXPECT_EQ(NewNames()[0], "a#.txt");
 }
 
 TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndSaysWhy) {
@@ -284,7 +284,6 @@ TEST_F(PreviewRegexReplaceTest, InvalidPatternChangesNoRowAndSaysWhy) {
   EXPECT_EQ(host.progressMaximum, 5);
   EXPECT_EQ(host.progressPosition, 5);
   EXPECT_EQ(host.listRepaints, 1);
-  EXPECT_EQ(workspace.currentOperation, 0);
   // The dialog has written "Use RegEx Rename" as the run started; the run says why
   // nothing changed.
   EXPECT_EQ(host.statusHistory,
@@ -303,7 +302,6 @@ TEST_F(PreviewRegexReplaceTest, EmptyListStillEndsTheRun) {
   RunWith("a", "b");
   EXPECT_EQ(host.progressMaximum, 0);
   EXPECT_EQ(host.listRepaints, 1);
-  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
@@ -316,7 +314,6 @@ TEST_F(PreviewRegexReplaceTest, PathologicalPatternLeavesItsRowAndGoesOn) {
   EXPECT_EQ(NewNames(), (std::vector<std::string>{kThirtyAsAndBang, "Z", "b"}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"Fail", "Ready", ""}));
   EXPECT_EQ(host.progressPosition, 3);
-  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewRegexReplaceTest, EveryNameHasABudgetOfItsOwn) {
@@ -367,7 +364,6 @@ TEST_F(PreviewRegexReplaceTest, EmptyMatchesEndAndVisitEveryRow) {
     EXPECT_EQ(NewNames(), c.expected) << c.pattern;
     EXPECT_EQ(host.progressMaximum, static_cast<long long>(c.names.size())) << c.pattern;
     EXPECT_EQ(host.progressPosition, static_cast<long long>(c.names.size())) << c.pattern;
-    EXPECT_EQ(workspace.currentOperation, 0) << c.pattern;
   }
 }
 

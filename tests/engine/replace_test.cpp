@@ -85,7 +85,7 @@ class PreviewReplaceTest : public EngineTest {
   }
   void RunWith(std::string find, std::string replacement, bool matchCase = true) {
     inputs.replace = {std::move(find), std::move(replacement), matchCase};
-    Run(operation::kPreviewReplace);
+    Run({OperationCode::kPreviewReplace});
   }
 };
 
@@ -102,7 +102,6 @@ TEST_F(PreviewReplaceTest, EveryRowGetsItsStatusFromTheComparisonWithItsTitle) {
   EXPECT_EQ(host.progressMaximum, 4);
   EXPECT_EQ(host.progressPosition, 4);
   EXPECT_EQ(host.listRepaints, 1);
-  EXPECT_EQ(workspace.currentOperation, 0);
   EXPECT_TRUE(host.statusHistory.empty());  // the dialog writes "Normal Rename"
 
   // The second run searches what the first produced; turning a name back into its
@@ -132,14 +131,12 @@ TEST_F(PreviewReplaceTest, EmptyFindTextKeepsNamesButStillSetsStatuses) {
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"same", "new", ""}));
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Ready", "Ready"}));
   EXPECT_EQ(host.progressPosition, 3);
-  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewReplaceTest, EmptyListStillEndsTheRun) {
   RunWith("a", "b");
   EXPECT_EQ(host.progressMaximum, 0);
   EXPECT_EQ(host.listRepaints, 1);
-  EXPECT_EQ(workspace.currentOperation, 0);
 }
 
 TEST_F(PreviewReplaceTest, NamesThatAreNotUtf8AreRewrittenByteExact) {

@@ -44,7 +44,7 @@ class UndoTest : public EngineTest {
     f.Drop(paths);
     for (std::size_t i = 0; i < rows.size(); ++i)
       f.workspace.fileList[i].SetNewName(rows[i].second);
-    f.Run(operation::kApplyRenames);
+    f.Run({OperationCode::kApplyRenames});
     ASSERT_EQ(f.host.status, "Result - Success : 7, Fail : 0, Skip : 0");
   }
 
@@ -116,7 +116,7 @@ TEST_F(UndoTest, ThousandsOfRowsWithFailuresAmongThemAreAppliedAndUndone) {
   ASSERT_EQ(expected.count("f" + std::to_string(kChainEnd) + ".r"), 1u);
   const std::map<std::string, std::string> beforeApply = Tree(many);
 
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   EXPECT_EQ(host.status, "Result - Success : " + std::to_string(kFiles + 2 - fails) +
                              ", Fail : " + std::to_string(fails) + ", Skip : 0");
   EXPECT_EQ(Statuses(), statuses);
@@ -133,7 +133,7 @@ TEST_F(UndoTest, ThousandsOfRowsWithFailuresAmongThemAreAppliedAndUndone) {
   ASSERT_EQ(::unlink((many + "/f44.r").c_str()), 0);
   afterUndo.erase("f44");
 
-  Run(operation::kUndoApply);
+  Run({OperationCode::kUndoApply});
   EXPECT_EQ(host.status,
             "Result - Success : " + std::to_string(kFiles - fails) + ", Fail : 2, Skip : 0");
   EXPECT_EQ(Tree(many), afterUndo);
@@ -150,7 +150,7 @@ TEST_F(UndoTest, UndoInTheSameRunPutsEveryItemAndRowBack) {
   PreviewAndApply(*this);
   ASSERT_NE(Tree(dir.path()), before);
 
-  Run(operation::kUndoApply);
+  Run({OperationCode::kUndoApply});
   EXPECT_EQ(Tree(dir.path()), before);
   EXPECT_EQ(host.status, "Result - Success : 7, Fail : 0, Skip : 0");
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -160,11 +160,11 @@ TEST_F(UndoTest, UndoInTheSameRunPutsEveryItemAndRowBack) {
   EXPECT_EQ(workspace.fileList[0].title(), "a.txt");
   EXPECT_EQ(workspace.fileList[0].newName(), "b.txt");
 
-  Run(operation::kUndoApply);  // once per Apply
+  Run({OperationCode::kUndoApply});  // once per Apply
   EXPECT_EQ(host.status, "Nothing to undo");
   EXPECT_EQ(Tree(dir.path()), before);
 
-  Run(operation::kApplyRenames);  // the preview can be applied again
+  Run({OperationCode::kApplyRenames});  // the preview can be applied again
   EXPECT_EQ(host.status, "Result - Success : 7, Fail : 0, Skip : 0");
 }
 
@@ -181,7 +181,7 @@ TEST_F(UndoTest, UndoAfterARestartReadsTheJournal) {
   EXPECT_EQ(last->DoneCount(), 8u);  // the swap's three steps, the chain's two, three more
   workspace.lastApply = last;
 
-  Run(operation::kUndoApply);
+  Run({OperationCode::kUndoApply});
   EXPECT_EQ(Tree(dir.path()), before);
   ASSERT_TRUE(LatestJournal(workspace.journalFolder));
   EXPECT_TRUE(LatestJournal(workspace.journalFolder)->undone);
@@ -195,10 +195,10 @@ TEST_F(UndoTest, AnApplyUndoneByAnotherRunOfTheProgramIsNotUndoneAgain) {
     EngineFixture other;
     other.workspace.journalFolder = workspace.journalFolder;
     other.workspace.lastApply = LatestJournal(workspace.journalFolder);
-    other.Run(operation::kUndoApply);
+    other.Run({OperationCode::kUndoApply});
     ASSERT_EQ(Tree(dir.path()), before);
   }
-  Run(operation::kUndoApply);
+  Run({OperationCode::kUndoApply});
   EXPECT_EQ(host.status, "Nothing to undo");
   EXPECT_EQ(Tree(dir.path()), before);
 }
@@ -207,7 +207,7 @@ TEST_F(UndoTest, AnOldNameTakenMeanwhileFailsThatRowAndTheRestGoOn) {
   PreviewAndApply(*this);
   dir.WriteFile("x", "a new file under an old name");
 
-  Run(operation::kUndoApply);
+  Run({OperationCode::kUndoApply});
   // x's file cannot go back, so neither can y's, whose old name x's file still holds.
   EXPECT_EQ(host.status, "Result - Success : 5, Fail : 2, Skip : 0");
   EXPECT_EQ(workspace.fileList[3].statusText(), "Fail");
@@ -236,7 +236,7 @@ TEST_F(UndoTest, TheCheckAfterUndoSeesTheFolderAsUndoLeftIt) {
   Drop(paths);
   for (std::size_t i = 3; i < paths.size(); ++i)
     workspace.fileList[i].SetNewName(std::string(workspace.fileList[i].title()) + ".r");
-  Run(operation::kApplyRenames);
+  Run({OperationCode::kApplyRenames});
   ASSERT_EQ(host.status, "Result - Success : " + std::to_string(kFiles) + ", Fail : 0, Skip : 3");
 
   dir.WriteFile("many/u", "came between Apply and Undo");
@@ -245,7 +245,7 @@ TEST_F(UndoTest, TheCheckAfterUndoSeesTheFolderAsUndoLeftIt) {
   workspace.fileList[0].SetNewName("f6.r");
   workspace.fileList[1].SetNewName("f6");
   workspace.fileList[2].SetNewName("u");
-  Run(operation::kUndoApply);
+  Run({OperationCode::kUndoApply});
   ASSERT_EQ(host.status, "Result - Success : " + std::to_string(kFiles) + ", Fail : 0, Skip : 0");
 
   const FileList& rows = workspace.fileList;
@@ -299,7 +299,7 @@ TEST_F(UndoTest, AKilledApplyIsRolledBackFromItsJournal) {
     }
     EngineFixture later;
     later.workspace.lastApply = last;
-    later.Run(operation::kUndoApply);
+    later.Run({OperationCode::kUndoApply});
     EXPECT_EQ(Tree(dir.path()), before);
   }
   EXPECT_EQ(cut, 8);  // one kill before each of the eight renames; later runs end
@@ -330,11 +330,11 @@ bool ApplyAndUndoWithFileLimit(rlim_t limit, const std::string& journals, bool r
       f.Drop(paths);
       for (const FileList::Row row : f.workspace.fileList)
         row.SetNewName("renamed " + std::string(row.title()));
-      f.Run(operation::kApplyRenames);
+      f.Run({OperationCode::kApplyRenames});
       const std::string said = std::string("Result - Success : 3000, Fail : 0, Skip : 0") +
                                (recordFails ? " - undo record failed" : "");
       const bool applied = f.host.status == said && Tree(dir.path()) != before;
-      f.Run(operation::kUndoApply);
+      f.Run({OperationCode::kUndoApply});
       done = applied && f.host.status == "Result - Success : 3000, Fail : 0, Skip : 0" &&
              Tree(dir.path()) == before;
     }

@@ -95,7 +95,7 @@ bool ApplyAndDie(const TempDir& dir, const std::string& journals, int k) {
     f.Drop(paths);
     for (std::size_t i = 0; i < kRows.size(); ++i)
       f.workspace.fileList[i].SetNewName(kRows[i].second);
-    f.Run(operation::kApplyRenames);
+    f.Run({OperationCode::kApplyRenames});
     ::_exit(0);
   }
   int status = 0;
@@ -179,7 +179,7 @@ TEST_P(CrashDuringApply, NothingIsLostAndTheJournalPutsEverythingBack) {
       EXPECT_FALSE(found.record->ended);
       EngineFixture later;
       later.workspace.lastApply = std::move(found.record);
-      later.Run(operation::kUndoApply);
+      later.Run({OperationCode::kUndoApply});
       EXPECT_EQ(later.host.status,
                 "Result - Success : " + std::to_string(offered) + ", Fail : 0, Skip : 0");
     }

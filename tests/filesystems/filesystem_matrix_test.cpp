@@ -163,7 +163,7 @@ TEST_P(FileSystemMatrix, EveryCaseKeepsEveryFile) {
       lateCalls.renameat2 = &RenameAfterTargetAppears;
       seam.emplace(lateCalls);
     }
-    f.Run(operation::kApplyRenames);
+    f.Run({OperationCode::kApplyRenames});
     seam.reset();
     const FileList::ConstRow row = f.workspace.fileList[0];
     // exFAT ignores case: there the other file already holds the target name.

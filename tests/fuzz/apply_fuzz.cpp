@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/workspace.h"
@@ -105,9 +106,9 @@ void CheckAt(bool holds, int line) {
 }
 #define Check(holds) CheckAt((holds), __LINE__)
 
-void RunThrough(Workspace& workspace, OperationCode code) {
-  workspace.currentOperation = code;
-  workspace.runner.Run();
+void RunThrough(Workspace& workspace, Command command) {
+  if (!workspace.runner.TryRun(std::move(command)))
+    std::abort();  // nothing else runs: the last operation has ended
   while (workspace.runner.busy())
     std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
@@ -175,9 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Workspace workspace(
       host, inputs, inputs, [](const std::function<void()>& task) { task(); }, EngineOperations());
   workspace.journalFolder = root + ".journal";
+  platform::PathList drop;
   for (const std::string& path : listed)
-    workspace.pendingDrop.push_back(root + "/" + path);
-  RunThrough(workspace, operation::kAddDroppedFiles);
+    drop.push_back(root + "/" + path);
+  RunThrough(workspace, {OperationCode::kAddDroppedFiles, std::move(drop)});
   FileList& rows = workspace.fileList;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const unsigned choice = nameChoice[i];
@@ -220,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  RunThrough(workspace, operation::kApplyRenames);
+  RunThrough(workspace, {OperationCode::kApplyRenames});
   const std::map<std::string, std::string> after = Tree(root);
 
   // The model: where each original entry should be, from the rows that succeeded. An
@@ -287,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  RunThrough(workspace, operation::kUndoApply);
+  RunThrough(workspace, {OperationCode::kUndoApply});
   if (host.status.find("Fail : 0") != std::string::npos || host.status == "Nothing to undo")
     Check(spelled(Tree(root)) == spelled(before));
   ::nftw(root.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);

@@ -1,5 +1,7 @@
 #include "tests/support/engine_fixture.h"
 
+#include <utility>
+
 namespace tamsor::test {
 
 void RecordingHost::SetStatusText(std::string_view text, bool /*repaintNow*/) {
@@ -49,9 +51,8 @@ void TaskQueue::PumpUntil(const std::function<bool()>& done) {
   }
 }
 
-void EngineFixture::Run(OperationCode code) {
-  workspace.currentOperation = code;
-  workspace.runner.Run();
+void EngineFixture::Run(Command command) {
+  EXPECT_TRUE(workspace.runner.TryRun(std::move(command)));
   queue.PumpUntil([this] { return !workspace.runner.busy(); });
 }
 
@@ -77,8 +78,7 @@ std::vector<std::string> EngineFixture::Statuses() const {
 }
 
 void EngineFixture::Drop(std::vector<std::string> paths) {
-  workspace.pendingDrop = std::move(paths);
-  Run(operation::kAddDroppedFiles);
+  Run({OperationCode::kAddDroppedFiles, paths});
 }
 
 }  // namespace tamsor::test

@@ -72,8 +72,9 @@ struct EngineFixture {
     workspace.photoDateReader = TAMSOR_DATE_READER;
   }
 
-  // Stores the code and runs the operation through the runner to its end.
-  void Run(OperationCode code);
+  // Runs the command through the runner to its end; fails the test when the runner
+  // refuses it.
+  void Run(Command command);
   void Drop(std::vector<std::string> paths);
   void AddRows(const std::vector<std::string>& paths) { Drop(paths); }
 

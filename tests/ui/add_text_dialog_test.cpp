@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <ctime>
 
-#include "core/operation_runner.h"
+#include "operations/operation_table.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_driver.h"
@@ -35,9 +35,9 @@ namespace {
 using Command = std::function<void(ui::MainWindow&)>;
 
 // The three commands that open the dialog.
-const Command kHead = [](ui::MainWindow& w) { w.OpenAddText(operation::kPreviewAddHead); };
-const Command kTail = [](ui::MainWindow& w) { w.OpenAddText(operation::kPreviewAddTail); };
-const Command kDate = [](ui::MainWindow& w) { w.OpenAddText(operation::kPreviewAddDate); };
+const Command kHead = [](ui::MainWindow& w) { w.OpenAddText(OperationCode::kPreviewAddHead); };
+const Command kTail = [](ui::MainWindow& w) { w.OpenAddText(OperationCode::kPreviewAddTail); };
+const Command kDate = [](ui::MainWindow& w) { w.OpenAddText(OperationCode::kPreviewAddDate); };
 
 std::string LocalDateText() {
   const std::time_t now = std::time(nullptr);
@@ -78,32 +78,35 @@ class AddTextDialogTest : public WindowFixture {
   QString Status() { return form().statusLabel->text(); }
 };
 
-TEST_F(AddTextDialogTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
+TEST_F(AddTextDialogTest, EachCommandShowsItsCaptionAndOkStartsIt) {
+  AddFiles({"/each/a.txt"});
   struct Case {
     Command command;
     QString caption;
-    OperationCode code;
     bool boxShown;
+    std::string newName;  // after "X" is typed and OK pressed
+    QString status;
   };
   const Case cases[] = {
-      {[](ui::MainWindow& w) { w.commandButtons[4]->click(); }, QStringLiteral("말머리 추가"), 6,
-       true},
-      {[](ui::MainWindow& w) { w.addHeadAction->trigger(); }, QStringLiteral("말머리 추가"), 6,
-       true},
-      {[](ui::MainWindow& w) { w.commandButtons[5]->click(); }, QStringLiteral("꼬리말 추가"), 7,
-       true},
-      {[](ui::MainWindow& w) { w.addTailAction->trigger(); }, QStringLiteral("꼬리말 추가"), 7,
-       true},
-      {[](ui::MainWindow& w) { w.commandButtons[6]->click(); }, QStringLiteral("오늘 날짜 추가"), 8,
-       false},
-      {[](ui::MainWindow& w) { w.addDateAction->trigger(); }, QStringLiteral("오늘 날짜 추가"), 8,
-       false},
+      {[](ui::MainWindow& w) { w.commandButtons[4]->click(); }, QStringLiteral("말머리 추가"), true,
+       "Xa.txt", QStringLiteral("[HEAD] Add FileName")},
+      {[](ui::MainWindow& w) { w.addHeadAction->trigger(); }, QStringLiteral("말머리 추가"), true,
+       "Xa.txt", QStringLiteral("[HEAD] Add FileName")},
+      {[](ui::MainWindow& w) { w.commandButtons[5]->click(); }, QStringLiteral("꼬리말 추가"), true,
+       "aX.txt", QStringLiteral("Add FileName [TAIL]")},
+      {[](ui::MainWindow& w) { w.addTailAction->trigger(); }, QStringLiteral("꼬리말 추가"), true,
+       "aX.txt", QStringLiteral("Add FileName [TAIL]")},
+      {[](ui::MainWindow& w) { w.commandButtons[6]->click(); }, QStringLiteral("오늘 날짜 추가"),
+       false, "aX.txt", QStringLiteral("Add date today")},
+      {[](ui::MainWindow& w) { w.addDateAction->trigger(); }, QStringLiteral("오늘 날짜 추가"),
+       false, "aX.txt", QStringLiteral("Add date today")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption.toStdString());
+    form().statusLine().SetStatusText("before", false);
+    workspace().fileList[0].SetNewName("a.txt");
     const int result = Open(c.command, [&](ui::AddTextDialog& d) {
       EXPECT_EQ(d.windowTitle(), c.caption);
-      EXPECT_EQ(d.ShownOperation(), c.code);
       EXPECT_EQ(d.recallCheck->isVisible(), c.boxShown);
       EXPECT_EQ(d.dateSourceCombo->isVisible(), !c.boxShown);  // in the box's place
       EXPECT_EQ(d.addedTextLabel->text(), QStringLiteral("추가할  내용 :"));
@@ -112,11 +115,12 @@ TEST_F(AddTextDialogTest, EachCommandShowsItsCaptionAndKeepsItsCode) {
       EXPECT_EQ(d.recallCheck->text(), QStringLiteral("이전 추가 내용 읽기"));
       EXPECT_EQ(d.focusWidget(), d.addedTextEdit);
       EXPECT_TRUE(d.okButton->isDefault());
-      d.cancelButton->click();
+      d.addedTextEdit->setText(QStringLiteral("X"));
+      d.okButton->click();
     });
-    EXPECT_EQ(result, QDialog::Rejected);
-    // Cancel leaves the code the command stored.
-    EXPECT_EQ(workspace().currentOperation, c.code);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(NewName(0), c.newName);
+    EXPECT_EQ(Status(), c.status);
   }
 }
 
@@ -216,14 +220,10 @@ TEST_F(AddTextDialogTest, DateIsProposedEditableAndNeverRemembered) {
 TEST_F(AddTextDialogTest, OperationEndingWhileOpenDoesNotChangeWhatOkStarts) {
   AddFiles({"/pending/a.txt"});
   // Numbering is started and still waits for the window's thread when the head
-  // dialog opens; it runs inside the dialog's loop and resets currentOperation.
-  workspace().currentOperation = operation::kPreviewNumbering;
-  workspace().runner.Run();
-  ASSERT_TRUE(workspace().runner.busy());
+  // dialog opens; it runs inside the dialog's loop.
+  ASSERT_TRUE(workspace().runner.TryRun({OperationCode::kPreviewNumbering}));
   Open(kHead, [this](ui::AddTextDialog& d) {
-    EXPECT_EQ(d.ShownOperation(), operation::kPreviewAddHead);
     ASSERT_TRUE(PumpUntil([this] { return !workspace().runner.busy(); }));
-    EXPECT_EQ(workspace().currentOperation, 0);
     EXPECT_EQ(NewName(0), "1_a.txt");
     d.addedTextEdit->setText(QStringLiteral("H_"));
     d.okButton->click();
@@ -242,17 +242,13 @@ TEST_F(AddTextDialogTest, OkWhileBusyClosesAndStartsNothing) {
     d.addedTextEdit->setText(QStringLiteral("_x"));
     // A pattern run without a pattern: its worker waits for this thread, so the runner
     // is busy when OK is pressed, and once it runs it changes nothing.
-    workspace().currentOperation = operation::kPreviewRegexReplace;
-    workspace().runner.Run();
-    workspace().currentOperation = operation::kPreviewAddTail;  // as the menu left it
-    ASSERT_TRUE(workspace().runner.busy());
+    ASSERT_TRUE(workspace().runner.TryRun({OperationCode::kPreviewRegexReplace}));
     d.okButton->click();
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(NewName(0), "a.txt");
   EXPECT_EQ(dialog().RememberedText(), "kept");
   EXPECT_EQ(Status(), QStringLiteral("before"));
-  EXPECT_EQ(workspace().currentOperation, operation::kPreviewAddTail);
 }
 
 TEST_F(AddTextDialogTest, EscapeAndCloseBoxCancel) {

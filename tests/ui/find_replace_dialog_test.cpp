@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/operation_runner.h"
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/main_window.h"
@@ -214,14 +213,13 @@ TEST_F(FindReplaceDialogTest, OkStartsTheRunTheRegexBoxShowsWhenOkIsPressed) {
   const struct {
     Command command;
     bool tickRegex;
-    OperationCode code;
     QString status;
     std::vector<std::string> names;
   } cases[] = {
       // Opened for plain text, then "정규식 사용" ticked: a pattern run.
-      {kPlain, true, operation::kPreviewRegexReplace, "Use RegEx Rename", {"______", "____"}},
+      {kPlain, true, "Use RegEx Rename", {"______", "____"}},
       // Opened for patterns, then unticked: a plain run.
-      {kPattern, false, operation::kPreviewReplace, "Normal Rename", {"a1_txt", "b_md"}},
+      {kPattern, false, "Normal Rename", {"a1_txt", "b_md"}},
   };
   for (const auto& c : cases) {
     for (const FileList::Row row : workspace().fileList)
@@ -234,7 +232,6 @@ TEST_F(FindReplaceDialogTest, OkStartsTheRunTheRegexBoxShowsWhenOkIsPressed) {
                      d.okButton->click();
                      // The run is on its way but cannot start before this handler ends.
                      EXPECT_TRUE(workspace().runner.busy());
-                     EXPECT_EQ(workspace().currentOperation, c.code);
                      EXPECT_EQ(Status(), c.status);
                      EXPECT_EQ(dialog().RememberedFindText(), ".");
                      EXPECT_EQ(dialog().RememberedReplaceText(), "_");
@@ -243,7 +240,6 @@ TEST_F(FindReplaceDialogTest, OkStartsTheRunTheRegexBoxShowsWhenOkIsPressed) {
               QDialog::Accepted);
     WaitIdle();
     EXPECT_EQ(NewNames(), c.names) << c.status.toStdString();
-    EXPECT_EQ(workspace().currentOperation, 0);
     EXPECT_EQ(Status(), c.status);
   }
 }
@@ -350,7 +346,6 @@ TEST_F(FindReplaceDialogTest, OkWhileBusyClosesTheDialogAndStartsNothing) {
   d.replaceEdit->setText("x");
   d.okButton->click();
   EXPECT_FALSE(d.isVisible());  // closed all the same
-  EXPECT_EQ(workspace().currentOperation, operation::kPreviewReplace);
   EXPECT_EQ(dialog().RememberedFindText(), "txt");
   EXPECT_EQ(dialog().RememberedReplaceText(), "md");
   EXPECT_EQ(Status(), "Normal Rename");

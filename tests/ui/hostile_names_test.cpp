@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "operations/operation_table.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
@@ -17,7 +18,8 @@ class HostileNamesTest : public WindowFixture {
  protected:
   // Opens the tail dialog through its button, types `text` and presses OK.
   void AddTail(const QString& text) {
-    ActInModal(*form().addTextDialog(), [this] { form().OpenAddText(operation::kPreviewAddTail); },
+    ActInModal(*form().addTextDialog(),
+               [this] { form().OpenAddText(OperationCode::kPreviewAddTail); },
                {[&text](ui::AddTextDialog& d) {
                  d.addedTextEdit->setText(text);
                  d.okButton->click();

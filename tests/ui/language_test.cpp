@@ -28,6 +28,7 @@
 #include <set>
 #include <utility>
 
+#include "operations/operation_table.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dialog.h"
@@ -345,10 +346,11 @@ class LanguageTest : public WindowFixture {
   std::vector<Shown> Gather() {
     TextGatherer gather;
     // The add-text dialog's caption is its command's; the last one stays for the walk.
-    for (const OperationCode code :
-         {operation::kPreviewAddHead, operation::kPreviewAddTail, operation::kPreviewAddDate}) {
-      form().addTextDialog()->SetCaptionFor(code);
-      gather.Add("addText/caption" + std::to_string(code), form().addTextDialog()->windowTitle());
+    for (const OperationCode code : {OperationCode::kPreviewAddHead, OperationCode::kPreviewAddTail,
+                                     OperationCode::kPreviewAddDate}) {
+      form().addTextDialog()->SetCommand(code);
+      gather.Add("addText/caption " + std::string(OperationName(code)),
+                 form().addTextDialog()->windowTitle());
     }
     gather.Window(form(), "main");
     gather.Window(*form().aboutDialog(), "about");

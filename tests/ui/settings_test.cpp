@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "operations/operation_table.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/add_text_dialog.h"
 #include "ui/file_list_view.h"
@@ -199,12 +200,12 @@ TEST_F(SettingsTest, TheTextsTheDialogsCallBackAreNeverWritten) {
                  }});
   ASSERT_EQ(find.stepsRun, 1);
   WaitIdle();
-  const ModalOutcome add = ActInModal(*form().addTextDialog(),
-                                      [this] { form().OpenAddText(operation::kPreviewAddHead); },
-                                      {[](ui::AddTextDialog& d) {
-                                        d.addedTextEdit->setText(QStringLiteral("secret-head"));
-                                        d.okButton->click();
-                                      }});
+  const ModalOutcome add = ActInModal(
+      *form().addTextDialog(), [this] { form().OpenAddText(OperationCode::kPreviewAddHead); },
+      {[](ui::AddTextDialog& d) {
+        d.addedTextEdit->setText(QStringLiteral("secret-head"));
+        d.okButton->click();
+      }});
   ASSERT_EQ(add.stepsRun, 1);
   WaitIdle();
   ASSERT_EQ(form().findReplaceDialog()->RememberedFindText(), "secret-find");
