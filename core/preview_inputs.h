@@ -5,11 +5,20 @@
 
 namespace tamsor {
 
+// Which bytes of a new name a find-and-replace works on. The extension is the text after
+// the last dot of the name (as SplitPathViews finds it); the dot itself is in neither part.
+enum class ReplaceScope : std::uint8_t {
+  kWhole,
+  kNameOnly,       // the bytes before the extension's dot: the whole name when it has none
+  kExtensionOnly,  // the bytes after it: nothing when the name has no extension
+};
+
 // What the plain and the pattern find-and-replace read while they run.
 struct ReplaceInputs {
   std::string find;
   std::string replacement;
   bool matchCase = false;  // letter case counts; otherwise ASCII letters match either case
+  ReplaceScope scope = ReplaceScope::kWhole;
 };
 
 // The previews read their inputs while they run, not when a dialog closes. Each dialog

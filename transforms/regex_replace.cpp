@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "transforms/name_part.h"
 
 namespace tamsor {
 namespace {
@@ -297,10 +298,14 @@ OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*
     workspace.host.SetStatusText("Use RegEx Rename - invalid pattern: " + pattern.error(), false);
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
-  // One buffer for every row; a changed name is copied into the list.
+  // Buffers for every row; a changed name is copied into the list.
   std::string rebuilt;
+  std::string part;
+  const auto replace = [&](std::string_view text, std::string& out) {
+    return pattern.ReplaceAllInto(text, inputs.replacement, out);
+  };
   for (const FileList::Row row : rows) {
-    if (pattern.ReplaceAllInto(row.newName(), inputs.replacement, rebuilt) &&
+    if (ReplaceInScope(row.newName(), inputs.scope, workspace.codePage, part, rebuilt, replace) &&
         rebuilt != row.newName()) {
       row.SetNewName(rebuilt);
       row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);

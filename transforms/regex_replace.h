@@ -72,9 +72,10 @@ class BytePattern {
   std::string error_;
 };
 
-// The operation: every match of the pattern in a row's new name replaced by the
-// replacement, taken literally. A row without a match is left as it was; an empty
-// pattern leaves every row, and the current operation, as they were.
+// The operation: every match of the pattern in the part of a row's new name that the
+// scope names replaced by the replacement, taken literally. A row without a match is
+// left as it was; an empty pattern leaves every row, and the current operation, as they
+// were.
 OperationEnd PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor
