@@ -18,6 +18,9 @@ struct ReplaceInputs {
   std::string find;
   std::string replacement;
   bool matchCase = false;  // letter case counts; otherwise ASCII letters match either case
+  // The pattern replacement only: $1, ${name}, $$, \U ... \E in the replacement stand
+  // for what the match holds; otherwise the replacement is taken literally.
+  bool groupReferences = false;
   ReplaceScope scope = ReplaceScope::kWhole;
 };
 

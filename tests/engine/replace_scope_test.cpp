@@ -138,6 +138,20 @@ TEST_F(ReplaceScopeTest, EachScopeChangesItsPartOnly) {
   }
 }
 
+TEST_F(ReplaceScopeTest, GroupReferencesWorkInThePart) {
+  workspace.fileList = test::ListOf({{"IMG_01.JPG", "IMG_01.JPG", "", "/d/IMG_01.JPG", 2}});
+  inputs.replace = {"^(\\w+)_(\\d+)$", "$2-\\L$1", true};
+  inputs.replace.groupReferences = true;
+  inputs.replace.scope = kName;
+  Run(operation::kPreviewRegexReplace);
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"01-img.JPG"});
+  inputs.replace = {"^(.)(.*)$", "\\l$1$2", true};
+  inputs.replace.groupReferences = true;
+  inputs.replace.scope = kExtension;
+  Run(operation::kPreviewRegexReplace);
+  EXPECT_EQ(NewNames(), std::vector<std::string>{"01-img.jPG"});
+}
+
 TEST_F(ReplaceScopeTest, RowsOutsideTheScopeKeepTheirNamesAndGetStatusesAsBefore) {
   // The plain replacement sets every row's status from its title; the pattern one only
   // the status of a row it changed.
