@@ -70,6 +70,7 @@ class TaskQueue {
 struct EngineFixture {
   EngineFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {
     workspace.photoDateReader = TAMSOR_DATE_READER;
+    workspace.caseInputs = &inputs;
   }
 
   // Stores the code and runs the operation through the runner to its end.
