@@ -5,11 +5,23 @@
 
 namespace tamsor {
 
+// Which bytes of a new name a find-and-replace works on. The extension is the text after
+// the last dot of the name (as SplitPathViews finds it); the dot itself is in neither part.
+enum class ReplaceScope : std::uint8_t {
+  kWhole,
+  kNameOnly,       // the bytes before the extension's dot: the whole name when it has none
+  kExtensionOnly,  // the bytes after it: nothing when the name has no extension
+};
+
 // What the plain and the pattern find-and-replace read while they run.
 struct ReplaceInputs {
   std::string find;
   std::string replacement;
   bool matchCase = false;  // letter case counts; otherwise ASCII letters match either case
+  // The pattern replacement only: $1, ${name}, $$, \U ... \E in the replacement stand
+  // for what the match holds; otherwise the replacement is taken literally.
+  bool groupReferences = false;
+  ReplaceScope scope = ReplaceScope::kWhole;
 };
 
 // The previews read their inputs while they run, not when a dialog closes. Each dialog
@@ -37,6 +49,33 @@ class AddedTextSource {
   virtual DateSource DateSourceNow() const = 0;
 };
 
+// The case that the case change gives letters.
+enum class LetterCase : std::uint8_t {
+  kUpper,
+  kLower,
+  kTitle,     // the first letter of every word upper, the rest lower
+  kSentence,  // the first letter of the name's first word that holds one upper, the rest lower
+};
+
+// Which part of a name the case change works on; the dot before the extension is in
+// neither part.
+enum class CasePart : std::uint8_t { kName, kExtension, kNameAndExtension };
+
+struct CaseOptions {
+  LetterCase letterCase = LetterCase::kLower;
+  CasePart part = CasePart::kName;
+  bool removeAccents = false;  // "é" becomes "e", a combining accent goes
+
+  friend bool operator==(const CaseOptions&, const CaseOptions&) = default;
+};
+
+// What the case change reads while it runs.
+class CaseInputSource {
+ public:
+  virtual ~CaseInputSource() = default;
+  virtual CaseOptions CaseOptionsNow() const = 0;
+};
+
 // Where numbering puts the number: in front of the name, or after the name and before
 // its extension (where the tail goes).
 enum class NumberPosition : std::uint8_t { kFront, kBeforeExtension };
@@ -57,14 +96,18 @@ struct NumberingOptions {
 };
 
 // Plain values, for tests and for the benchmark.
-class FixedPreviewInputs : public ReplaceInputSource, public AddedTextSource {
+class FixedPreviewInputs : public ReplaceInputSource,
+                           public AddedTextSource,
+                           public CaseInputSource {
  public:
   ReplaceInputs replace;
   std::string addedText;
   DateSource dateSource = DateSource::kToday;
+  CaseOptions caseOptions;
   ReplaceInputs ReplaceInputsNow() const override { return replace; }
   std::string AddedTextNow() const override { return addedText; }
   DateSource DateSourceNow() const override { return dateSource; }
+  CaseOptions CaseOptionsNow() const override { return caseOptions; }
 };
 
 // Empty inputs: what the previews read where no dialog holds any.

@@ -48,6 +48,7 @@ class Workspace {
   // Where the previews read their inputs while they run. Never null.
   const ReplaceInputSource* replaceInputs;
   const AddedTextSource* addedText;
+  const CaseInputSource* caseInputs = &NoPreviewInputs();
   // What numbering does; the numbering settings of the window change it.
   NumberingOptions numbering;
   const CodePage codePage;

@@ -10,6 +10,7 @@
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
 #include "transforms/add_text.h"
+#include "transforms/change_case.h"
 #include "transforms/delete_name.h"
 #include "transforms/numbering.h"
 #include "transforms/regex_replace.h"
@@ -40,6 +41,7 @@ constexpr Entry kEntries[] = {
     {OperationCode::kPreviewAddDate, &PreviewAddDate, "preview add date", true},
     {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering", true},
     {OperationCode::kUndoApply, &UndoLastApply, "undo apply", true},
+    {OperationCode::kPreviewChangeCase, &PreviewChangeCase, "preview change case", true},
 };
 
 constexpr bool EveryEntryInItsPlace() {
@@ -50,7 +52,8 @@ constexpr bool EveryEntryInItsPlace() {
   return true;
 }
 static_assert(EveryEntryInItsPlace());
-static_assert(std::size(kEntries) == static_cast<std::size_t>(OperationCode::kUndoApply) + 1);
+static_assert(std::size(kEntries) ==
+              static_cast<std::size_t>(OperationCode::kPreviewChangeCase) + 1);
 
 const Entry& EntryOf(OperationCode code) {
   const auto at = static_cast<std::size_t>(code);

@@ -23,6 +23,7 @@ enum class OperationCode : std::int32_t {
   kPreviewAddDate,
   kPreviewNumbering,
   kUndoApply,
+  kPreviewChangeCase,
 };
 
 // The routine of each operation. A value that names none (only a cast can make one)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "transforms/name_part.h"
 
 namespace tamsor {
 namespace {
@@ -29,6 +30,14 @@ constexpr PCRE2_SIZE kJitStackMax = 256 * 1024;
 // matches only at the very end: a name may end in a newline byte, and the text
 // before it is not the end of the name.
 constexpr uint32_t kFixedOptions = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_DOLLAR_ENDONLY;
+
+// The expansion of the replacement at one match the walk found: only the replacement is
+// written, and PCRE2 searches nothing itself, so that the walk's budget holds for every
+// search made. Without UTF mode a group's bytes are copied as they are, and the case
+// forcers change ASCII letters only.
+constexpr uint32_t kExpandOptions = PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY |
+                                    PCRE2_SUBSTITUTE_EXTENDED | PCRE2_SUBSTITUTE_UNSET_EMPTY |
+                                    PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
 
 // The budget of one name, in steps (see BytePattern). The engine's own match limit
 // cannot serve: both matchers apply it to each start position afresh, so one search
@@ -56,6 +65,15 @@ constexpr std::uint64_t kNameStepsPerByte = 16;
 
 pcre2_code* AsCode(void* p) {
   return static_cast<pcre2_code*>(p);
+}
+
+// The engine's message for an error code.
+std::string ErrorMessage(int error) {
+  PCRE2_UCHAR message[256];
+  const int length = pcre2_get_error_message(error, message, sizeof message);
+  return length > 0
+             ? std::string(reinterpret_cast<const char*>(message), static_cast<std::size_t>(length))
+             : "error " + std::to_string(error);
 }
 
 struct CodeFree {
@@ -97,6 +115,34 @@ bool JitAgreesOn(std::string_view pattern, std::string_view subject) {
 int NoteItem(pcre2_callout_enumerate_block* block, void* positions) {
   static_cast<std::vector<PCRE2_SIZE>*>(positions)->push_back(block->pattern_position);
   return 0;
+}
+
+// The replacement without its case forcers (\U \L \u \l \E), every other escape kept.
+std::string WithoutCaseForcers(std::string_view replacement) {
+  std::string kept;
+  kept.reserve(replacement.size());
+  for (std::size_t i = 0; i < replacement.size(); ++i) {
+    if (replacement[i] == '\\' && i + 1 < replacement.size()) {
+      if (std::string_view("ULulE").find(replacement[i + 1]) == std::string_view::npos)
+        kept.append(replacement.substr(i, 2));
+      ++i;
+      continue;
+    }
+    kept.push_back(replacement[i]);
+  }
+  return kept;
+}
+
+// The case forcers change every byte that is an ASCII letter, and in CP949 the second
+// byte of a two-byte character may be one: the same expansion without them (byte for
+// byte as long) gives such characters back their own bytes.
+void KeepCp949Characters(std::string_view unforced, char* expansion) {
+  for (std::size_t at = 0; at < unforced.size();) {
+    const std::size_t length = CharLength(unforced, at, CodePage::kCp949);
+    if (length > 1)
+      unforced.copy(expansion + at, length, at);
+    at += length;
+  }
 }
 
 }  // namespace
@@ -159,12 +205,7 @@ BytePattern::BytePattern(std::string_view pattern, bool caseless, PatternMatcher
                         kFixedOptions | PCRE2_AUTO_CALLOUT | (caseless ? PCRE2_CASELESS : 0u),
                         &error, &errorOffset, nullptr);
   if (code_ == nullptr) {
-    PCRE2_UCHAR message[256];
-    const int length = pcre2_get_error_message(error, message, sizeof message);
-    error_ = length > 0 ? std::string(reinterpret_cast<const char*>(message),
-                                      static_cast<std::size_t>(length))
-                        : "error " + std::to_string(error);
-    error_ += " at offset " + std::to_string(errorOffset);
+    error_ = ErrorMessage(error) + " at offset " + std::to_string(errorOffset);
     return;
   }
   std::vector<PCRE2_SIZE> positions;
@@ -220,12 +261,13 @@ BytePattern::Found BytePattern::Search(std::string_view text, std::size_t offset
     return Found::kNone;
   if (rc < 0)
     return Found::kError;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+  PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+  // \K in a look-ahead can report a start after the end; such a match replaces nothing,
+  // and $0 is empty in its expansion.
+  if (ovector[0] > ovector[1])
+    ovector[0] = ovector[1];
   match.start = ovector[0];
   match.end = ovector[1];
-  // \K in a look-ahead can report a start after the end; such a match replaces nothing.
-  if (match.start > match.end)
-    match.start = match.end;
   return Found::kMatch;
 }
 
@@ -239,21 +281,89 @@ std::optional<std::string> BytePattern::ReplaceAll(std::string_view text,
 
 bool BytePattern::ReplaceAllInto(std::string_view text, std::string_view replacement,
                                  std::string& out) const {
+  return ReplaceWithBudget(text, replacement, nullptr, out) == Substituted::kReplaced;
+}
+
+BytePattern::Substituted BytePattern::SubstituteAllInto(std::string_view text,
+                                                        std::string_view replacement,
+                                                        CodePage codePage, std::string& out,
+                                                        std::string& error) const {
+  Expansion expansion{replacement, {}, &error};
+  if (codePage == CodePage::kCp949 && replacement.find('\\') != std::string_view::npos) {
+    expansion.unforced = WithoutCaseForcers(replacement);
+    if (expansion.unforced == replacement)
+      expansion.unforced.clear();
+  }
+  return ReplaceWithBudget(text, replacement, &expansion, out);
+}
+
+BytePattern::Substituted BytePattern::ReplaceWithBudget(std::string_view text,
+                                                        std::string_view replacement,
+                                                        const Expansion* expansion,
+                                                        std::string& out) const {
   if (!valid())
-    return false;
+    return Substituted::kUnchanged;
   WalkBudget budget;
   budget.nameLeft = (kNameStepsPerByte + writtenItems_) * (text.size() + 1);
   budget.attemptBase = kAttemptStepsPerItem * compiledItems_;
   budget.attemptPerByte = kAttemptStepsPerByte + writtenItems_ / 2;
   auto* context = static_cast<pcre2_match_context*>(context_);
   pcre2_set_callout(context, &TakeStep, &budget);
-  const bool replaced = Walk(text, replacement, budget, out);
+  const Substituted outcome = Walk(text, replacement, expansion, budget, out);
   pcre2_set_callout(context, nullptr, nullptr);  // the budget ends with this walk
-  return replaced;
+  return outcome;
 }
 
-bool BytePattern::Walk(std::string_view text, std::string_view replacement, WalkBudget& budget,
-                       std::string& out) const {
+bool BytePattern::Expand(std::string_view text, std::size_t offset, const Expansion& expansion,
+                         std::string& out) const {
+  const std::size_t at = out.size();
+  if (!ExpandOnce(text, offset, expansion.replacement, out, *expansion.error))
+    return false;
+  if (!expansion.unforced.empty()) {
+    std::string unforced;
+    std::string unused;
+    if (ExpandOnce(text, offset, expansion.unforced, unforced, unused) &&
+        unforced.size() == out.size() - at) {
+      KeepCp949Characters(unforced, out.data() + at);
+    }
+  }
+  return true;
+}
+
+bool BytePattern::ExpandOnce(std::string_view text, std::size_t offset,
+                             std::string_view replacement, std::string& out,
+                             std::string& error) const {
+  const std::size_t at = out.size();
+  // Room for most expansions; PCRE2 says how much a longer one needs (its terminating
+  // zero included), and the second call has that.
+  PCRE2_SIZE room = 2 * replacement.size() + 64;
+  for (int call = 0; call < 2; ++call) {
+    out.resize(at + room);
+    PCRE2_SIZE length = room;
+    const int rc =
+        pcre2_substitute(AsCode(code_), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                         offset, kExpandOptions, static_cast<pcre2_match_data*>(data_),
+                         static_cast<pcre2_match_context*>(context_),
+                         reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
+                         reinterpret_cast<PCRE2_UCHAR*>(out.data() + at), &length);
+    if (rc >= 0) {
+      out.resize(at + length);
+      return true;
+    }
+    if (rc != PCRE2_ERROR_NOMEMORY || call > 0) {
+      out.resize(at);
+      // For an error in the replacement, PCRE2 puts where it found it in `length`.
+      error = ErrorMessage(rc) + " at offset " + std::to_string(length);
+      return false;
+    }
+    room = length;
+  }
+  return false;
+}
+
+BytePattern::Substituted BytePattern::Walk(std::string_view text, std::string_view replacement,
+                                           const Expansion* expansion, WalkBudget& budget,
+                                           std::string& out) const {
   out.clear();
   std::size_t copied = 0;
   std::size_t offset = 0;
@@ -272,19 +382,39 @@ bool BytePattern::Walk(std::string_view text, std::string_view replacement, Walk
       continue;
     }
     if (found == Found::kError)
-      return false;
+      return Substituted::kUnchanged;
     if (found == Found::kNone)
       break;
     matched = true;
-    out.append(text.substr(copied, match.start - copied)).append(replacement);
+    out.append(text.substr(copied, match.start - copied));
+    if (expansion == nullptr)
+      out.append(replacement);
+    else if (!Expand(text, offset, *expansion, out))
+      return Substituted::kInvalidReplacement;
     copied = offset = match.end;
     afterEmpty = match.start == match.end;
   }
   if (!matched)
-    return false;
+    return Substituted::kUnchanged;
   out.append(text.substr(copied));
-  return true;
+  return Substituted::kReplaced;
 }
+
+namespace {
+
+// Whether a replacement that reads at one match may fail to read at another. PCRE2
+// reads all of a replacement at every match except the branch of a conditional
+// (${n:+set:unset}, ${n:-unset}) that the match does not take, so a replacement without
+// one either fails at the first match anywhere or nowhere. Every conditional holds "${"
+// and ":+" or ":-" as they stand; a replacement that holds them otherwise is only looked
+// at once more.
+bool MayFailAtALaterMatch(std::string_view replacement) {
+  return replacement.find("${") != std::string_view::npos &&
+         (replacement.find(":+") != std::string_view::npos ||
+          replacement.find(":-") != std::string_view::npos);
+}
+
+}  // namespace
 
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
@@ -297,16 +427,46 @@ void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/
     workspace.host.SetStatusText("Use RegEx Rename - invalid pattern: " + pattern.error(), false);
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
-  // One buffer for every row; a changed name is copied into the list.
+  // Buffers for every row; a changed name is copied into the list.
   std::string rebuilt;
+  std::string part;
+  std::string error;
+  using Substituted = BytePattern::Substituted;
+  const auto replaceIn = [&](std::string_view name) {
+    Substituted outcome = Substituted::kUnchanged;
+    ReplaceInScope(name, inputs.scope, workspace.codePage, part, rebuilt,
+                   [&](std::string_view text, std::string& out) {
+                     if (inputs.groupReferences) {
+                       outcome = pattern.SubstituteAllInto(text, inputs.replacement,
+                                                           workspace.codePage, out, error);
+                     } else if (pattern.ReplaceAllInto(text, inputs.replacement, out)) {
+                       outcome = Substituted::kReplaced;
+                     }
+                     return outcome == Substituted::kReplaced;
+                   });
+    return outcome;
+  };
+  // An invalid replacement changes no row. Without a conditional it fails at the first
+  // match, before any row has changed; with one, every row is tried before any changes.
+  bool invalid = false;
+  if (inputs.groupReferences && pattern.valid() && MayFailAtALaterMatch(inputs.replacement)) {
+    invalid = std::any_of(rows.begin(), rows.end(), [&](FileList::ConstRow row) {
+      return replaceIn(row.newName()) == Substituted::kInvalidReplacement;
+    });
+  }
   for (const FileList::Row row : rows) {
-    if (pattern.ReplaceAllInto(row.newName(), inputs.replacement, rebuilt) &&
-        rebuilt != row.newName()) {
+    if (invalid)
+      break;
+    const Substituted outcome = replaceIn(row.newName());
+    invalid = outcome == Substituted::kInvalidReplacement;
+    if (outcome == Substituted::kReplaced && rebuilt != row.newName()) {
       row.SetNewName(rebuilt);
       row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);
     }
     workspace.host.StepProgress();
   }
+  if (invalid)
+    workspace.host.SetStatusText("Use RegEx Rename - invalid replacement: " + error, false);
   workspace.host.RepaintList();
 }
 

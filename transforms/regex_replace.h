@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/operation_runner.h"
+#include "platform/code_page.h"
 
 namespace tamsor {
 
@@ -48,6 +49,23 @@ class BytePattern {
   // new name; false, with nothing of use in `out`, where ReplaceAll gives nothing.
   bool ReplaceAllInto(std::string_view text, std::string_view replacement, std::string& out) const;
 
+  enum class Substituted {
+    kReplaced,            // `out` holds the new name
+    kUnchanged,           // where ReplaceAllInto gives false
+    kInvalidReplacement,  // the replacement does not read; `error` says why
+  };
+  // Replaces every match found by the same walk as ReplaceAllInto by the replacement
+  // as PCRE2's extended substitution expands it on that match: $0 .. $99, ${n},
+  // ${name}, $$ for a dollar, the case forcers \U \L \u \l \E, the conditionals
+  // ${n:+set:unset} and ${n:-unset}; a group that took no part gives nothing. A group's
+  // bytes go in as they are, whatever the code page; the case forcers change ASCII
+  // letters only, and never a byte of a two-byte character of `codePage`. An invalid
+  // replacement (an unknown group, a lone $, a bad escape) is found at a match, and
+  // `error` then reads as the engine says it, with the offset in the replacement:
+  // "unknown substring at offset 2".
+  Substituted SubstituteAllInto(std::string_view text, std::string_view replacement,
+                                CodePage codePage, std::string& out, std::string& error) const;
+
   // Whether the JIT of the PCRE2 in use finds the interpreter's matches for patterns
   // that some versions' JIT gets wrong (PCRE2 10.42's start-of-match optimisation
   // misses matches after an empty alternative). Probed once, at the first call.
@@ -58,8 +76,20 @@ class BytePattern {
   enum class Found { kMatch, kNone, kError };
   Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, WalkBudget& budget,
                Match& match) const;
-  bool Walk(std::string_view text, std::string_view replacement, WalkBudget& budget,
-            std::string& out) const;
+  // How the replacement of a walk is expanded at each match.
+  struct Expansion {
+    std::string_view replacement;
+    std::string unforced;  // without its case forcers, where they could split a character
+    std::string* error;
+  };
+  Substituted ReplaceWithBudget(std::string_view text, std::string_view replacement,
+                                const Expansion* expansion, std::string& out) const;
+  Substituted Walk(std::string_view text, std::string_view replacement, const Expansion* expansion,
+                   WalkBudget& budget, std::string& out) const;
+  bool Expand(std::string_view text, std::size_t offset, const Expansion& expansion,
+              std::string& out) const;
+  bool ExpandOnce(std::string_view text, std::size_t offset, std::string_view replacement,
+                  std::string& out, std::string& error) const;
   void Release();
 
   void* code_ = nullptr;             // pcre2_code_8
@@ -72,9 +102,11 @@ class BytePattern {
   std::string error_;
 };
 
-// The operation: every match of the pattern in a row's new name replaced by the
-// replacement, taken literally. A row without a match is left as it was; an empty
-// pattern leaves every row, and the progress bar, as they were.
+// The operation: every match of the pattern in the part of a row's new name that the
+// scope names replaced by the replacement, taken literally or with its group references
+// expanded. A row without a match is left as it was; an empty pattern leaves every row,
+// and the progress bar, as they were; so does an invalid replacement, which the status
+// line then names.
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

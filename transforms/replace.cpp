@@ -1,6 +1,7 @@
 #include "transforms/replace.h"
 
 #include "core/workspace.h"
+#include "transforms/name_part.h"
 
 namespace tamsor {
 
@@ -84,15 +85,18 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 
 void PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
+  const CodePage codePage = workspace.codePage;
   FileList& rows = workspace.fileList;
   workspace.host.ResetProgress(rows.size());
-  // One buffer for every row: a changed name is copied into the list.
+  // Buffers for every row: a changed name is copied into the list.
   std::string rebuilt;
+  std::string part;
+  const auto replace = [&](std::string_view text, std::string& out) {
+    return ReplaceAllInto(text, inputs.find, inputs.replacement, !inputs.matchCase, codePage, out);
+  };
   for (const FileList::Row row : rows) {
-    if (ReplaceAllInto(row.newName(), inputs.find, inputs.replacement, !inputs.matchCase,
-                       workspace.codePage, rebuilt)) {
+    if (ReplaceInScope(row.newName(), inputs.scope, codePage, part, rebuilt, replace))
       row.SetNewName(rebuilt);
-    }
     row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
     workspace.host.StepProgress();
   }

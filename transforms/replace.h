@@ -23,8 +23,9 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 bool ReplaceAllInto(std::string_view text, std::string_view find, std::string_view replacement,
                     bool ignoreCase, CodePage codePage, std::string& out);
 
-// The operation: the find text replaced in every row's new name; a row whose new
-// name then equals its title has nothing pending, any other is "Ready".
+// The operation: the find text replaced in the part of every row's new name that the
+// scope names; a row whose new name then equals its title has nothing pending, any
+// other is "Ready".
 void PreviewReplace(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

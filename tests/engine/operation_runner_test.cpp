@@ -16,6 +16,7 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/listed_rows.h"
 #include "transforms/add_text.h"
+#include "transforms/change_case.h"
 #include "transforms/delete_name.h"
 #include "transforms/numbering.h"
 #include "transforms/regex_replace.h"
@@ -41,13 +42,14 @@ TEST(SelectOperation, EveryCodeNamesItsOwnOperation) {
       {OperationCode::kPreviewAddDate, &PreviewAddDate, "preview add date"},
       {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering"},
       {OperationCode::kUndoApply, &UndoLastApply, "undo apply"},
+      {OperationCode::kPreviewChangeCase, &PreviewChangeCase, "preview change case"},
   };
   for (const auto& row : table) {
     EXPECT_EQ(SelectOperation(row.code), row.expected) << row.name;
     EXPECT_EQ(OperationName(row.code), row.name);
   }
   // A value that names no operation runs none; Apply least of all.
-  for (const std::int32_t stray : {-1, 11, INT32_MIN, INT32_MAX}) {
+  for (const std::int32_t stray : {-1, 12, INT32_MIN, INT32_MAX}) {
     EXPECT_THROW(SelectOperation(static_cast<OperationCode>(stray)), std::invalid_argument)
         << stray;
   }

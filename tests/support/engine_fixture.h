@@ -70,6 +70,7 @@ class TaskQueue {
 struct EngineFixture {
   EngineFixture() : workspace(host, inputs, inputs, queue.MakeHandover(), EngineOperations()) {
     workspace.photoDateReader = TAMSOR_DATE_READER;
+    workspace.caseInputs = &inputs;
   }
 
   // Runs the command through the runner to its end; fails the test when the runner
