@@ -15,7 +15,9 @@ namespace tamsor::ui {
 // operation handed over by the runner (OperationFeedback::RunHandedOver), and a change
 // of the rows from the list (FileListModel's row changes, which every view action that
 // sorts, moves, removes or clears rows goes through). So a new operation or view action
-// starts clean without knowing. The engine also gets the thread back as each of an
+// starts clean without knowing. The window's own looks over every row (the clash marks
+// after an edit, the count in the Apply question, the walk to the next reason) pass
+// here too. The engine also gets the thread back as each of an
 // operation's calls into the window returns; OperationFeedback, the engine's
 // WindowHost, ends each call that may have run the toolkit with BackToEngine.
 inline void BackToEngine() noexcept {

@@ -14,6 +14,7 @@
 #include "commit/clash_check.h"
 #include "ui/command_guard.h"
 #include "ui/design_colours.h"
+#include "ui/engine_entry.h"
 #include "ui/file_list_model.h"
 #include "ui/list_cell_delegate.h"
 
@@ -206,7 +207,8 @@ bool FileListView::GoToRowWithReason(bool forward) {
   std::optional<std::size_t> from;
   if (current.isValid())
     from = static_cast<std::size_t>(current.row());
-  const std::optional<std::size_t> next = tamsor::NextRowWithReason(*rows_, from, forward);
+  const std::optional<std::size_t> next = RunInEngine(
+      [this, from, forward] { return tamsor::NextRowWithReason(*rows_, from, forward); });
   if (!next || static_cast<int>(*next) >= model_->rowCount())
     return false;
   const QModelIndex row =

@@ -39,6 +39,7 @@
 #include "ui/command_guard.h"
 #include "ui/design_colours.h"
 #include "ui/design_pixels.h"
+#include "ui/engine_entry.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
@@ -621,7 +622,7 @@ void MainWindow::AddFromFileDialog(FileChoice choice) {
 // ---- rows and the last Apply -------------------------------------------------------
 
 void MainWindow::RowsEdited() {
-  tamsor::MarkClashes(*workspace_);
+  RunInEngine([this] { tamsor::MarkClashes(*workspace_); });
   model_->RefreshAll();
   // The edit may have given the current row a reason, or taken it away.
   ShowCurrentRowReason();
@@ -723,7 +724,8 @@ void MainWindow::ConfirmApply() {
   // Rows that Apply would fail as the list stands now are counted in the question, and
   // the first few named with their reasons, so that a clash is seen before anything is
   // renamed.
-  const tamsor::MarkedRows marked = tamsor::FindMarked(workspace_->fileList, kRowsNamedInQuestion);
+  const tamsor::MarkedRows marked = RunInEngine(
+      [this] { return tamsor::FindMarked(workspace_->fileList, kRowsNamedInQuestion); });
   if (marked.count > 0) {
     question += QLatin1Char('\n') +
                 tr("%n개 항목은 변경되지 않습니다:", nullptr, CountForText(marked.count));
