@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -12,9 +11,9 @@
 #include "commit/cancel_preview.h"
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
-#include "platform/log.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/listed_rows.h"
+#include "tests/support/logged.h"
 #include "transforms/add_text.h"
 #include "transforms/change_case.h"
 #include "transforms/delete_name.h"
@@ -78,29 +77,10 @@ struct FailingFixture {
   Workspace workspace;
 };
 
-// What the engine's log writes while `run` runs, at the levels it writes without being
-// asked for more.
-std::string LoggedWhile(const std::function<void()>& run) {
-  int ends[2];
-  if (::pipe(ends) != 0)
-    return "no pipe";
-  platform::SetLogSetting("");
-  platform::SetLogDescriptor(ends[1]);
-  run();
-  platform::SetLogDescriptor(STDERR_FILENO);
-  ::close(ends[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(got));
-  ::close(ends[0]);
-  return text;
-}
-
 TEST(OperationRunner, AnExceptionEndsTheOperationQuietlyAndTheNextOneRuns) {
   FailingFixture f;
   f.host.failOn = "/d/c";
-  const std::string logged = LoggedWhile([&f] {
+  const std::string logged = test::LoggedWhile("", [&f] {
     f.Run({OperationCode::kAddDroppedFiles, {"/d/a", "/d/b", "/d/c", "/d/e"}});
   });
 

@@ -1,30 +1,20 @@
 #include "platform/log.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/support/logged.h"
 
 namespace tamsor::platform {
 namespace {
 
 // What one Log call under `setting` writes.
 std::string Logged(const char* setting, std::string_view category, LogLevel level) {
-  int ends[2];
-  EXPECT_EQ(::pipe(ends), 0);
-  SetLogSetting(setting);
-  SetLogDescriptor(ends[1]);
-  Log(category, level, "the journal could not be written: No space left on device");
-  SetLogDescriptor(STDERR_FILENO);
-  SetLogSetting("");
-  ::close(ends[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(got));
-  ::close(ends[0]);
-  return text;
+  return test::LoggedWhile(setting, [&] {
+    Log(category, level, "the journal could not be written: No space left on device");
+  });
 }
 
 TEST(LogTest, WarningsAndErrorsOnlyUnlessTheSettingAsksForMore) {
