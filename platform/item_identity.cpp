@@ -142,6 +142,25 @@ OpenFolder::OpenFolder(const std::string& path) {
   identity_ = FromStat(st);
 }
 
+OpenFolder OpenFolder::InFolder(int folderFd, const std::string& name) {
+  OpenFolder folder;
+  folder.fd_ = ::openat(folderFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder.fd_ < 0) {
+    folder.error_ = errno;
+    return folder;
+  }
+  struct stat st {};
+  if (::fstat(folder.fd_, &st) != 0) {
+    folder.error_ = errno;
+    ::close(folder.fd_);
+    folder.fd_ = -1;
+    return folder;
+  }
+  folder.sizeInBytes_ = static_cast<std::uint64_t>(st.st_size);
+  folder.identity_ = FromStat(st);
+  return folder;
+}
+
 OpenFolder::~OpenFolder() {
   if (fd_ >= 0)
     ::close(fd_);

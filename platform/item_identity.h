@@ -90,6 +90,11 @@ class OpenFolder {
   OpenFolder(const std::string& path, const ItemIdentity& expected);
   // Opens whatever folder `path` names now; `identity()` says which.
   explicit OpenFolder(const std::string& path);
+  // Opens the folder `name` in the open folder `folderFd`, never through a link: a link
+  // under that name, or anything that is not a folder, is refused (ENOTDIR or ELOOP in
+  // `error`). A walk through a tree goes from folder to folder this way, so that a link
+  // can neither take it out of the tree nor round in a loop.
+  static OpenFolder InFolder(int folderFd, const std::string& name);
   ~OpenFolder();
   OpenFolder(OpenFolder&& other) noexcept;
   OpenFolder& operator=(OpenFolder&& other) noexcept;

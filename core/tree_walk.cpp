@@ -1,0 +1,245 @@
+#include "core/tree_walk.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+#include "core/operation_runner.h"
+#include "platform/files.h"
+#include "platform/item_identity.h"
+
+namespace tamsor {
+namespace {
+
+// A folder whose path is this long already holds nothing the system could name by its
+// path (AddDroppedFiles leaves such paths out), so the walk does not go into it.
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
+// Between two looks at the stop request: a folder of a million entries is stopped in
+// good time, and the look costs nothing next to this many rows.
+constexpr std::size_t kEntriesPerStopLook = 256;
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `pattern` is lowered already. The classic walk with one step back: on a mismatch the
+// last '*' takes one byte more, which is enough, as any earlier '*' could only take
+// bytes that the last one can take as well.
+bool MatchesOne(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starName = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == LowerAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*')
+    ++p;
+  return p == pattern.size();
+}
+
+bool IsFolderEntry(platform::EntryKind kind) {
+  return kind == platform::EntryKind::kFolder;
+}
+
+// One folder's entries, the names in one block rather than a string each: a folder of
+// a million entries is read, sorted and let go at little more than the kernel's cost.
+struct Listing {
+  struct Entry {
+    std::size_t start;
+    std::size_t length;
+    platform::EntryKind kind;
+  };
+  std::string names;
+  std::vector<Entry> entries;
+
+  std::string_view NameOf(const Entry& entry) const { return {names.data() + entry.start, entry.length}; }
+};
+
+class Walker {
+ public:
+  Walker(const WalkOptions& options, const std::function<bool()>& stopRequested,
+         WalkResult& result)
+      : options_(options),
+        include_(options.include),
+        exclude_(options.exclude),
+        stopRequested_(stopRequested),
+        result_(result) {}
+
+  // Adds what the open folder `folderFd` holds; `path_` is its path with a '/' after it.
+  void Walk(int folderFd, int level) {
+    if (StopNow())
+      return;
+    Listing listing;
+    const bool read = platform::ListFolderAt(
+        folderFd, [&listing](std::string_view name, std::uint64_t, platform::EntryKind kind) {
+          listing.entries.push_back({listing.names.size(), name.size(), kind});
+          listing.names.append(name);
+        });
+    if (!read) {
+      ++result_.unreadableFolders;
+      return;
+    }
+    // std::string_view compares its bytes as unsigned values, as the byte order asks.
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&listing](const Listing::Entry& a, const Listing::Entry& b) {
+                return listing.NameOf(a) < listing.NameOf(b);
+              });
+    const std::size_t base = path_.size();
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+      if (i % kEntriesPerStopLook == kEntriesPerStopLook - 1 && StopNow())
+        return;
+      const std::string_view name = listing.NameOf(listing.entries[i]);
+      if ((!options_.hidden && name.front() == '.') || (!exclude_.empty() && exclude_.Matches(name)))
+        continue;
+      const bool isFolder = IsFolderEntry(KindOf(folderFd, listing.entries[i], name));
+      path_.append(name);
+      if (Wanted(isFolder, name))
+        result_.paths.push_back(path_);
+      if (isFolder && (options_.depth <= 0 || level < options_.depth) &&
+          path_.size() < kLongestPath) {
+        Enter(folderFd, std::string(name), level);
+      }
+      path_.resize(base);
+      if (result_.stopped)
+        return;
+    }
+  }
+
+  void Start(const std::string& folder) {
+    const platform::OpenFolder top(folder);
+    if (!top.isOpen()) {
+      ++result_.unreadableFolders;
+      return;
+    }
+    path_ = folder.ends_with('/') ? folder : folder + '/';
+    entered_.push_back(top.identity());
+    Walk(top.fd(), 1);
+  }
+
+ private:
+  bool StopNow() {
+    if (!result_.stopped && stopRequested_ && stopRequested_())
+      result_.stopped = true;
+    return result_.stopped;
+  }
+
+  platform::EntryKind KindOf(int folderFd, const Listing::Entry& entry, std::string_view name) {
+    if (entry.kind != platform::EntryKind::kUnknown)
+      return entry.kind;
+    // Some file systems leave the kind out of their listing: a look tells it.
+    const platform::ItemAt item = platform::LookAt(folderFd, std::string(name));
+    return item.isLink     ? platform::EntryKind::kLink
+           : item.isFolder ? platform::EntryKind::kFolder
+                           : platform::EntryKind::kOther;
+  }
+
+  bool Wanted(bool isFolder, std::string_view name) const {
+    switch (options_.kinds) {
+      case WalkOptions::Kinds::kFilesOnly:
+        if (isFolder)
+          return false;
+        break;
+      case WalkOptions::Kinds::kFoldersOnly:
+        if (!isFolder)
+          return false;
+        break;
+      case WalkOptions::Kinds::kBoth:
+        break;
+    }
+    return include_.empty() || include_.Matches(name);
+  }
+
+  void Enter(int folderFd, const std::string& name, int level) {
+    const platform::OpenFolder folder = platform::OpenFolder::InFolder(folderFd, name);
+    if (!folder.isOpen()) {
+      ++result_.unreadableFolders;
+      return;
+    }
+    // No link is followed, but a folder mounted inside itself (a bind mount) would still
+    // lead round: a folder already being walked is not entered again.
+    if (std::find(entered_.begin(), entered_.end(), folder.identity()) != entered_.end())
+      return;
+    entered_.push_back(folder.identity());
+    path_ += '/';
+    Walk(folder.fd(), level + 1);
+    entered_.pop_back();
+  }
+
+  const WalkOptions& options_;
+  const NamePatterns include_;
+  const NamePatterns exclude_;
+  const std::function<bool()>& stopRequested_;
+  WalkResult& result_;
+  std::string path_;
+  std::vector<platform::ItemIdentity> entered_;  // the folders from the top to this one
+};
+
+}  // namespace
+
+NamePatterns::NamePatterns(std::string_view list) {
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find(';'), list.size());
+    std::string_view item = list.substr(0, end);
+    list.remove_prefix(std::min(end + 1, list.size()));
+    while (!item.empty() && item.front() == ' ')
+      item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ')
+      item.remove_suffix(1);
+    if (item.empty())
+      continue;
+    std::string pattern(item);
+    std::transform(pattern.begin(), pattern.end(), pattern.begin(), LowerAscii);
+    patterns_.push_back(std::move(pattern));
+  }
+}
+
+bool NamePatterns::Matches(std::string_view name) const {
+  return std::any_of(patterns_.begin(), patterns_.end(),
+                     [name](const std::string& pattern) { return MatchesOne(pattern, name); });
+}
+
+WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
+                      const std::function<bool()>& stopRequested) {
+  WalkResult result;
+  if (folder.empty()) {
+    ++result.unreadableFolders;
+    return result;
+  }
+  Walker(options, stopRequested, result).Start(folder);
+  return result;
+}
+
+WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
+                      const OperationWorker& worker) {
+  return WalkFolder(folder, options, [&worker] { return worker.stopRequested(); });
+}
+
+platform::PathList ExpandFolders(const std::vector<std::string>& paths,
+                                 const WalkOptions& options) {
+  platform::PathList expanded;
+  for (const std::string& path : paths) {
+    if (!platform::IsFolder(path)) {
+      expanded.push_back(path);
+      continue;
+    }
+    const WalkResult walked = WalkFolder(path, options);
+    for (std::size_t i = 0; i < walked.paths.size(); ++i)
+      expanded.push_back(walked.paths[i]);
+  }
+  return expanded;
+}
+
+}  // namespace tamsor

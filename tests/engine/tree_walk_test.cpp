@@ -1,0 +1,265 @@
+// Walking a folder's tree on a real file system: which entries each choice of options
+// adds, in which order, and what links, unreadable folders and a stop do to the walk.
+#include "core/tree_walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/add_dropped_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace tamsor::test {
+namespace {
+
+using Kinds = WalkOptions::Kinds;
+using Strings = std::vector<std::string>;
+
+// The walk's paths below `root`, checked to begin with it and a single '/'.
+Strings Below(const std::string& root, const platform::PathList& paths) {
+  Strings below;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string_view path = paths[i];
+    EXPECT_TRUE(path.starts_with(root + "/")) << path;
+    below.emplace_back(path.substr(root.size() + 1));
+  }
+  return below;
+}
+
+// A small tree with what a walk must get right: hidden entries, a name in capitals,
+// names that are not UTF-8, links to folders inside and outside the tree and one back
+// up to its parent (a loop), and folders two levels down.
+class TreeWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.WriteFile(".dot.txt");
+    root.MakeDir(".hidden");
+    root.WriteFile(".hidden/inner.txt");
+    root.WriteFile("B.JPG");
+    root.WriteFile("a.jpg");
+    root.MakeDir("node_modules");
+    root.WriteFile("node_modules/m.js");
+    root.MakeDir("sub");
+    root.MakeDir("sub/deep");
+    root.WriteFile("sub/deep/x.jpg");
+    root.WriteFile("sub/y.txt");
+    ASSERT_EQ(::symlink("..", (root / "sub/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", (root / "link_to_sub").c_str()), 0);
+    outside.WriteFile("not in the tree.jpg");
+    ASSERT_EQ(::symlink(outside.path().c_str(), (root / "outside").c_str()), 0);
+    root.WriteFile("\xc7\xd1.txt");                // EUC-KR, not UTF-8
+    root.WriteFile("\xff\xfe caf\xe9.jpg");        // Latin-1 after two bytes UTF-8 never has
+  }
+
+  Strings Walk(const WalkOptions& options) {
+    const WalkResult result = WalkFolder(root.path(), options);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(result.unreadableFolders, 0u);
+    return Below(root.path(), result.paths);
+  }
+
+  TempDir root;
+  TempDir outside;
+};
+
+WalkOptions AnyDepth() {
+  WalkOptions options;
+  options.depth = 0;
+  return options;
+}
+
+struct Case {
+  const char* what;
+  WalkOptions options;
+  Strings expected;
+};
+
+TEST_F(TreeWalkTest, EachChoiceAddsItsEntriesInByteOrderDepthFirst) {
+  WalkOptions depth2 = AnyDepth();
+  depth2.depth = 2;
+  WalkOptions filesOnly = AnyDepth();
+  filesOnly.kinds = Kinds::kFilesOnly;
+  WalkOptions foldersOnly = AnyDepth();
+  foldersOnly.kinds = Kinds::kFoldersOnly;
+  WalkOptions jpegs = AnyDepth();
+  jpegs.include = "*.jpg";
+  WalkOptions oneLetterJpegs = AnyDepth();
+  oneLetterJpegs.include = "?.jpg";
+  WalkOptions excluded = AnyDepth();
+  excluded.exclude = "node_modules; SUB";
+  WalkOptions noHidden = AnyDepth();
+  noHidden.hidden = false;
+  WalkOptions topFilesNoHidden;
+  topFilesNoHidden.kinds = Kinds::kFilesOnly;
+  topFilesNoHidden.hidden = false;
+  topFilesNoHidden.include = "*.JPG;*.txt";
+  WalkOptions foldersIncluded = AnyDepth();
+  foldersIncluded.kinds = Kinds::kFoldersOnly;
+  foldersIncluded.include = "d*";  // "sub" does not match, yet "sub/deep" is found
+
+  const Case cases[] = {
+      {"the defaults: the folder's own entries, hidden ones and links too",
+       WalkOptions{},
+       {".dot.txt", ".hidden", "B.JPG", "a.jpg", "link_to_sub", "node_modules", "outside", "sub",
+        "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
+      {"any depth: a folder's row, then its contents; links are rows, never entered",
+       AnyDepth(),
+       {".dot.txt", ".hidden", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub",
+        "node_modules", "node_modules/m.js", "outside", "sub", "sub/deep", "sub/deep/x.jpg",
+        "sub/loop", "sub/y.txt", "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
+      {"two levels",
+       depth2,
+       {".dot.txt", ".hidden", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub",
+        "node_modules", "node_modules/m.js", "outside", "sub", "sub/deep", "sub/loop",
+        "sub/y.txt", "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
+      {"files only: links count as files",
+       filesOnly,
+       {".dot.txt", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub", "node_modules/m.js",
+        "outside", "sub/deep/x.jpg", "sub/loop", "sub/y.txt", "\xc7\xd1.txt",
+        "\xff\xfe caf\xe9.jpg"}},
+      {"folders only: no link to a folder",
+       foldersOnly,
+       {".hidden", "node_modules", "sub", "sub/deep"}},
+      {"include matches ASCII letters in either case, in folders it does not add",
+       jpegs,
+       {"B.JPG", "a.jpg", "sub/deep/x.jpg", "\xff\xfe caf\xe9.jpg"}},
+      {"'?' is one byte", oneLetterJpegs, {"B.JPG", "a.jpg", "sub/deep/x.jpg"}},
+      {"an excluded folder is neither added nor entered",
+       excluded,
+       {".dot.txt", ".hidden", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub", "outside",
+        "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
+      {"without hidden entries, a hidden folder is not entered either",
+       noHidden,
+       {"B.JPG", "a.jpg", "link_to_sub", "node_modules", "node_modules/m.js", "outside", "sub",
+        "sub/deep", "sub/deep/x.jpg", "sub/loop", "sub/y.txt", "\xc7\xd1.txt",
+        "\xff\xfe caf\xe9.jpg"}},
+      {"the options together",
+       topFilesNoHidden,
+       {"B.JPG", "a.jpg", "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
+      {"include picks folders among folders", foldersIncluded, {"sub/deep"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Walk(c.options), c.expected) << c.what;
+}
+
+// The walk that the defaults make is the one adding a folder's contents always made:
+// also for a folder given with a '/' at its end, through a link, or that is missing.
+TEST_F(TreeWalkTest, DefaultsGiveWhatFolderEntryPathsGives) {
+  for (const std::string& folder :
+       {root.path(), root.path() + "/", root / "sub", root / "link_to_sub", root / "missing"}) {
+    EXPECT_EQ(WalkFolder(folder, WalkOptions{}).paths.ToStrings(), FolderEntryPaths(folder))
+        << folder;
+  }
+  EXPECT_FALSE(FolderEntryPaths(root.path()).empty());
+}
+
+TEST_F(TreeWalkTest, AFolderThatCannotBeReadIsCountedAndSkipped) {
+  // Permissions do not stop the superuser from reading a folder, so the case cannot be
+  // made when the tests run as root.
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "running as root: a folder of mode 000 can still be read";
+  root.MakeDir("sub/locked");
+  root.WriteFile("sub/locked/secret.txt");
+  ASSERT_EQ(::chmod((root / "sub/locked").c_str(), 0), 0);
+  const WalkResult result = WalkFolder(root.path(), AnyDepth());
+  ASSERT_EQ(::chmod((root / "sub/locked").c_str(), 0700), 0);  // for the clean-up
+
+  const Strings below = Below(root.path(), result.paths);
+  Strings expected = Walk(AnyDepth());
+  // Its row is there, and the walk goes on after it; only what it holds is missing.
+  expected.erase(std::find(expected.begin(), expected.end(), "sub/locked/secret.txt"));
+  EXPECT_EQ(below, expected);
+  EXPECT_NE(std::find(below.begin(), below.end(), "sub/locked"), below.end());
+  EXPECT_EQ(result.unreadableFolders, 1u);
+  EXPECT_FALSE(result.stopped);
+
+  const WalkResult missing = WalkFolder(root / "missing", AnyDepth());
+  EXPECT_TRUE(missing.paths.empty());
+  EXPECT_EQ(missing.unreadableFolders, 1u);
+}
+
+// A stop at any point keeps what was found until then: the first part of the whole
+// walk. A folder of many entries is stopped between its batches of entries too.
+TEST_F(TreeWalkTest, AStopKeepsTheFirstPartOfTheWalk) {
+  root.MakeDir("sub/many");
+  for (int i = 0; i < 700; ++i)
+    root.WriteFile("sub/many/" + std::to_string(1000 + i));
+  int looks = 0;
+  const WalkResult whole = WalkFolder(root.path(), AnyDepth(), [&looks] {
+    ++looks;
+    return false;
+  });
+  ASSERT_FALSE(whole.stopped);
+  const Strings all = whole.paths.ToStrings();
+  ASSERT_GT(all.size(), 700u);
+  // More looks than folders: the big folder is looked at between its batches.
+  ASSERT_GT(looks, 7);
+
+  std::size_t lastSize = 0;
+  for (int stopAt = 1; stopAt <= looks; ++stopAt) {
+    int asked = 0;
+    const WalkResult part =
+        WalkFolder(root.path(), AnyDepth(), [&asked, stopAt] { return ++asked >= stopAt; });
+    EXPECT_TRUE(part.stopped) << stopAt;
+    const Strings found = part.paths.ToStrings();
+    ASSERT_LT(found.size(), all.size()) << stopAt;
+    EXPECT_TRUE(std::equal(found.begin(), found.end(), all.begin())) << stopAt;
+    EXPECT_GE(found.size(), lastSize) << stopAt;  // a later stop finds no less
+    lastSize = found.size();
+  }
+  // Stopped inside the big folder: part of it was found, not all.
+  EXPECT_GT(lastSize, 0u);
+}
+
+// A folder given on the command line becomes what its walk finds; any other path
+// stays as it was given.
+TEST_F(TreeWalkTest, ExpandFoldersReplacesOnlyFolders) {
+  WalkOptions options = AnyDepth();
+  options.include = "*.jpg";
+  const std::string file = root / "a.jpg";
+  const std::string missing = root / "missing.jpg";
+  const platform::PathList expanded =
+      ExpandFolders({missing, root / "sub", file, root / "link_to_sub"}, options);
+  EXPECT_EQ(expanded.ToStrings(),
+            (Strings{missing, root / "sub/deep/x.jpg", file, root / "link_to_sub/deep/x.jpg"}));
+}
+
+struct PatternCase {
+  const char* patterns;
+  const char* name;
+  bool matches;
+};
+
+TEST(NamePatternsTest, WildcardsMatchWholeNamesAsBytes) {
+  const PatternCase cases[] = {
+      {"*.jpg", "a.JPG", true},
+      {"*.JPG", "a.jpg", true},
+      {"*.jpg", "a.jpg.txt", false},
+      {"*.jpg", "jpg", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"**a", "bba", true},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"?", "\xc7", true},             // one byte, whatever it is
+      {"??", "\xea\xb0\x80", false},   // a character of three bytes is three
+      {"caf\xc3\xa9*", "CAF\xc3\xa9.txt", true},
+      {"\xc3\xa9", "\xc3\x89", false},  // only ASCII letters ignore case
+      {"[ab]", "a", false},            // brackets are bytes like any other
+      {"[ab]", "[AB]", true},
+      {".git;node_modules", "node_modules", true},
+      {".git;node_modules", ".github", false},
+      {" *.png ; *.gif ", "x.gif", true},
+      {"*.png;;", "x.png", true},
+  };
+  for (const PatternCase& c : cases)
+    EXPECT_EQ(NamePatterns(c.patterns).Matches(c.name), c.matches) << c.patterns << " / " << c.name;
+  EXPECT_TRUE(NamePatterns(" ; ;").empty());
+  EXPECT_FALSE(NamePatterns(" ; ;").Matches("anything"));
+}
+
+}  // namespace
+}  // namespace tamsor::test
