@@ -37,6 +37,62 @@ CommandLine Stop(CommandLine::Action action, std::string error = {}) {
   return result;
 }
 
+// The options of a folder's walk. Each sets `walk` when seen, so that any of them turns
+// the folders given into their contents.
+enum class WalkOption { kNone, kRecursive, kFilesOnly, kFoldersOnly, kInclude, kExclude };
+
+WalkOption WalkOptionNamed(std::string_view name) {
+  if (name == "--recursive")
+    return WalkOption::kRecursive;
+  if (name == "--files-only")
+    return WalkOption::kFilesOnly;
+  if (name == "--folders-only")
+    return WalkOption::kFoldersOnly;
+  if (name == "--include")
+    return WalkOption::kInclude;
+  if (name == "--exclude")
+    return WalkOption::kExclude;
+  return WalkOption::kNone;
+}
+
+bool TakesValue(WalkOption option) {
+  return option == WalkOption::kInclude || option == WalkOption::kExclude;
+}
+
+void AddPatterns(std::string& list, std::string_view patterns) {
+  if (!list.empty())
+    list += ';';
+  list += patterns;
+}
+
+// Applies `option` (with `value` where it takes one); an error line, or empty.
+std::string Apply(WalkOption option, const std::string& value, WalkOptions& walk) {
+  using Kinds = WalkOptions::Kinds;
+  switch (option) {
+    case WalkOption::kRecursive:
+      walk.depth = 0;
+      break;
+    case WalkOption::kFilesOnly:
+    case WalkOption::kFoldersOnly: {
+      const Kinds kinds =
+          option == WalkOption::kFilesOnly ? Kinds::kFilesOnly : Kinds::kFoldersOnly;
+      if (walk.kinds != Kinds::kBoth && walk.kinds != kinds)
+        return "options '--files-only' and '--folders-only' cannot be used together";
+      walk.kinds = kinds;
+      break;
+    }
+    case WalkOption::kInclude:
+      AddPatterns(walk.include, value);
+      break;
+    case WalkOption::kExclude:
+      AddPatterns(walk.exclude, value);
+      break;
+    case WalkOption::kNone:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
@@ -60,6 +116,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         return Stop(CommandLine::Action::kError, "option '" + argument + "' needs a value");
       result.qtArguments.push_back("-session");
       result.qtArguments.push_back(arguments[++i]);
+    } else if (const WalkOption option = WalkOptionNamed(argument.substr(0, argument.find('=')));
+               option != WalkOption::kNone &&
+               (TakesValue(option) || argument.find('=') == std::string::npos)) {
+      const std::size_t equals = argument.find('=');
+      std::string value;
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+      } else if (TakesValue(option)) {
+        if (i + 1 == arguments.size())
+          return Stop(CommandLine::Action::kError, "option '" + argument + "' needs a value");
+        value = arguments[++i];
+      }
+      if (!result.walk)
+        result.walk.emplace();
+      if (std::string error = Apply(option, value, *result.walk); !error.empty())
+        return Stop(CommandLine::Action::kError, std::move(error));
     } else {
       return Stop(CommandLine::Action::kError, "unknown option '" + argument + "'");
     }
@@ -76,6 +148,21 @@ std::string HelpText() {
       "\n"
       "The files and folders given are added to the list at start, in the order\n"
       "given, exactly as if they had been dropped onto the window.\n"
+      "\n"
+      "With any of the following options, each folder given is replaced by its\n"
+      "contents, as \"Add Folder Contents\" adds them (files given are added as they\n"
+      "are). Without them a folder is added as itself.\n"
+      "\n"
+      "      --recursive          add the contents of the folders inside, at any depth\n"
+      "      --files-only         add files only (a link counts as a file)\n"
+      "      --folders-only       add folders only\n"
+      "      --include=PATTERNS   add only entries whose name matches; folders that do\n"
+      "                           not match are still looked into\n"
+      "      --exclude=PATTERNS   leave out entries whose name matches, and do not look\n"
+      "                           into such folders\n"
+      "PATTERNS is a ';'-separated list such as '*.jpg;*.jpeg' or '.git;node_modules':\n"
+      "'*' stands for any text, '?' for one byte, and ASCII letters match in either\n"
+      "case. Links to folders are never followed.\n"
       "\n"
       "  -h, --help     show this help and exit\n"
       "      --version  show the version and exit\n"

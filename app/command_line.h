@@ -8,9 +8,12 @@
 // Arguments are bytes and stay bytes: a path is never decoded, so a name that is not
 // valid in the locale's character set reaches the list exactly as it is on disk.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/tree_walk.h"
 
 namespace tamsor::app {
 
@@ -26,6 +29,11 @@ struct CommandLine {
   // options of its own out of whatever it is given, so it is given only these and
   // never a path.
   std::vector<std::string> qtArguments;
+  // kRun: set when any of the options for adding a folder's contents was given
+  // (--recursive, --files-only, --folders-only, --include, --exclude). Every folder
+  // among `paths` is then replaced by what its walk with these options finds, as
+  // "Add Folder Contents" adds it; without them a folder is added as itself.
+  std::optional<WalkOptions> walk;
   // kError: what was wrong, one line without the program name.
   std::string error;
 };
@@ -34,7 +42,9 @@ struct CommandLine {
 // for any argument that does not begin with '-' (or is "-" alone), the argument is a
 // path. "--help" or "-h" and "--version" end the reading at once, as does the first
 // unknown option. "-session <id>" (also "--session"), which a desktop's session manager
-// adds when it starts the program again at login, is passed on to Qt.
+// adds when it starts the program again at login, is passed on to Qt. "--include" and
+// "--exclude" take their wildcards as the next argument or after '=' ("--include=*.jpg");
+// given twice, the lists are joined. "--files-only" with "--folders-only" is an error.
 //
 // A path is kept byte for byte, with two exceptions that make it name the same item the
 // way a drop would: a relative path is put after `currentFolder` and a '/' (unless

@@ -1,5 +1,6 @@
 // Tamsor Renamer: reads the command line, creates the windows, adds the paths it was
-// given as one drop, and runs the event loop until the main window closes.
+// given (folders as their contents, when asked) as one drop, and runs the event loop
+// until the main window closes.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -101,7 +102,7 @@ int main(int argc, char* argv[]) {
     window = tamsor::app::MakeWindows();
     window->show();
     window->LoadLastApply();
-    tamsor::app::AddPathsAtStart(*window, commandLine.paths);
+    tamsor::app::AddPathsAtStart(*window, commandLine.paths, commandLine.walk);
     QApplication::exec();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, tamsor::ui::ProgramTitle(),

@@ -32,14 +32,21 @@ std::unique_ptr<ui::MainWindow> MakeWindows() {
   return window;
 }
 
-void AddPathsAtStart(ui::MainWindow& window, std::vector<std::string> paths) {
+void AddPathsAtStart(ui::MainWindow& window, std::vector<std::string> paths,
+                     std::optional<WalkOptions> walk) {
   if (paths.empty())
     return;
   // A zero timer fires from inside the event loop, after main has shown the window.
   // The window is the timer's context, so a window closed before then takes the call
-  // with it.
-  QTimer::singleShot(0, &window,
-                     [&window, paths = std::move(paths)] { window.AddDroppedPaths(paths); });
+  // with it. The folders are walked there too, so that the window is up while a large
+  // tree is read: the adding itself runs on this thread as well, so nothing is gained
+  // by walking inside it.
+  QTimer::singleShot(0, &window, [&window, paths = std::move(paths), walk = std::move(walk)] {
+    if (walk)
+      window.AddDroppedPaths(ExpandFolders(paths, *walk));
+    else
+      window.AddDroppedPaths(paths);
+  });
 }
 
 }  // namespace tamsor::app

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -175,11 +177,104 @@ TEST(CommandLineTest, EachArgumentListGivesItsActionAndPaths) {
   }
 }
 
+// The options for a folder's contents: which walk each list asks for, and the usage
+// errors, each with its own line.
+struct WalkCase {
+  const char* what;
+  Strings arguments;
+  std::optional<WalkOptions> walk;
+  Strings paths;
+  std::string error;
+};
+
+WalkOptions Walk(int depth, WalkOptions::Kinds kinds, std::string include = {},
+                 std::string exclude = {}) {
+  WalkOptions options;
+  options.depth = depth;
+  options.kinds = kinds;
+  options.include = std::move(include);
+  options.exclude = std::move(exclude);
+  return options;
+}
+
+TEST(CommandLineTest, FolderContentOptionsGiveTheirWalk) {
+  using Kinds = WalkOptions::Kinds;
+  const WalkCase cases[] = {
+      {"without them a folder is added as itself", {"pics"}, std::nullopt, {"/w/pics"}, ""},
+      {"--recursive alone: any depth, everything",
+       {"--recursive", "pics"},
+       Walk(0, Kinds::kBoth),
+       {"/w/pics"},
+       ""},
+      {"--files-only alone: the folder's own level",
+       {"pics", "--files-only"},
+       Walk(1, Kinds::kFilesOnly),
+       {"/w/pics"},
+       ""},
+      {"--folders-only, given twice",
+       {"--folders-only", "--folders-only", "pics"},
+       Walk(1, Kinds::kFoldersOnly),
+       {"/w/pics"},
+       ""},
+      {"values after a space or '=', repeats joined, bytes kept",
+       {"--include", "*.jpg", "--include=*.\xb0\xa1", "--exclude=.git;node_modules", "--recursive",
+        "a"},
+       Walk(0, Kinds::kBoth, "*.jpg;*.\xb0\xa1", ".git;node_modules"),
+       {"/w/a"},
+       ""},
+      {"a value that looks like an option is still the value",
+       {"--exclude", "--recursive", "a"},
+       Walk(1, Kinds::kBoth, "", "--recursive"),
+       {"/w/a"},
+       ""},
+      {"an empty value after '=' still asks for the contents",
+       {"--include=", "a"},
+       Walk(1, Kinds::kBoth),
+       {"/w/a"},
+       ""},
+      {"after -- they are paths", {"--", "--recursive"}, std::nullopt, {"/w/--recursive"}, ""},
+      {"--include without its value",
+       {"a", "--include"},
+       std::nullopt,
+       {},
+       "option '--include' needs a value"},
+      {"--exclude without its value",
+       {"--exclude"},
+       std::nullopt,
+       {},
+       "option '--exclude' needs a value"},
+      {"files only and folders only together",
+       {"--files-only", "a", "--folders-only"},
+       std::nullopt,
+       {},
+       "options '--files-only' and '--folders-only' cannot be used together"},
+      {"options without a value take no '='",
+       {"--recursive=yes"},
+       std::nullopt,
+       {},
+       "unknown option '--recursive=yes'"},
+      {"a near name is no option",
+       {"--includes=x"},
+       std::nullopt,
+       {},
+       "unknown option '--includes=x'"},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CommandLine result = ParseCommandLine(c.arguments, "/w");
+    EXPECT_EQ(result.action, c.error.empty() ? Action::kRun : Action::kError);
+    EXPECT_EQ(result.walk, c.walk);
+    EXPECT_EQ(result.paths, c.paths);
+    EXPECT_EQ(result.error, c.error);
+  }
+}
+
 TEST(CommandLineTest, TextsForHelpVersionAndErrors) {
   EXPECT_EQ(VersionText(), "Tamsor Renamer 1.00 KOR\n");
   const std::string help = HelpText();
   EXPECT_EQ(help.rfind("Usage: tamsor-renamer ", 0), 0u) << help;
-  for (const char* option : {"--help", "--version", "  --  "})
+  for (const char* option : {"--help", "--version", "  --  ", "--recursive", "--files-only",
+                             "--folders-only", "--include=PATTERNS", "--exclude=PATTERNS"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_EQ(help.back(), '\n');
   EXPECT_EQ(ErrorText("unknown option '-x'"),
