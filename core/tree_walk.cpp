@@ -65,13 +65,14 @@ struct Listing {
   std::string names;
   std::vector<Entry> entries;
 
-  std::string_view NameOf(const Entry& entry) const { return {names.data() + entry.start, entry.length}; }
+  std::string_view NameOf(const Entry& entry) const {
+    return {names.data() + entry.start, entry.length};
+  }
 };
 
 class Walker {
  public:
-  Walker(const WalkOptions& options, const std::function<bool()>& stopRequested,
-         WalkResult& result)
+  Walker(const WalkOptions& options, const std::function<bool()>& stopRequested, WalkResult& result)
       : options_(options),
         include_(options.include),
         exclude_(options.exclude),
@@ -102,7 +103,8 @@ class Walker {
       if (i % kEntriesPerStopLook == kEntriesPerStopLook - 1 && StopNow())
         return;
       const std::string_view name = listing.NameOf(listing.entries[i]);
-      if ((!options_.hidden && name.front() == '.') || (!exclude_.empty() && exclude_.Matches(name)))
+      if ((!options_.hidden && name.front() == '.') ||
+          (!exclude_.empty() && exclude_.Matches(name)))
         continue;
       const bool isFolder = IsFolderEntry(KindOf(folderFd, listing.entries[i], name));
       path_.append(name);

@@ -76,7 +76,6 @@ WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
 
 // The paths to add for `paths` as given (the command line's): each folder replaced by
 // the paths its walk finds, each other path (a file, a path naming nothing) kept.
-platform::PathList ExpandFolders(const std::vector<std::string>& paths,
-                                 const WalkOptions& options);
+platform::PathList ExpandFolders(const std::vector<std::string>& paths, const WalkOptions& options);
 
 }  // namespace tamsor

@@ -50,8 +50,8 @@ class TreeWalkTest : public ::testing::Test {
     ASSERT_EQ(::symlink("sub", (root / "link_to_sub").c_str()), 0);
     outside.WriteFile("not in the tree.jpg");
     ASSERT_EQ(::symlink(outside.path().c_str(), (root / "outside").c_str()), 0);
-    root.WriteFile("\xc7\xd1.txt");                // EUC-KR, not UTF-8
-    root.WriteFile("\xff\xfe caf\xe9.jpg");        // Latin-1 after two bytes UTF-8 never has
+    root.WriteFile("\xc7\xd1.txt");          // EUC-KR, not UTF-8
+    root.WriteFile("\xff\xfe caf\xe9.jpg");  // Latin-1 after two bytes UTF-8 never has
   }
 
   Strings Walk(const WalkOptions& options) {
@@ -107,14 +107,14 @@ TEST_F(TreeWalkTest, EachChoiceAddsItsEntriesInByteOrderDepthFirst) {
         "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
       {"any depth: a folder's row, then its contents; links are rows, never entered",
        AnyDepth(),
-       {".dot.txt", ".hidden", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub",
-        "node_modules", "node_modules/m.js", "outside", "sub", "sub/deep", "sub/deep/x.jpg",
-        "sub/loop", "sub/y.txt", "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
+       {".dot.txt", ".hidden", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub", "node_modules",
+        "node_modules/m.js", "outside", "sub", "sub/deep", "sub/deep/x.jpg", "sub/loop",
+        "sub/y.txt", "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
       {"two levels",
        depth2,
-       {".dot.txt", ".hidden", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub",
-        "node_modules", "node_modules/m.js", "outside", "sub", "sub/deep", "sub/loop",
-        "sub/y.txt", "\xc7\xd1.txt", "\xff\xfe caf\xe9.jpg"}},
+       {".dot.txt", ".hidden", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub", "node_modules",
+        "node_modules/m.js", "outside", "sub", "sub/deep", "sub/loop", "sub/y.txt", "\xc7\xd1.txt",
+        "\xff\xfe caf\xe9.jpg"}},
       {"files only: links count as files",
        filesOnly,
        {".dot.txt", ".hidden/inner.txt", "B.JPG", "a.jpg", "link_to_sub", "node_modules/m.js",
@@ -244,11 +244,11 @@ TEST(NamePatternsTest, WildcardsMatchWholeNamesAsBytes) {
       {"**a", "bba", true},
       {"a?c", "abc", true},
       {"a?c", "ac", false},
-      {"?", "\xc7", true},             // one byte, whatever it is
-      {"??", "\xea\xb0\x80", false},   // a character of three bytes is three
+      {"?", "\xc7", true},            // one byte, whatever it is
+      {"??", "\xea\xb0\x80", false},  // a character of three bytes is three
       {"caf\xc3\xa9*", "CAF\xc3\xa9.txt", true},
       {"\xc3\xa9", "\xc3\x89", false},  // only ASCII letters ignore case
-      {"[ab]", "a", false},            // brackets are bytes like any other
+      {"[ab]", "a", false},             // brackets are bytes like any other
       {"[ab]", "[AB]", true},
       {".git;node_modules", "node_modules", true},
       {".git;node_modules", ".github", false},
