@@ -45,5 +45,8 @@ void RollbackGroup(const Options& options);
 void PhotoDateGroup(const Options& options);
 // Resident memory of the empty window and of the window with the rows.
 void MemoryGroup(const Options& options);
+// A tree of --rows files, a thousand to a folder, in --dir (/dev/shm by default): its
+// walk beside find, and the walk with the adding of its paths.
+void WalkGroup(const Options& options);
 
 }  // namespace bench

@@ -46,7 +46,7 @@ constexpr Group kGroups[] = {
     {"previews", PreviewsGroup, nullptr}, {"sort", SortGroup, nullptr},
     {"move", MoveGroup, nullptr},         {"apply", ApplyGroup, PrepareApplyGroup},
     {"memory", MemoryGroup, nullptr},     {"photo-date", PhotoDateGroup, nullptr},
-    {"rollback", RollbackGroup, nullptr},
+    {"rollback", RollbackGroup, nullptr}, {"walk", WalkGroup, nullptr},
 };
 
 const Group* FindGroup(const std::string& name) {
@@ -174,6 +174,7 @@ int RunSuite(const Options& options) {
       {"apply", hundredThousand, false, options.diskDir, "apply in " + options.diskDir},
       {"rollback", hundredThousand, false, "/dev/shm", "roll-back in /dev/shm"},
       {"memory", million, false, "", "memory"},
+      {"walk", million, false, "/dev/shm", "walk of a tree of " + Grouped(million) + " files"},
   };
   if (options.smoke)
     jobs.erase(jobs.begin() + 1, jobs.begin() + 3);  // one drop of 10,000 is enough
@@ -206,11 +207,12 @@ int RunSuite(const Options& options) {
 }
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr,
-               "usage: tamsor_bench [--smoke] [--runs N] [--disk-dir DIR]\n"
-               "       tamsor_bench --group "
-               "drop|scroll|previews|sort|move|apply|rollback|memory|photo-date --rows N\n"
-               "                    [--runs N] [--real-files] [--dir DIR] [--only TEXT]\n");
+  std::fprintf(
+      stderr,
+      "usage: tamsor_bench [--smoke] [--runs N] [--disk-dir DIR]\n"
+      "       tamsor_bench --group "
+      "drop|scroll|previews|sort|move|apply|rollback|memory|photo-date|walk\n"
+      "                    --rows N [--runs N] [--real-files] [--dir DIR] [--only TEXT]\n");
   std::exit(2);
 }
 
