@@ -233,6 +233,26 @@
         <source>취소</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>그룹 참조 사용 ($1, ${이름})</source>
+        <translation>Use group references ($1, ${name})</translation>
+    </message>
+    <message>
+        <source>바꿀 곳:</source>
+        <translation>Replace in:</translation>
+    </message>
+    <message>
+        <source>이름과 확장자</source>
+        <translation>name and extension</translation>
+    </message>
+    <message>
+        <source>이름만</source>
+        <translation>name only</translation>
+    </message>
+    <message>
+        <source>확장자만</source>
+        <translation>extension only</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::MainWindow</name>

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -203,6 +204,8 @@ void MainWindow::TakeDialogs(Dialogs dialogs) {
   if (dialogs_.findReplace != nullptr) {
     dialogs_.findReplace->matchCaseCheck->setChecked(checks.matchCase);
     dialogs_.findReplace->recallCheck->setChecked(checks.recallFindTexts);
+    dialogs_.findReplace->groupReferencesCheck->setChecked(checks.groupReferences);
+    dialogs_.findReplace->scopeCombo->setCurrentIndex(static_cast<int>(checks.replaceScope));
   }
   if (dialogs_.addText != nullptr)
     dialogs_.addText->recallCheck->setChecked(checks.recallAddedText);
@@ -340,6 +343,8 @@ void MainWindow::SaveSettings() const {
   if (const FindReplaceDialog* dialog = dialogs_.findReplace.get()) {
     checks.matchCase = dialog->matchCaseCheck->isChecked();
     checks.recallFindTexts = dialog->recallCheck->isChecked();
+    checks.groupReferences = dialog->groupReferencesCheck->isChecked();
+    checks.replaceScope = static_cast<tamsor::ReplaceScope>(dialog->scopeCombo->currentIndex());
   }
   if (const AddTextDialog* dialog = dialogs_.addText.get())
     checks.recallAddedText = dialog->recallCheck->isChecked();

@@ -132,6 +132,11 @@ DialogChecks SavedDialogChecks() {
       ReadBool(*settings, QStringLiteral("dialogs/findReplace/recallPrevious"), false);
   checks.recallAddedText =
       ReadBool(*settings, QStringLiteral("dialogs/addText/recallPrevious"), false);
+  checks.groupReferences =
+      ReadBool(*settings, QStringLiteral("dialogs/findReplace/groupReferences"), false);
+  checks.replaceScope = static_cast<tamsor::ReplaceScope>(
+      ReadNumber(*settings, QStringLiteral("dialogs/findReplace/scope"), 0, 0,
+                 static_cast<qlonglong>(tamsor::ReplaceScope::kExtensionOnly)));
   return checks;
 }
 
@@ -140,6 +145,9 @@ void SaveDialogChecks(const DialogChecks& checks) {
   settings->setValue(QStringLiteral("dialogs/findReplace/matchCase"), checks.matchCase);
   settings->setValue(QStringLiteral("dialogs/findReplace/recallPrevious"), checks.recallFindTexts);
   settings->setValue(QStringLiteral("dialogs/addText/recallPrevious"), checks.recallAddedText);
+  settings->setValue(QStringLiteral("dialogs/findReplace/groupReferences"), checks.groupReferences);
+  settings->setValue(QStringLiteral("dialogs/findReplace/scope"),
+                     static_cast<int>(checks.replaceScope));
 }
 
 tamsor::NumberingOptions SavedNumberingOptions() {

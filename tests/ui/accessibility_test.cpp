@@ -134,6 +134,10 @@ TEST_F(AccessibilityTest, TheListTheBarsAndTheFieldsAreNamedAfterWhatTheUserSees
     EXPECT_EQ(Name(position), english ? "Before the name" : "이름 앞");
     EXPECT_EQ(LabelledBy(position), english ? "Position:" : "위치 :");
     EXPECT_EQ(LabelledBy(form().numberingDialog()->digitsSpin), english ? "Digits:" : "자릿수 :");
+    QComboBox* scope = form().findReplaceDialog()->scopeCombo;
+    EXPECT_EQ(Role(scope), QAccessible::ComboBox);
+    EXPECT_EQ(Name(scope), english ? "name and extension" : "이름과 확장자");
+    EXPECT_EQ(LabelledBy(scope), english ? "Replace in:" : "바꿀 곳:");
     QComboBox* dateSource = form().addTextDialog()->dateSourceCombo;
     EXPECT_EQ(Role(dateSource), QAccessible::ComboBox);
     EXPECT_EQ(Name(dateSource), english ? "Today's date" : "오늘 날짜");

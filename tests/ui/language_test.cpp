@@ -285,6 +285,12 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"정규식 사용", "Use regular expression"},
     {"대/소문자 구분", "Match case"},
     {"이전 찾을 내용 읽기", "Recall the previous texts"},
+    {"그룹 참조 사용 ($1, ${이름})", "Use group references ($1, ${name})"},
+    {"바꿀 곳:", "Replace in:"},
+    {"바꿀 곳", "Replace in"},
+    {"이름과 확장자", "name and extension"},
+    {"이름만", "name only"},
+    {"확장자만", "extension only"},
     {"취소", "Cancel"},
     // The add-text dialog, under the caption of each of its three commands.
     {"말머리 추가", "Add Head Text"},

@@ -31,6 +31,8 @@ struct Remembered {
   ui::Language language = ui::Language::kKorean;
   NumberingOptions numbering;
   int dateSource = 0;  // the item chosen in the date's list
+  bool groupReferences = false;
+  int replaceScope = 0;  // the item chosen in the find dialog's "바꿀 곳:"
   bool operator==(const Remembered&) const = default;
 };
 
@@ -42,7 +44,8 @@ void PrintTo(const Remembered& r, std::ostream* out) {
        << "; " << (r.language == ui::Language::kEnglish ? "en" : "ko") << "; numbering "
        << r.numbering.start << " " << r.numbering.step << " " << r.numbering.digits << " '"
        << r.numbering.separator << "' " << static_cast<int>(r.numbering.position) << " "
-       << r.numbering.skipFolders << "; date source " << r.dateSource;
+       << r.numbering.skipFolders << "; date source " << r.dateSource << "; group references "
+       << r.groupReferences << "; replace in " << r.replaceScope;
 }
 
 class SettingsTest : public WindowFixture {
@@ -57,7 +60,9 @@ class SettingsTest : public WindowFixture {
             form().addTextDialog()->recallCheck->isChecked(),
             ui::CurrentLanguage(),
             workspace().numbering,
-            form().addTextDialog()->dateSourceCombo->currentIndex()};
+            form().addTextDialog()->dateSourceCombo->currentIndex(),
+            form().findReplaceDialog()->groupReferencesCheck->isChecked(),
+            form().findReplaceDialog()->scopeCombo->currentIndex()};
   }
 
   void Restart() {
@@ -79,6 +84,9 @@ TEST_F(SettingsTest, WhatTheUserSetSurvivesARestart) {
   form().fileList->SetColumnWidths({120, 300, 90, 240});
   form().findReplaceDialog()->matchCaseCheck->setChecked(true);
   form().addTextDialog()->recallCheck->setChecked(true);
+  form().findReplaceDialog()->groupReferencesCheck->setChecked(true);
+  form().findReplaceDialog()->scopeCombo->setCurrentIndex(
+      static_cast<int>(ReplaceScope::kExtensionOnly));
   form().englishAction->trigger();
   const Remembered set = Observe();
   ASSERT_NE(set, fresh);
@@ -89,6 +97,9 @@ TEST_F(SettingsTest, WhatTheUserSetSurvivesARestart) {
   // Once more, with the other box and back in Korean: each start saves anew.
   form().findReplaceDialog()->matchCaseCheck->setChecked(false);
   form().findReplaceDialog()->recallCheck->setChecked(true);
+  form().findReplaceDialog()->groupReferencesCheck->setChecked(false);
+  form().findReplaceDialog()->scopeCombo->setCurrentIndex(
+      static_cast<int>(ReplaceScope::kNameOnly));
   form().koreanAction->trigger();
   const Remembered changed = Observe();
   Restart();
@@ -162,7 +173,9 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
        "[window]\nx=left\ny=1e99\nwidth=-5\nheight=0\nmaximized=maybe\n"
        "[list]\ncurrentNameWidth=wide\nnewNameWidth=-40\nstatusWidth=99999999999\n"
        "pathWidth=3\n[dialogs]\nfindReplace\\matchCase=1.5\nfindReplace\\recallPrevious=yes\n"
-       "addText\\recallPrevious=@Invalid()\n[General]\nlanguage=fr\n"
+       "addText\\recallPrevious=@Invalid()\nfindReplace\\groupReferences=2\n"
+       "findReplace\\scope=3\n[General]"
+       "\nlanguage=fr\n"
        "[numbering]\nstart=many\nstep=1e99\ndigits=-9\nseparator=@Invalid()\nposition=2\n"
        "skipFolders=maybe\n[date]\nsource=-1\nformat=@Invalid()\n"},
       {"another program's file", "[Desktop Entry]\nName=Something Else\n[General]\nlanguage=\n"},
