@@ -36,6 +36,7 @@
 #include "platform/uri_list.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/command_button.h"
 #include "ui/command_guard.h"
 #include "ui/design_colours.h"
@@ -183,6 +184,7 @@ MainWindow::~MainWindow() {
   }
   SaveSettings();
   // The dialogs work on the workspace: they go first, the last made first.
+  dialogs_.changeCase.reset();
   dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
   dialogs_.addText.reset();
@@ -403,6 +405,7 @@ void MainWindow::BuildMenus() {
   addDateAction = entry(functionMenu, "addDateAction", QKeySequence(Qt::CTRL | Qt::Key_O));
   numberingAction = entry(functionMenu, "numberingAction", QKeySequence(Qt::CTRL | Qt::Key_N));
   numberingOptionsAction = entry(functionMenu, "numberingOptionsAction");
+  changeCaseAction = entry(functionMenu, "changeCaseAction", QKeySequence(Qt::CTRL | Qt::Key_K));
   functionMenu->addSeparator();
   applyAction = entry(functionMenu, "applyAction", QKeySequence(Qt::CTRL | Qt::Key_A));
   cancelPreviewAction =
@@ -474,6 +477,7 @@ void MainWindow::RetranslateUi() {
   addDateAction->setText(tr("오늘 날짜 추가 (&O)"));
   numberingAction->setText(tr("넘버링 추가(&N)"));
   numberingOptionsAction->setText(tr("넘버링 설정(&G)..."));
+  changeCaseAction->setText(tr("대소문자 변경(&K)..."));
   applyAction->setText(tr("적용(&A)"));
   cancelPreviewAction->setText(tr("미리보기 취소(&C)"));
   helpMenu->setTitle(tr("도움말(&H)"));
@@ -515,6 +519,7 @@ void MainWindow::ConnectCommands() {
       {commandButtons[8], {applyAction}, [this] { ConfirmApply(); }},
       {commandButtons[9], {cancelPreviewAction}, [this] { ConfirmCancelPreview(); }},
       {nullptr, {numberingOptionsAction}, [this] { OpenNumberingOptions(); }},
+      {nullptr, {changeCaseAction}, [this] { OpenChangeCase(); }},
       {nullptr, {addFilesAction}, [this] { AddFromFileDialog(FileChoice::kFiles); }},
       {nullptr, {addFoldersAction}, [this] { AddFromFileDialog(FileChoice::kFolders); }},
       {nullptr,
@@ -720,6 +725,11 @@ void MainWindow::ConfirmNumbering() {
 
 void MainWindow::OpenNumberingOptions() {
   if (NumberingDialog* dialog = dialogs_.numbering.get())
+    dialog->exec();
+}
+
+void MainWindow::OpenChangeCase() {
+  if (ChangeCaseDialog* dialog = dialogs_.changeCase.get())
     dialog->exec();
 }
 

@@ -150,6 +150,29 @@ void SaveDialogChecks(const DialogChecks& checks) {
                      static_cast<int>(checks.replaceScope));
 }
 
+tamsor::CaseOptions SavedCaseOptions() {
+  const auto settings = OpenSettings();
+  tamsor::CaseOptions options;
+  options.letterCase = static_cast<tamsor::LetterCase>(
+      ReadNumber(*settings, QStringLiteral("changeCase/letterCase"),
+                 static_cast<qlonglong>(tamsor::LetterCase::kLower), 0,
+                 static_cast<qlonglong>(tamsor::LetterCase::kSentence)));
+  options.part = static_cast<tamsor::CasePart>(
+      ReadNumber(*settings, QStringLiteral("changeCase/part"),
+                 static_cast<qlonglong>(tamsor::CasePart::kNameAndExtension), 0,
+                 static_cast<qlonglong>(tamsor::CasePart::kNameAndExtension)));
+  options.removeAccents =
+      ReadBool(*settings, QStringLiteral("changeCase/removeAccents"), options.removeAccents);
+  return options;
+}
+
+void SaveCaseOptions(const tamsor::CaseOptions& options) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("changeCase/letterCase"), static_cast<int>(options.letterCase));
+  settings->setValue(QStringLiteral("changeCase/part"), static_cast<int>(options.part));
+  settings->setValue(QStringLiteral("changeCase/removeAccents"), options.removeAccents);
+}
+
 tamsor::NumberingOptions SavedNumberingOptions() {
   const auto settings = OpenSettings();
   tamsor::NumberingOptions options;

@@ -14,8 +14,8 @@ namespace tamsor::ui {
 // What the program remembers between runs, in the user's configuration folder
 // ($XDG_CONFIG_HOME/tamsor-renamer/tamsor-renamer.conf, by default under ~/.config):
 // the language, the main window's place and size, the list's column widths, the
-// dialogs' check boxes and choices, the numbering options and the date's source and
-// format. Never a name, nor a text the user typed but the numbering's
+// dialogs' check boxes and choices, the numbering and case options and the date's
+// source and format. Never a name, nor a text the user typed but the numbering's
 // separator and the date's format: the find, replacement and added texts that the
 // dialogs call back stay in memory and end with the run.
 //
@@ -66,6 +66,11 @@ inline constexpr int kMostNumberDigits = 18;
 // until the user has set some. A value that is missing or out of range is its default.
 tamsor::NumberingOptions SavedNumberingOptions();
 void SaveNumberingOptions(const tamsor::NumberingOptions& options);
+
+// The options of the last "대소문자 변경", under "changeCase/"; until the user has set
+// some, lower case for the name and the extension, accents kept.
+tamsor::CaseOptions SavedCaseOptions();
+void SaveCaseOptions(const tamsor::CaseOptions& options);
 
 // The date dialog's last source and the format of the per-item dates, under "date/".
 struct DateChoice {

@@ -33,6 +33,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/file_choice.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
@@ -200,6 +201,8 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"넘버링 추가(&N)", "Add &Numbering"},
     {"Ctrl+N", "Ctrl+N"},
     {"넘버링 설정(&G)...", "Numbering Settin&gs..."},
+    {"대소문자 변경(&K)...", "Change Ca&se..."},
+    {"Ctrl+K", "Ctrl+K"},
     {"적용(&A)", "&Apply"},
     {"Ctrl+A", "Ctrl+A"},
     {"미리보기 취소(&C)", "Cancel Pre&view"},
@@ -326,6 +329,17 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"이름 앞", "Before the name"},
     {"이름 뒤 (확장자 앞)", "After the name (before the extension)"},
     {"폴더는 건너뛰기", "Skip folders"},
+    // The case dialog.
+    {"대소문자 변경", "Change Case"},
+    {"모두 대문자", "UPPER"},
+    {"모두 소문자", "lower"},
+    {"단어마다 첫 글자 대문자", "Title Case"},
+    {"문장 첫 글자만 대문자", "Sentence case"},
+    {"바꿀 곳:", "Change in:"},
+    {"바꿀 곳", "Change in"},
+    {"이름", "name"},
+    {"확장자", "extension"},
+    {"악센트 없애기 (é → e)", "Remove accents (é → e)"},
 };
 
 bool HasHangul(const QString& text) {
@@ -364,6 +378,7 @@ class LanguageTest : public WindowFixture {
     gather.Window(*form().addTextDialog(), "addText");
     gather.Window(*form().manualRenameDialog(), "manualRename");
     gather.Window(*form().numberingDialog(), "numbering");
+    gather.Window(*form().changeCaseDialog(), "changeCase");
 
     questions.clear();
     answerYes = false;
