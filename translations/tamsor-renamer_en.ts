@@ -580,6 +580,10 @@
         <source>대소문자 변경(&amp;K)...</source>
         <translation>Change Ca&amp;se...</translation>
     </message>
+    <message>
+        <source>바뀐 부분 표시</source>
+        <translation>Show &amp;Changes</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::ManualRenameDialog</name>

@@ -341,6 +341,7 @@ void MainWindow::SaveSettings() const {
   if (shownOnce_)
     SavePlacement({normalGeometry(), isMaximized()});
   SaveColumnWidths(fileList->ColumnWidths());
+  SaveShowChanges(fileList->showsChanges());
   DialogChecks checks;
   if (const FindReplaceDialog* dialog = dialogs_.findReplace.get()) {
     checks.matchCase = dialog->matchCaseCheck->isChecked();
@@ -393,6 +394,9 @@ void MainWindow::BuildMenus() {
   nextProblemAction = entry(editMenu, "nextProblemAction", QKeySequence(Qt::Key_F8));
   previousProblemAction =
       entry(editMenu, "previousProblemAction", QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  editMenu->addSeparator();
+  showChangesAction = entry(editMenu, "showChangesAction");
+  showChangesAction->setCheckable(true);
 
   functionMenu = mainMenu->addMenu(QString());
   clearListAction = entry(functionMenu, "clearListAction", QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -467,6 +471,7 @@ void MainWindow::RetranslateUi() {
   undoApplyAction->setText(tr("적용 되돌리기(&Z)"));
   nextProblemAction->setText(tr("다음 문제 항목"));
   previousProblemAction->setText(tr("이전 문제 항목"));
+  showChangesAction->setText(tr("바뀐 부분 표시"));
   functionMenu->setTitle(tr("기능(&U)"));
   clearListAction->setText(tr("리스트 삭제(&C)"));
   plainReplaceAction->setText(tr("파일명 변경 (일반)(&N)"));
@@ -544,6 +549,11 @@ void MainWindow::ConnectCommands() {
     for (QAction* entry : command.entries)
       connect(entry, &QAction::triggered, this, guarded);
   }
+
+  // However the tick changes, the list follows it; it starts as the last run left it.
+  connect(showChangesAction, &QAction::toggled, fileList, &FileListView::ShowChanges);
+  showChangesAction->setChecked(SavedShowChanges());
+  fileList->ShowChanges(showChangesAction->isChecked());
 
   // The list's own keys are its own, but apply, cancel and clear keep their shortcuts
   // while it has the focus.

@@ -166,6 +166,7 @@ class MainWindow : public QMainWindow {
   QAction* undoApplyAction = nullptr;
   QAction* nextProblemAction = nullptr;      // "다음 문제 항목", F8
   QAction* previousProblemAction = nullptr;  // "이전 문제 항목", Shift+F8
+  QAction* showChangesAction = nullptr;  // "바뀐 부분 표시", ticked: the list tints changes
   QMenu* functionMenu = nullptr;
   QAction* clearListAction = nullptr;
   QAction* plainReplaceAction = nullptr;

@@ -124,6 +124,16 @@ void SaveColumnWidths(const std::array<int, 4>& widths) {
     settings->setValue(kColumnKeys[i], widths[i]);
 }
 
+bool SavedShowChanges() {
+  const auto settings = OpenSettings();
+  return ReadBool(*settings, QStringLiteral("list/showChanges"), true);
+}
+
+void SaveShowChanges(bool show) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("list/showChanges"), show);
+}
+
 DialogChecks SavedDialogChecks() {
   const auto settings = OpenSettings();
   DialogChecks checks;

@@ -44,6 +44,10 @@ bool FitsOnAScreen(const QRect& geometry, const QSize& frameExtra, const QList<Q
 std::array<int, 4> SavedColumnWidths(const std::array<int, 4>& defaults);
 void SaveColumnWidths(const std::array<int, 4>& widths);
 
+// "바뀐 부분 표시": whether the list tints what changed in each new name; on until turned off.
+bool SavedShowChanges();
+void SaveShowChanges(bool show);
+
 // The dialogs' check boxes and choices that keep their state from one showing to the
 // next. The find-and-replace dialog's pattern box is not among them: the command that
 // opens the dialog always sets it.

@@ -183,6 +183,7 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"F8", "F8"},
     {"이전 문제 항목", "&Previous Problem Row"},
     {"Shift+F8", "Shift+F8"},
+    {"바뀐 부분 표시", "Show &Changes"},
     {"기능(&U)", "&Commands"},
     {"리스트 삭제(&C)", "&Clear List"},
     {"Ctrl+X", "Ctrl+X"},
