@@ -4,6 +4,7 @@
 
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/language.h"
 #include "ui/main_window.h"
@@ -28,6 +29,7 @@ std::unique_ptr<ui::MainWindow> MakeWindows() {
   dialogs.manualRename =
       std::make_unique<ui::ManualRenameDialog>(window->workspace(), window.get());
   dialogs.numbering = std::make_unique<ui::NumberingDialog>(window->workspace(), window.get());
+  dialogs.changeCase = std::make_unique<ui::ChangeCaseDialog>(window->workspace(), window.get());
   window->TakeDialogs(std::move(dialogs));
   return window;
 }

@@ -174,6 +174,57 @@
     </message>
 </context>
 <context>
+    <name>tamsor::ui::ChangeCaseDialog</name>
+    <message>
+        <source>대소문자 변경</source>
+        <translation>Change Case</translation>
+    </message>
+    <message>
+        <source>모두 대문자</source>
+        <translation>UPPER</translation>
+    </message>
+    <message>
+        <source>모두 소문자</source>
+        <translation>lower</translation>
+    </message>
+    <message>
+        <source>단어마다 첫 글자 대문자</source>
+        <translation>Title Case</translation>
+    </message>
+    <message>
+        <source>문장 첫 글자만 대문자</source>
+        <translation>Sentence case</translation>
+    </message>
+    <message>
+        <source>바꿀 곳:</source>
+        <translation>Change in:</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>name</translation>
+    </message>
+    <message>
+        <source>확장자</source>
+        <translation>extension</translation>
+    </message>
+    <message>
+        <source>이름과 확장자</source>
+        <translation>name and extension</translation>
+    </message>
+    <message>
+        <source>악센트 없애기 (é → e)</source>
+        <translation>Remove accents (é → e)</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>tamsor::ui::FileListModel</name>
     <message>
         <source>실제 파일명</source>
@@ -232,6 +283,26 @@
     <message>
         <source>취소</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>그룹 참조 사용 ($1, ${이름})</source>
+        <translation>Use group references ($1, ${name})</translation>
+    </message>
+    <message>
+        <source>바꿀 곳:</source>
+        <translation>Replace in:</translation>
+    </message>
+    <message>
+        <source>이름과 확장자</source>
+        <translation>name and extension</translation>
+    </message>
+    <message>
+        <source>이름만</source>
+        <translation>name only</translation>
+    </message>
+    <message>
+        <source>확장자만</source>
+        <translation>extension only</translation>
     </message>
 </context>
 <context>
@@ -504,6 +575,14 @@
             <numerusform>and %n more</numerusform>
             <numerusform>and %n more</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>대소문자 변경(&amp;K)...</source>
+        <translation>Change Ca&amp;se...</translation>
+    </message>
+    <message>
+        <source>바뀐 부분 표시</source>
+        <translation>Show &amp;Changes</translation>
     </message>
 </context>
 <context>

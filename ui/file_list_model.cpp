@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QPoint>
 #include <limits>
 
 #include "commit/clash_check.h"
@@ -9,6 +10,7 @@
 #include "ui/design_colours.h"
 #include "ui/engine_entry.h"
 #include "ui/icons.h"
+#include "ui/list_cell_delegate.h"
 #include "ui/row_notes.h"
 #include "ui/text_codec.h"
 
@@ -101,6 +103,15 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       if (index.column() != kStatus || row.note() == nullptr)
         return {};
       return RowNoteText(*row.note());
+    case kChangedPartRole: {
+      if (index.column() != kNewName)
+        return {};
+      const ChangedSpan span =
+          ChangedPart(row.title(), row.newName(), DisplayCodePage(), kMaxShownBytes);
+      if (span.empty())
+        return {};
+      return QPoint(static_cast<int>(span.begin), static_cast<int>(span.end));
+    }
     case Qt::ForegroundRole:
       // The row's text colour follows its status; anything else keeps the view's own.
       switch (row.status()) {

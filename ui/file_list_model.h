@@ -27,6 +27,9 @@ class FileListModel : public QAbstractTableModel {
  public:
   enum Column { kTitle = 0, kNewName = 1, kStatus = 2, kPath = 3, kColumnCount = 4 };
   static constexpr std::array<int, kColumnCount> kColumnWidths = {250, 250, 70, 500};
+  // The new-name column's part that differs from the title, as a QPoint(begin, end) of
+  // positions in its text (ChangedPart); nothing where no text was put in.
+  static constexpr int kChangedPartRole = Qt::UserRole + 1;
 
   FileListModel(const FileList& rows, const IconList& images, const IconTable& icons,
                 QObject* parent = nullptr);

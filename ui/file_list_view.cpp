@@ -60,7 +60,8 @@ QString WithoutMnemonic(const QString& caption) {
 }  // namespace
 
 FileListView::FileListView(QWidget* parent) : QTableView(parent) {
-  setItemDelegate(new ListCellDelegate(this));
+  cells_ = new ListCellDelegate(this);
+  setItemDelegate(cells_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,6 +124,15 @@ void FileListView::LeaveShortcutsTo(std::initializer_list<const QAction*> window
 void FileListView::ShowHintWhileEmpty(const QAction* addFiles) {
   addFilesAction_ = addFiles;
   viewport()->update();
+}
+
+void FileListView::ShowChanges(bool show) {
+  cells_->SetShowChanges(show);
+  viewport()->update();
+}
+
+bool FileListView::showsChanges() const {
+  return cells_->showChanges();
 }
 
 QStringList FileListView::EmptyHint() const {

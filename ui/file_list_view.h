@@ -14,6 +14,8 @@ class QAction;
 
 namespace tamsor::ui {
 
+class ListCellDelegate;
+
 class FileListModel;
 
 // The main window's file list and what it does by itself: W, S and the keypad's minus
@@ -42,6 +44,10 @@ class FileListView : public QTableView {
   void ShowHintWhileEmpty(const QAction* addFiles);
   // The hint's two lines; empty while there are rows.
   QStringList EmptyHint() const;
+
+  // "바뀐 부분 표시": whether each new name shows the part a preview changed on a tint.
+  void ShowChanges(bool show);
+  bool showsChanges() const;
 
   // The first selected row trades places with its neighbour above or below.
   void MoveSelectedRow(Direction direction);
@@ -90,6 +96,7 @@ class FileListView : public QTableView {
   int FirstSelectedRow() const;
   void ScrollTowardsMiddle(int row);
 
+  ListCellDelegate* cells_ = nullptr;
   FileListModel* model_ = nullptr;
   tamsor::FileList* rows_ = nullptr;
   tamsor::SortState listSort_;

@@ -1,9 +1,11 @@
 #include "ui/find_replace_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,13 +41,21 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   usePatternCheck = new QCheckBox(frame);
   matchCaseCheck = new QCheckBox(frame);
   recallCheck = new QCheckBox(frame);
+  groupReferencesCheck = new QCheckBox(frame);
+  groupReferencesCheck->setEnabled(false);  // the pattern box starts unticked
+  scopeLabel = new QLabel(frame);
+  scopeCombo = new QComboBox(frame);
+  // One item for each tamsor::ReplaceScope, in its order; the texts come with the language.
+  scopeCombo->addItems({QString(), QString(), QString()});
+  scopeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
   for (QLineEdit* edit : {findEdit, replaceEdit})
     edit->setMinimumWidth(px(217));
   for (QPushButton* button : {okButton, cancelButton})
     button->setMinimumWidth(px(75));
 
-  // Labels and fields on top; the three check boxes down the left, with OK and
-  // Cancel beside the first two of them.
+  // Labels and fields on top; the check boxes down the left, the group references under
+  // the pattern box they belong to, with OK and Cancel beside the first two of them;
+  // where to replace at the bottom.
   auto* grid = new QGridLayout(frame);
   grid->setContentsMargins(px(46), px(24), px(48), px(8));
   grid->setHorizontalSpacing(px(16));
@@ -58,8 +68,15 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   grid->addWidget(usePatternCheck, 3, 0, 1, 2);
   grid->addWidget(okButton, 3, 2, 2, 1, Qt::AlignTop);
   grid->addWidget(cancelButton, 3, 3, 2, 1, Qt::AlignTop);
-  grid->addWidget(matchCaseCheck, 4, 0, 1, 2);
-  grid->addWidget(recallCheck, 5, 0, 1, 4);
+  grid->addWidget(groupReferencesCheck, 4, 0, 1, 2);
+  grid->addWidget(matchCaseCheck, 5, 0, 1, 4);
+  grid->addWidget(recallCheck, 6, 0, 1, 4);
+  auto* scopeRow = new QHBoxLayout;
+  scopeRow->setSpacing(px(8));
+  scopeRow->addWidget(scopeLabel);
+  scopeRow->addWidget(scopeCombo);
+  scopeRow->addStretch(1);
+  grid->addLayout(scopeRow, 7, 0, 1, 4);
   grid->setColumnMinimumWidth(1, px(32));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(7), px(10));
@@ -70,8 +87,10 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   setTabOrder(cancelButton, findEdit);
   setTabOrder(findEdit, replaceEdit);
   setTabOrder(replaceEdit, usePatternCheck);
-  setTabOrder(usePatternCheck, matchCaseCheck);
+  setTabOrder(usePatternCheck, groupReferencesCheck);
+  setTabOrder(groupReferencesCheck, matchCaseCheck);
   setTabOrder(matchCaseCheck, recallCheck);
+  setTabOrder(recallCheck, scopeCombo);
 
   // OK runs its handler and then closes the dialog, also when the handler started
   // nothing because an operation was busy.
@@ -81,6 +100,9 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(recallCheck, &QCheckBox::clicked, this, [this] { FillFields(); });
+  // However the pattern box changes (by the user or by the command that opens the
+  // dialog), the group references follow it; the box keeps its tick while disabled.
+  connect(usePatternCheck, &QCheckBox::toggled, groupReferencesCheck, &QWidget::setEnabled);
 
   // From now on the previews read this dialog's fields.
   workspace_.replaceInputs = this;
@@ -92,8 +114,12 @@ FindReplaceDialog::~FindReplaceDialog() {
 }
 
 tamsor::ReplaceInputs FindReplaceDialog::ReplaceInputsNow() const {
-  return {LocalBytes(findEdit->text()), LocalBytes(replaceEdit->text()),
-          matchCaseCheck->isChecked()};
+  tamsor::ReplaceInputs inputs{LocalBytes(findEdit->text()), LocalBytes(replaceEdit->text()),
+                               matchCaseCheck->isChecked()};
+  // A tick left from the last pattern run means nothing to a plain one.
+  inputs.groupReferences = usePatternCheck->isChecked() && groupReferencesCheck->isChecked();
+  inputs.scope = static_cast<tamsor::ReplaceScope>(scopeCombo->currentIndex());
+  return inputs;
 }
 
 void FindReplaceDialog::Remember(std::string find, std::string replacement) {
@@ -108,10 +134,16 @@ void FindReplaceDialog::RetranslateUi() {
   usePatternCheck->setText(tr("정규식 사용"));
   matchCaseCheck->setText(tr("대/소문자 구분"));
   recallCheck->setText(tr("이전 찾을 내용 읽기"));
+  groupReferencesCheck->setText(tr("그룹 참조 사용 ($1, ${이름})"));
+  scopeLabel->setText(tr("바꿀 곳:"));
+  scopeCombo->setItemText(static_cast<int>(tamsor::ReplaceScope::kWhole), tr("이름과 확장자"));
+  scopeCombo->setItemText(static_cast<int>(tamsor::ReplaceScope::kNameOnly), tr("이름만"));
+  scopeCombo->setItemText(static_cast<int>(tamsor::ReplaceScope::kExtensionOnly), tr("확장자만"));
   okButton->setText(tr("확인"));
   cancelButton->setText(tr("취소"));
   NameAfterLabel(*findEdit, *findLabel);
   NameAfterLabel(*replaceEdit, *replaceLabel);
+  NameAfterLabel(*scopeCombo, *scopeLabel);
   FixSizeForCaptions(*this, 400, 179);
 }
 

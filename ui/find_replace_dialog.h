@@ -6,6 +6,7 @@
 #include "core/preview_inputs.h"
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -31,7 +32,8 @@ class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
                     QWidget* parent = nullptr);
   ~FindReplaceDialog() override;
 
-  // tamsor::ReplaceInputSource: the find and replacement fields and the case box, as bytes.
+  // tamsor::ReplaceInputSource: the find and replacement fields as bytes, the boxes and
+  // where to replace.
   tamsor::ReplaceInputs ReplaceInputsNow() const override;
 
   // The find and replacement texts of the last run that OK started, as bytes, kept for
@@ -48,6 +50,13 @@ class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
   QCheckBox* usePatternCheck = nullptr;  // "정규식 사용"
   QCheckBox* matchCaseCheck = nullptr;   // "대/소문자 구분": ticked, letter case counts
   QCheckBox* recallCheck = nullptr;      // "이전 찾을 내용 읽기"
+  // "그룹 참조 사용": $1 and ${name} in the replacement stand for what the match holds.
+  // Only a pattern has groups, so the box can be ticked only while "정규식 사용" is.
+  QCheckBox* groupReferencesCheck = nullptr;
+  QLabel* scopeLabel = nullptr;
+  // "바꿀 곳:" the name and the extension, the name only or the extension only, in the
+  // order of tamsor::ReplaceScope
+  QComboBox* scopeCombo = nullptr;
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
 

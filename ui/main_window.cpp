@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -35,6 +36,7 @@
 #include "platform/uri_list.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/command_button.h"
 #include "ui/command_guard.h"
 #include "ui/design_colours.h"
@@ -183,6 +185,7 @@ MainWindow::~MainWindow() {
   }
   SaveSettings();
   // The dialogs work on the workspace: they go first, the last made first.
+  dialogs_.changeCase.reset();
   dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
   dialogs_.addText.reset();
@@ -204,6 +207,8 @@ void MainWindow::TakeDialogs(Dialogs dialogs) {
   if (dialogs_.findReplace != nullptr) {
     dialogs_.findReplace->matchCaseCheck->setChecked(checks.matchCase);
     dialogs_.findReplace->recallCheck->setChecked(checks.recallFindTexts);
+    dialogs_.findReplace->groupReferencesCheck->setChecked(checks.groupReferences);
+    dialogs_.findReplace->scopeCombo->setCurrentIndex(static_cast<int>(checks.replaceScope));
   }
   if (dialogs_.addText != nullptr)
     dialogs_.addText->recallCheck->setChecked(checks.recallAddedText);
@@ -337,10 +342,13 @@ void MainWindow::SaveSettings() const {
   if (shownOnce_)
     SavePlacement({normalGeometry(), isMaximized()});
   SaveColumnWidths(fileList->ColumnWidths());
+  SaveShowChanges(fileList->showsChanges());
   DialogChecks checks;
   if (const FindReplaceDialog* dialog = dialogs_.findReplace.get()) {
     checks.matchCase = dialog->matchCaseCheck->isChecked();
     checks.recallFindTexts = dialog->recallCheck->isChecked();
+    checks.groupReferences = dialog->groupReferencesCheck->isChecked();
+    checks.replaceScope = static_cast<tamsor::ReplaceScope>(dialog->scopeCombo->currentIndex());
   }
   if (const AddTextDialog* dialog = dialogs_.addText.get())
     checks.recallAddedText = dialog->recallCheck->isChecked();
@@ -387,6 +395,9 @@ void MainWindow::BuildMenus() {
   nextProblemAction = entry(editMenu, "nextProblemAction", QKeySequence(Qt::Key_F8));
   previousProblemAction =
       entry(editMenu, "previousProblemAction", QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  editMenu->addSeparator();
+  showChangesAction = entry(editMenu, "showChangesAction");
+  showChangesAction->setCheckable(true);
 
   functionMenu = mainMenu->addMenu(QString());
   clearListAction = entry(functionMenu, "clearListAction", QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -399,6 +410,7 @@ void MainWindow::BuildMenus() {
   addDateAction = entry(functionMenu, "addDateAction", QKeySequence(Qt::CTRL | Qt::Key_O));
   numberingAction = entry(functionMenu, "numberingAction", QKeySequence(Qt::CTRL | Qt::Key_N));
   numberingOptionsAction = entry(functionMenu, "numberingOptionsAction");
+  changeCaseAction = entry(functionMenu, "changeCaseAction", QKeySequence(Qt::CTRL | Qt::Key_K));
   functionMenu->addSeparator();
   applyAction = entry(functionMenu, "applyAction", QKeySequence(Qt::CTRL | Qt::Key_A));
   cancelPreviewAction =
@@ -460,6 +472,7 @@ void MainWindow::RetranslateUi() {
   undoApplyAction->setText(tr("적용 되돌리기(&Z)"));
   nextProblemAction->setText(tr("다음 문제 항목"));
   previousProblemAction->setText(tr("이전 문제 항목"));
+  showChangesAction->setText(tr("바뀐 부분 표시"));
   functionMenu->setTitle(tr("기능(&U)"));
   clearListAction->setText(tr("리스트 삭제(&C)"));
   plainReplaceAction->setText(tr("파일명 변경 (일반)(&N)"));
@@ -470,6 +483,7 @@ void MainWindow::RetranslateUi() {
   addDateAction->setText(tr("오늘 날짜 추가 (&O)"));
   numberingAction->setText(tr("넘버링 추가(&N)"));
   numberingOptionsAction->setText(tr("넘버링 설정(&G)..."));
+  changeCaseAction->setText(tr("대소문자 변경(&K)..."));
   applyAction->setText(tr("적용(&A)"));
   cancelPreviewAction->setText(tr("미리보기 취소(&C)"));
   helpMenu->setTitle(tr("도움말(&H)"));
@@ -511,6 +525,7 @@ void MainWindow::ConnectCommands() {
       {commandButtons[8], {applyAction}, [this] { ConfirmApply(); }},
       {commandButtons[9], {cancelPreviewAction}, [this] { ConfirmCancelPreview(); }},
       {nullptr, {numberingOptionsAction}, [this] { OpenNumberingOptions(); }},
+      {nullptr, {changeCaseAction}, [this] { OpenChangeCase(); }},
       {nullptr, {addFilesAction}, [this] { AddFromFileDialog(FileChoice::kFiles); }},
       {nullptr, {addFoldersAction}, [this] { AddFromFileDialog(FileChoice::kFolders); }},
       {nullptr,
@@ -535,6 +550,11 @@ void MainWindow::ConnectCommands() {
     for (QAction* entry : command.entries)
       connect(entry, &QAction::triggered, this, guarded);
   }
+
+  // However the tick changes, the list follows it; it starts as the last run left it.
+  connect(showChangesAction, &QAction::toggled, fileList, &FileListView::ShowChanges);
+  showChangesAction->setChecked(SavedShowChanges());
+  fileList->ShowChanges(showChangesAction->isChecked());
 
   // The list's own keys are its own, but apply, cancel and clear keep their shortcuts
   // while it has the focus.
@@ -716,6 +736,11 @@ void MainWindow::ConfirmNumbering() {
 
 void MainWindow::OpenNumberingOptions() {
   if (NumberingDialog* dialog = dialogs_.numbering.get())
+    dialog->exec();
+}
+
+void MainWindow::OpenChangeCase() {
+  if (ChangeCaseDialog* dialog = dialogs_.changeCase.get())
     dialog->exec();
 }
 

@@ -32,6 +32,7 @@ namespace tamsor::ui {
 
 class AboutDialog;
 class AddTextDialog;
+class ChangeCaseDialog;
 class FileListModel;
 class FileListView;
 class FindReplaceDialog;
@@ -68,6 +69,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<AddTextDialog> addText;
     std::unique_ptr<ManualRenameDialog> manualRename;
     std::unique_ptr<NumberingDialog> numbering;
+    std::unique_ptr<ChangeCaseDialog> changeCase;
   };
   void TakeDialogs(Dialogs dialogs);
   AboutDialog* aboutDialog() const { return dialogs_.about.get(); }
@@ -75,6 +77,7 @@ class MainWindow : public QMainWindow {
   AddTextDialog* addTextDialog() const { return dialogs_.addText.get(); }
   ManualRenameDialog* manualRenameDialog() const { return dialogs_.manualRename.get(); }
   NumberingDialog* numberingDialog() const { return dialogs_.numbering.get(); }
+  ChangeCaseDialog* changeCaseDialog() const { return dialogs_.changeCase.get(); }
 
   tamsor::Workspace& workspace() { return *workspace_; }
   FileListModel& model() { return *model_; }
@@ -117,6 +120,7 @@ class MainWindow : public QMainWindow {
   void OpenAddText(tamsor::OperationCode code);
   void ConfirmNumbering();      // "넘버링 추가"
   void OpenNumberingOptions();  // "넘버링 설정"
+  void OpenChangeCase();        // "대소문자 변경": the case dialog, whose OK previews
   void ConfirmApply();          // "적용"
   void ConfirmCancelPreview();  // "미리보기 취소"
   void ConfirmUndoApply();      // "적용 되돌리기": asks, then takes the last Apply back
@@ -162,6 +166,7 @@ class MainWindow : public QMainWindow {
   QAction* undoApplyAction = nullptr;
   QAction* nextProblemAction = nullptr;      // "다음 문제 항목", F8
   QAction* previousProblemAction = nullptr;  // "이전 문제 항목", Shift+F8
+  QAction* showChangesAction = nullptr;  // "바뀐 부분 표시", ticked: the list tints changes
   QMenu* functionMenu = nullptr;
   QAction* clearListAction = nullptr;
   QAction* plainReplaceAction = nullptr;
@@ -172,6 +177,7 @@ class MainWindow : public QMainWindow {
   QAction* addDateAction = nullptr;
   QAction* numberingAction = nullptr;
   QAction* numberingOptionsAction = nullptr;  // "넘버링 설정"
+  QAction* changeCaseAction = nullptr;        // "대소문자 변경", Ctrl+K
   QAction* applyAction = nullptr;
   QAction* cancelPreviewAction = nullptr;
   QMenu* helpMenu = nullptr;

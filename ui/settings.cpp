@@ -124,6 +124,16 @@ void SaveColumnWidths(const std::array<int, 4>& widths) {
     settings->setValue(kColumnKeys[i], widths[i]);
 }
 
+bool SavedShowChanges() {
+  const auto settings = OpenSettings();
+  return ReadBool(*settings, QStringLiteral("list/showChanges"), true);
+}
+
+void SaveShowChanges(bool show) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("list/showChanges"), show);
+}
+
 DialogChecks SavedDialogChecks() {
   const auto settings = OpenSettings();
   DialogChecks checks;
@@ -132,6 +142,11 @@ DialogChecks SavedDialogChecks() {
       ReadBool(*settings, QStringLiteral("dialogs/findReplace/recallPrevious"), false);
   checks.recallAddedText =
       ReadBool(*settings, QStringLiteral("dialogs/addText/recallPrevious"), false);
+  checks.groupReferences =
+      ReadBool(*settings, QStringLiteral("dialogs/findReplace/groupReferences"), false);
+  checks.replaceScope = static_cast<tamsor::ReplaceScope>(
+      ReadNumber(*settings, QStringLiteral("dialogs/findReplace/scope"), 0, 0,
+                 static_cast<qlonglong>(tamsor::ReplaceScope::kExtensionOnly)));
   return checks;
 }
 
@@ -140,6 +155,32 @@ void SaveDialogChecks(const DialogChecks& checks) {
   settings->setValue(QStringLiteral("dialogs/findReplace/matchCase"), checks.matchCase);
   settings->setValue(QStringLiteral("dialogs/findReplace/recallPrevious"), checks.recallFindTexts);
   settings->setValue(QStringLiteral("dialogs/addText/recallPrevious"), checks.recallAddedText);
+  settings->setValue(QStringLiteral("dialogs/findReplace/groupReferences"), checks.groupReferences);
+  settings->setValue(QStringLiteral("dialogs/findReplace/scope"),
+                     static_cast<int>(checks.replaceScope));
+}
+
+tamsor::CaseOptions SavedCaseOptions() {
+  const auto settings = OpenSettings();
+  tamsor::CaseOptions options;
+  options.letterCase = static_cast<tamsor::LetterCase>(
+      ReadNumber(*settings, QStringLiteral("changeCase/letterCase"),
+                 static_cast<qlonglong>(tamsor::LetterCase::kLower), 0,
+                 static_cast<qlonglong>(tamsor::LetterCase::kSentence)));
+  options.part = static_cast<tamsor::CasePart>(
+      ReadNumber(*settings, QStringLiteral("changeCase/part"),
+                 static_cast<qlonglong>(tamsor::CasePart::kNameAndExtension), 0,
+                 static_cast<qlonglong>(tamsor::CasePart::kNameAndExtension)));
+  options.removeAccents =
+      ReadBool(*settings, QStringLiteral("changeCase/removeAccents"), options.removeAccents);
+  return options;
+}
+
+void SaveCaseOptions(const tamsor::CaseOptions& options) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("changeCase/letterCase"), static_cast<int>(options.letterCase));
+  settings->setValue(QStringLiteral("changeCase/part"), static_cast<int>(options.part));
+  settings->setValue(QStringLiteral("changeCase/removeAccents"), options.removeAccents);
 }
 
 tamsor::NumberingOptions SavedNumberingOptions() {

@@ -14,10 +14,10 @@ namespace tamsor::ui {
 // What the program remembers between runs, in the user's configuration folder
 // ($XDG_CONFIG_HOME/tamsor-renamer/tamsor-renamer.conf, by default under ~/.config):
 // the language, the main window's place and size, the list's column widths, the
-// dialogs' check boxes, the numbering options and the date's source and format. Never a
-// name, nor a text the user typed but the numbering's separator and the date's format:
-// the find, replacement and added texts that the dialogs call back stay in memory and
-// end with the run.
+// dialogs' check boxes and choices, the numbering and case options and the date's
+// source and format. Never a name, nor a text the user typed but the numbering's
+// separator and the date's format: the find, replacement and added texts that the
+// dialogs call back stay in memory and end with the run.
 //
 // A value that is missing, of the wrong kind or out of range counts as never saved, so
 // a damaged file, or one written by something else, only brings back the defaults.
@@ -44,13 +44,19 @@ bool FitsOnAScreen(const QRect& geometry, const QSize& frameExtra, const QList<Q
 std::array<int, 4> SavedColumnWidths(const std::array<int, 4>& defaults);
 void SaveColumnWidths(const std::array<int, 4>& widths);
 
-// The dialogs' check boxes that keep their state from one showing to the next. The
-// find-and-replace dialog's pattern box is not among them: the command that opens the
-// dialog always sets it.
+// "바뀐 부분 표시": whether the list tints what changed in each new name; on until turned off.
+bool SavedShowChanges();
+void SaveShowChanges(bool show);
+
+// The dialogs' check boxes and choices that keep their state from one showing to the
+// next. The find-and-replace dialog's pattern box is not among them: the command that
+// opens the dialog always sets it.
 struct DialogChecks {
   bool matchCase = false;        // find and replace: "대/소문자 구분"
   bool recallFindTexts = false;  // find and replace: "이전 찾을 내용 읽기"
   bool recallAddedText = false;  // add text: "이전 추가 내용 읽기"
+  bool groupReferences = false;  // find and replace: "그룹 참조 사용"
+  tamsor::ReplaceScope replaceScope = tamsor::ReplaceScope::kWhole;  // "바꿀 곳:"
 };
 DialogChecks SavedDialogChecks();
 void SaveDialogChecks(const DialogChecks& checks);
@@ -64,6 +70,11 @@ inline constexpr int kMostNumberDigits = 18;
 // until the user has set some. A value that is missing or out of range is its default.
 tamsor::NumberingOptions SavedNumberingOptions();
 void SaveNumberingOptions(const tamsor::NumberingOptions& options);
+
+// The options of the last "대소문자 변경", under "changeCase/"; until the user has set
+// some, lower case for the name and the extension, accents kept.
+tamsor::CaseOptions SavedCaseOptions();
+void SaveCaseOptions(const tamsor::CaseOptions& options);
 
 // The date dialog's last source and the format of the per-item dates, under "date/".
 struct DateChoice {

@@ -18,6 +18,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/manual_rename_dialog.h"
@@ -69,7 +70,7 @@ class AccessibilityTest : public WindowFixture {
     std::vector<QWidget*> reachable;
     for (QWidget* window : std::initializer_list<QWidget*>{
              &form(), form().aboutDialog(), form().findReplaceDialog(), form().addTextDialog(),
-             form().manualRenameDialog(), form().numberingDialog()}) {
+             form().manualRenameDialog(), form().numberingDialog(), form().changeCaseDialog()}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {
         // (A spin box's own edit hands its focus to the spin box.)
         if (widget->window() == window && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
@@ -134,6 +135,13 @@ TEST_F(AccessibilityTest, TheListTheBarsAndTheFieldsAreNamedAfterWhatTheUserSees
     EXPECT_EQ(Name(position), english ? "Before the name" : "이름 앞");
     EXPECT_EQ(LabelledBy(position), english ? "Position:" : "위치 :");
     EXPECT_EQ(LabelledBy(form().numberingDialog()->digitsSpin), english ? "Digits:" : "자릿수 :");
+    QComboBox* scope = form().findReplaceDialog()->scopeCombo;
+    EXPECT_EQ(Role(scope), QAccessible::ComboBox);
+    EXPECT_EQ(Name(scope), english ? "name and extension" : "이름과 확장자");
+    EXPECT_EQ(LabelledBy(scope), english ? "Replace in:" : "바꿀 곳:");
+    QComboBox* part = form().changeCaseDialog()->partCombo;
+    EXPECT_EQ(Role(part), QAccessible::ComboBox);
+    EXPECT_EQ(LabelledBy(part), english ? "Change in:" : "바꿀 곳:");
     QComboBox* dateSource = form().addTextDialog()->dateSourceCombo;
     EXPECT_EQ(Role(dateSource), QAccessible::ComboBox);
     EXPECT_EQ(Name(dateSource), english ? "Today's date" : "오늘 날짜");

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -71,11 +72,11 @@ class FindReplaceDialogTest : public WindowFixture {
   }
 };
 
-// The focusable controls in tab order, starting with `first`.
+// The focusable controls in tab order, starting with `first`; Tab passes over a disabled one.
 std::vector<QWidget*> TabChain(QWidget* first) {
   std::vector<QWidget*> chain{first};
   for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()))
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled())
       chain.push_back(w);
   }
   return chain;
@@ -91,19 +92,38 @@ TEST_F(FindReplaceDialogTest, ShowsItsControlsAndStartsEmpty) {
     EXPECT_EQ(d.usePatternCheck->text(), QStringLiteral("정규식 사용"));
     EXPECT_EQ(d.matchCaseCheck->text(), QStringLiteral("대/소문자 구분"));
     EXPECT_EQ(d.recallCheck->text(), QStringLiteral("이전 찾을 내용 읽기"));
+    EXPECT_EQ(d.groupReferencesCheck->text(), QStringLiteral("그룹 참조 사용 ($1, ${이름})"));
+    EXPECT_EQ(d.scopeLabel->text(), QStringLiteral("바꿀 곳:"));
+    EXPECT_EQ(d.scopeLabel->buddy(), d.scopeCombo);
+    ASSERT_EQ(d.scopeCombo->count(), 3);
+    EXPECT_EQ(d.scopeCombo->itemText(0), QStringLiteral("이름과 확장자"));
+    EXPECT_EQ(d.scopeCombo->itemText(1), QStringLiteral("이름만"));
+    EXPECT_EQ(d.scopeCombo->itemText(2), QStringLiteral("확장자만"));
     EXPECT_TRUE(d.okButton->isDefault());
     EXPECT_FALSE(d.matchCaseCheck->isChecked());
     EXPECT_FALSE(d.recallCheck->isChecked());
+    EXPECT_FALSE(d.groupReferencesCheck->isChecked());
+    EXPECT_EQ(d.scopeCombo->currentIndex(), static_cast<int>(ReplaceScope::kWhole));
     EXPECT_TRUE(d.findEdit->text().isEmpty());
     EXPECT_TRUE(d.replaceEdit->text().isEmpty());
     EXPECT_EQ(d.minimumSize(), d.maximumSize());  // a fixed dialog frame
+    // For plain text the group references are out of reach; a pattern brings them in.
+    EXPECT_FALSE(d.groupReferencesCheck->isEnabled());
+    EXPECT_EQ(
+        TabChain(d.okButton),
+        (std::vector<QWidget*>{d.okButton, d.cancelButton, d.findEdit, d.replaceEdit,
+                               d.usePatternCheck, d.matchCaseCheck, d.recallCheck, d.scopeCombo}));
+    d.usePatternCheck->click();
+    EXPECT_TRUE(d.groupReferencesCheck->isEnabled());
     EXPECT_EQ(TabChain(d.okButton),
               (std::vector<QWidget*>{d.okButton, d.cancelButton, d.findEdit, d.replaceEdit,
-                                     d.usePatternCheck, d.matchCaseCheck, d.recallCheck}));
+                                     d.usePatternCheck, d.groupReferencesCheck, d.matchCaseCheck,
+                                     d.recallCheck, d.scopeCombo}));
     // Every control lies inside the frame.
     for (QWidget* w : std::initializer_list<QWidget*>{
              d.findLabel, d.replaceLabel, d.findEdit, d.replaceEdit, d.okButton, d.cancelButton,
-             d.usePatternCheck, d.matchCaseCheck, d.recallCheck}) {
+             d.usePatternCheck, d.matchCaseCheck, d.recallCheck, d.groupReferencesCheck,
+             d.scopeLabel, d.scopeCombo}) {
       EXPECT_TRUE(d.frame->contentsRect().contains(w->geometry())) << w->metaObject()->className();
     }
     d.cancelButton->click();
@@ -312,6 +332,89 @@ TEST_F(FindReplaceDialogTest, CaseBoxIsKeptAndReadByTheRun) {
   EXPECT_EQ(workspace().fileList[0].statusText(), "Ready");
 }
 
+TEST_F(FindReplaceDialogTest, GroupReferencesStandForTheMatchOnlyWhenTickedForAPattern) {
+  const struct {
+    const char* what;
+    bool pattern;
+    bool tick;
+    QString find, replacement;
+    std::string name;
+  } cases[] = {
+      {"ticked", true, true, "(\\w+)-(\\d+)", "$2-$1", "12-abc.txt"},
+      {"unticked: the replacement as it is", true, false, "(\\w+)-(\\d+)", "$2-$1", "$2-$1.txt"},
+      // The box keeps its tick from the pattern run, but plain text has no groups.
+      {"ticked, then plain text", false, true, "abc", "$1", "$1-12.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddFiles({"/srv/groups/abc-12.txt"});
+    Open(kPattern, [&](ui::FindReplaceDialog& d) {
+      if (d.groupReferencesCheck->isChecked() != c.tick)
+        d.groupReferencesCheck->click();
+      d.cancelButton->click();
+    });
+    Open(c.pattern ? kPattern : kPlain, [&](ui::FindReplaceDialog& d) {
+      EXPECT_EQ(d.groupReferencesCheck->isEnabled(), c.pattern);
+      EXPECT_EQ(d.groupReferencesCheck->isChecked(), c.tick);
+      d.findEdit->setText(c.find);
+      d.replaceEdit->setText(c.replacement);
+      d.okButton->click();
+    });
+    WaitIdle();
+    EXPECT_EQ(NewNames(), std::vector<std::string>{c.name});
+    EXPECT_EQ(workspace().fileList[0].statusText(), "Ready");
+    answerYes = true;
+    form().commandButtons[0]->click();  // the list emptied for the next case
+    answerYes = false;
+  }
+}
+
+TEST_F(FindReplaceDialogTest, AnInvalidReplacementLeavesTheRowsAndSaysWhy) {
+  AddFiles({"/srv/groups/abc-12.txt", "/srv/groups/def-3.txt"});
+  workspace().fileList[0].SetNewName("kept.txt");
+  workspace().fileList[0].SetStatus(RowStatus::kReady);
+  Open(kPattern, [](ui::FindReplaceDialog& d) {
+    d.groupReferencesCheck->click();
+    d.findEdit->setText(QStringLiteral("(\\w+)-"));
+    d.replaceEdit->setText(QStringLiteral("$9"));
+    d.okButton->click();
+  });
+  WaitIdle();
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"kept.txt", "def-3.txt"}));
+  EXPECT_EQ(workspace().fileList[0].statusText(), "Ready");
+  EXPECT_EQ(Status(), "Use RegEx Rename - invalid replacement: unknown substring at offset 2");
+}
+
+TEST_F(FindReplaceDialogTest, TheChosenPartIsAllThatIsReplaced) {
+  const struct {
+    ReplaceScope scope;
+    std::string name;
+  } cases[] = {
+      {ReplaceScope::kWhole, "notes.md.md"},
+      {ReplaceScope::kNameOnly, "notes.md.txt"},
+      {ReplaceScope::kExtensionOnly, "notes.txt.md"},
+  };
+  for (const Command& command : {kPlain, kPattern}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.scope));
+      AddFiles({"/srv/scope/notes.txt.txt"});
+      Open(command, [&](ui::FindReplaceDialog& d) {
+        d.scopeCombo->setCurrentIndex(static_cast<int>(c.scope));
+        d.findEdit->setText(QStringLiteral("txt"));
+        d.replaceEdit->setText(QStringLiteral("md"));
+        d.okButton->click();
+      });
+      WaitIdle();
+      EXPECT_EQ(NewNames(), std::vector<std::string>{c.name});
+      // The choice stays for the next showing.
+      EXPECT_EQ(dialog().scopeCombo->currentIndex(), static_cast<int>(c.scope));
+      answerYes = true;
+      form().commandButtons[0]->click();
+      answerYes = false;
+    }
+  }
+}
+
 TEST_F(FindReplaceDialogTest, InputsAreTheFieldsAsBytes) {
   dialog().findEdit->setText(kPhoto + ".JPG");
   dialog().replaceEdit->setText("");
@@ -320,6 +423,8 @@ TEST_F(FindReplaceDialogTest, InputsAreTheFieldsAsBytes) {
   EXPECT_EQ(inputs.find, kPhotoBytes + ".JPG");
   EXPECT_EQ(inputs.replacement, "");
   EXPECT_TRUE(inputs.matchCase);
+  EXPECT_FALSE(inputs.groupReferences);
+  EXPECT_EQ(inputs.scope, ReplaceScope::kWhole);
   // The previews read the dialog itself, not a copy kept elsewhere.
   EXPECT_EQ(workspace().replaceInputs, static_cast<const ReplaceInputSource*>(&dialog()));
   const ReplaceInputs seen = workspace().replaceInputs->ReplaceInputsNow();

@@ -33,6 +33,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/file_choice.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
@@ -182,6 +183,7 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"F8", "F8"},
     {"이전 문제 항목", "&Previous Problem Row"},
     {"Shift+F8", "Shift+F8"},
+    {"바뀐 부분 표시", "Show &Changes"},
     {"기능(&U)", "&Commands"},
     {"리스트 삭제(&C)", "&Clear List"},
     {"Ctrl+X", "Ctrl+X"},
@@ -200,6 +202,8 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"넘버링 추가(&N)", "Add &Numbering"},
     {"Ctrl+N", "Ctrl+N"},
     {"넘버링 설정(&G)...", "Numbering Settin&gs..."},
+    {"대소문자 변경(&K)...", "Change Ca&se..."},
+    {"Ctrl+K", "Ctrl+K"},
     {"적용(&A)", "&Apply"},
     {"Ctrl+A", "Ctrl+A"},
     {"미리보기 취소(&C)", "Cancel Pre&view"},
@@ -285,6 +289,12 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"정규식 사용", "Use regular expression"},
     {"대/소문자 구분", "Match case"},
     {"이전 찾을 내용 읽기", "Recall the previous texts"},
+    {"그룹 참조 사용 ($1, ${이름})", "Use group references ($1, ${name})"},
+    {"바꿀 곳:", "Replace in:"},
+    {"바꿀 곳", "Replace in"},
+    {"이름과 확장자", "name and extension"},
+    {"이름만", "name only"},
+    {"확장자만", "extension only"},
     {"취소", "Cancel"},
     // The add-text dialog, under the caption of each of its three commands.
     {"말머리 추가", "Add Head Text"},
@@ -320,6 +330,17 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"이름 앞", "Before the name"},
     {"이름 뒤 (확장자 앞)", "After the name (before the extension)"},
     {"폴더는 건너뛰기", "Skip folders"},
+    // The case dialog.
+    {"대소문자 변경", "Change Case"},
+    {"모두 대문자", "UPPER"},
+    {"모두 소문자", "lower"},
+    {"단어마다 첫 글자 대문자", "Title Case"},
+    {"문장 첫 글자만 대문자", "Sentence case"},
+    {"바꿀 곳:", "Change in:"},
+    {"바꿀 곳", "Change in"},
+    {"이름", "name"},
+    {"확장자", "extension"},
+    {"악센트 없애기 (é → e)", "Remove accents (é → e)"},
 };
 
 bool HasHangul(const QString& text) {
@@ -358,6 +379,7 @@ class LanguageTest : public WindowFixture {
     gather.Window(*form().addTextDialog(), "addText");
     gather.Window(*form().manualRenameDialog(), "manualRename");
     gather.Window(*form().numberingDialog(), "numbering");
+    gather.Window(*form().changeCaseDialog(), "changeCase");
 
     questions.clear();
     answerYes = false;

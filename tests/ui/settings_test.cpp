@@ -8,12 +8,14 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 
 #include "operations/operation_table.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/language.h"
@@ -31,6 +33,9 @@ struct Remembered {
   ui::Language language = ui::Language::kKorean;
   NumberingOptions numbering;
   int dateSource = 0;  // the item chosen in the date's list
+  bool groupReferences = false;
+  int replaceScope = 0;  // the item chosen in the find dialog's "바꿀 곳:"
+  CaseOptions caseOptions;
   bool operator==(const Remembered&) const = default;
 };
 
@@ -42,7 +47,10 @@ void PrintTo(const Remembered& r, std::ostream* out) {
        << "; " << (r.language == ui::Language::kEnglish ? "en" : "ko") << "; numbering "
        << r.numbering.start << " " << r.numbering.step << " " << r.numbering.digits << " '"
        << r.numbering.separator << "' " << static_cast<int>(r.numbering.position) << " "
-       << r.numbering.skipFolders << "; date source " << r.dateSource;
+       << r.numbering.skipFolders << "; date source " << r.dateSource << "; group references "
+       << r.groupReferences << "; replace in " << r.replaceScope << "; case "
+       << static_cast<int>(r.caseOptions.letterCase) << static_cast<int>(r.caseOptions.part)
+       << r.caseOptions.removeAccents;
 }
 
 class SettingsTest : public WindowFixture {
@@ -57,7 +65,10 @@ class SettingsTest : public WindowFixture {
             form().addTextDialog()->recallCheck->isChecked(),
             ui::CurrentLanguage(),
             workspace().numbering,
-            form().addTextDialog()->dateSourceCombo->currentIndex()};
+            form().addTextDialog()->dateSourceCombo->currentIndex(),
+            form().findReplaceDialog()->groupReferencesCheck->isChecked(),
+            form().findReplaceDialog()->scopeCombo->currentIndex(),
+            form().changeCaseDialog()->CaseOptionsNow()};
   }
 
   void Restart() {
@@ -79,6 +90,9 @@ TEST_F(SettingsTest, WhatTheUserSetSurvivesARestart) {
   form().fileList->SetColumnWidths({120, 300, 90, 240});
   form().findReplaceDialog()->matchCaseCheck->setChecked(true);
   form().addTextDialog()->recallCheck->setChecked(true);
+  form().findReplaceDialog()->groupReferencesCheck->setChecked(true);
+  form().findReplaceDialog()->scopeCombo->setCurrentIndex(
+      static_cast<int>(ReplaceScope::kExtensionOnly));
   form().englishAction->trigger();
   const Remembered set = Observe();
   ASSERT_NE(set, fresh);
@@ -89,10 +103,42 @@ TEST_F(SettingsTest, WhatTheUserSetSurvivesARestart) {
   // Once more, with the other box and back in Korean: each start saves anew.
   form().findReplaceDialog()->matchCaseCheck->setChecked(false);
   form().findReplaceDialog()->recallCheck->setChecked(true);
+  form().findReplaceDialog()->groupReferencesCheck->setChecked(false);
+  form().findReplaceDialog()->scopeCombo->setCurrentIndex(
+      static_cast<int>(ReplaceScope::kNameOnly));
   form().koreanAction->trigger();
   const Remembered changed = Observe();
   Restart();
   EXPECT_EQ(Observe(), changed);
+}
+
+// The case dialog keeps what OK was last pressed on, not what a Cancel left.
+TEST_F(SettingsTest, TheCaseOptionsOfTheLastCaseChangeComeBack) {
+  ui::ChangeCaseDialog* dialog = form().changeCaseDialog();
+  EXPECT_EQ(dialog->KeptOptions(),
+            (CaseOptions{LetterCase::kLower, CasePart::kNameAndExtension, false}));
+  const CaseOptions chosen{LetterCase::kTitle, CasePart::kName, true};
+  const ModalOutcome ok = ActInModal(
+      *dialog, [this] { form().changeCaseAction->trigger(); }, {[](ui::ChangeCaseDialog& d) {
+        d.titleRadio->click();
+        d.partCombo->setCurrentIndex(static_cast<int>(CasePart::kName));
+        d.removeAccentsCheck->setChecked(true);
+        d.okButton->click();
+      }});
+  ASSERT_EQ(ok.stepsRun, 1);
+  WaitIdle();
+  const ModalOutcome cancelled =
+      ActInModal(*form().changeCaseDialog(), [this] { form().changeCaseAction->trigger(); },
+                 {[](ui::ChangeCaseDialog& d) {
+                   d.upperRadio->click();
+                   d.cancelButton->click();
+                 }});
+  ASSERT_EQ(cancelled.stepsRun, 1);
+  Restart();
+  dialog = form().changeCaseDialog();
+  EXPECT_EQ(dialog->KeptOptions(), chosen);
+  EXPECT_EQ(dialog->CaseOptionsNow(), chosen);
+  EXPECT_TRUE(dialog->titleRadio->isChecked());
 }
 
 TEST_F(SettingsTest, AMaximizedWindowComesBackMaximizedOverItsNormalPlace) {
@@ -162,7 +208,9 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
        "[window]\nx=left\ny=1e99\nwidth=-5\nheight=0\nmaximized=maybe\n"
        "[list]\ncurrentNameWidth=wide\nnewNameWidth=-40\nstatusWidth=99999999999\n"
        "pathWidth=3\n[dialogs]\nfindReplace\\matchCase=1.5\nfindReplace\\recallPrevious=yes\n"
-       "addText\\recallPrevious=@Invalid()\n[General]\nlanguage=fr\n"
+       "addText\\recallPrevious=@Invalid()\nfindReplace\\groupReferences=2\n"
+       "findReplace\\scope=3\n[changeCase]\nletterCase=4\npart=-1\nremoveAccents=1\n[General]"
+       "\nlanguage=fr\n"
        "[numbering]\nstart=many\nstep=1e99\ndigits=-9\nseparator=@Invalid()\nposition=2\n"
        "skipFolders=maybe\n[date]\nsource=-1\nformat=@Invalid()\n"},
       {"another program's file", "[Desktop Entry]\nName=Something Else\n[General]\nlanguage=\n"},
