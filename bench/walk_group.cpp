@@ -101,8 +101,8 @@ void WalkGroup(const Options& options) {
 
     EngineAlone alone(tamsor::ui::DisplayCodePage());
     start = Clock::now();
-    alone.Run({tamsor::OperationCode::kAddDroppedFiles,
-               tamsor::WalkFolder(scratch.path(), walk).paths});
+    alone.Run(
+        {tamsor::OperationCode::kAddDroppedFiles, tamsor::WalkFolder(scratch.path(), walk).paths});
     added.push_back(SecondsSince(start));
     Check(alone.workspace.fileList.size() == expected, "the walk's paths added");
     Check(alone.host.status == "Add complete", "adding the walk's paths: status");
