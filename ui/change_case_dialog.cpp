@@ -16,6 +16,7 @@
 #include "core/workspace.h"
 #include "operations/operation_table.h"
 #include "ui/design_pixels.h"
+#include "ui/dialog_buttons.h"
 #include "ui/field_names.h"
 #include "ui/settings.h"
 
@@ -46,14 +47,7 @@ ChangeCaseDialog::ChangeCaseDialog(tamsor::Workspace& workspace, QWidget* parent
   form->addRow(partLabel, partCombo);
   form->addRow(QString(), removeAccentsCheck);
 
-  okButton = new QPushButton(this);
-  okButton->setDefault(true);
-  cancelButton = new QPushButton(this);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(okButton, QDialogButtonBox::AcceptRole);
-  buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
-  for (QPushButton* button : {okButton, cancelButton})
-    button->setMinimumWidth(px(75));
+  QDialogButtonBox* buttons = OkCancelButtons(this, px, okButton, cancelButton);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(16), px(16), px(16), px(12));
