@@ -3,10 +3,13 @@
 #include "core/tree_walk.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/add_dropped_files.h"
@@ -156,15 +159,35 @@ TEST_F(TreeWalkTest, DefaultsGiveWhatFolderEntryPathsGives) {
   EXPECT_FALSE(FolderEntryPaths(root.path()).empty());
 }
 
+// The walk as a user to whom a folder's permissions apply. Permissions do not stop the
+// superuser, whom the override of file permissions lets read any folder: as root the
+// walk runs on a thread of its own that has given that up (capabilities belong to a
+// thread), so the kernel refuses the folder as it would refuse anyone else.
+WalkResult WalkAsAnyUser(const std::string& folder, const WalkOptions& options) {
+  if (::geteuid() != 0)
+    return WalkFolder(folder, options);
+  WalkResult result;
+  bool dropped = false;
+  std::thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+      return;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    if (::syscall(SYS_capset, &header, data) != 0)
+      return;
+    dropped = true;
+    result = WalkFolder(folder, options);
+  }).join();
+  EXPECT_TRUE(dropped) << "the thread could not give up the override of permissions";
+  return result;
+}
+
 TEST_F(TreeWalkTest, AFolderThatCannotBeReadIsCountedAndSkipped) {
-  // Permissions do not stop the superuser from reading a folder, so the case cannot be
-  // made when the tests run as root.
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "running as root: a folder of mode 000 can still be read";
   root.MakeDir("sub/locked");
   root.WriteFile("sub/locked/secret.txt");
   ASSERT_EQ(::chmod((root / "sub/locked").c_str(), 0), 0);
-  const WalkResult result = WalkFolder(root.path(), AnyDepth());
+  const WalkResult result = WalkAsAnyUser(root.path(), AnyDepth());
   ASSERT_EQ(::chmod((root / "sub/locked").c_str(), 0700), 0);  // for the clean-up
 
   const Strings below = Below(root.path(), result.paths);
