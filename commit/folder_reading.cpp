@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace tamsor {
 
 std::size_t FolderReading::FirstSlot(std::uint64_t inode) const {
@@ -84,19 +86,6 @@ void FolderReading::PrefetchName(std::uint64_t inode) const {
     __builtin_prefetch(names_.data() + slot.nameStart);
 }
 
-namespace {
-
-std::string FoldAsciiCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
-}  // namespace
-
 void FolderReading::IndexNames() const {
   if (indexed_)
     return;
@@ -106,7 +95,7 @@ void FolderReading::IndexNames() const {
       continue;
     if (byName_.Add(NameAt(slots_[at])) == slotOfName_.size())
       slotOfName_.push_back(at);
-    const std::uint32_t folded = byFoldedName_.Add(FoldAsciiCase(NameAt(slots_[at])));
+    const std::uint32_t folded = byFoldedName_.Add(platform::LowerAscii(NameAt(slots_[at])));
     if (folded == slotOfFoldedName_.size()) {
       slotOfFoldedName_.push_back(at);
     } else {
@@ -120,7 +109,7 @@ void FolderReading::Gone(std::string_view name) {
   std::size_t at = SIZE_MAX;
   if (const std::uint32_t exact = byName_.Find(name); exact != NameTable::kNotFound) {
     at = slotOfName_[exact];
-  } else if (const std::uint32_t folded = byFoldedName_.Find(FoldAsciiCase(name));
+  } else if (const std::uint32_t folded = byFoldedName_.Find(platform::LowerAscii(name));
              folded != NameTable::kNotFound) {
     // Not in the folder as spelled, yet it named an item: the file system ignores case,
     // and the entry is the one name that differs from it in case only. Its other
@@ -142,7 +131,7 @@ bool FolderReading::WasRenamedAway(std::string_view name) const {
     return slots_[slotOfName_[exact]].state == SlotState::kGone;
   // Not in the folder as spelled: on a file system that ignores case it is another
   // spelling of the one entry it matches without case, and goes with it.
-  const std::uint32_t folded = byFoldedName_.Find(FoldAsciiCase(name));
+  const std::uint32_t folded = byFoldedName_.Find(platform::LowerAscii(name));
   return folded != NameTable::kNotFound && slotOfFoldedName_[folded] != SIZE_MAX &&
          slots_[slotOfFoldedName_[folded]].state == SlotState::kGone;
 }

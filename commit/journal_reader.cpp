@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commit/journal.h"
+#include "platform/ascii.h"
 
 namespace tamsor {
 namespace {
@@ -29,16 +30,6 @@ struct LineVerdict {
   static LineVerdict Refused(const char* why) { return {false, why}; }
   bool taken() const { return !damaged && refusal == nullptr; }
 };
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
-}
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
@@ -95,8 +86,8 @@ bool AppendUnescaped(Bytes& out, std::string_view field) {
     }
     if (i + 2 >= field.size())
       return false;
-    const int high = HexValue(field[i + 1]);
-    const int low = HexValue(field[i + 2]);
+    const int high = platform::HexDigitValue(field[i + 1]);
+    const int low = platform::HexDigitValue(field[i + 2]);
     if (high < 0 || low < 0)
       return false;
     out.push_back(static_cast<char>(high * 16 + low));

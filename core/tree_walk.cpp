@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/operation_runner.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/item_identity.h"
 
@@ -19,10 +20,6 @@ constexpr std::size_t kLongestPath = PATH_MAX - 1;
 // good time, and the look costs nothing next to this many rows.
 constexpr std::size_t kEntriesPerStopLook = 256;
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // `pattern` is lowered already. The classic walk with one step back: on a mismatch the
 // last '*' takes one byte more, which is enough, as any earlier '*' could only take
 // bytes that the last one can take as well.
@@ -35,7 +32,8 @@ bool MatchesOne(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       starName = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == LowerAscii(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || pattern[p] == platform::LowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -203,7 +201,8 @@ NamePatterns::NamePatterns(std::string_view list) {
     if (item.empty())
       continue;
     std::string pattern(item);
-    std::transform(pattern.begin(), pattern.end(), pattern.begin(), LowerAscii);
+    std::transform(pattern.begin(), pattern.end(), pattern.begin(),
+                   [](char c) { return platform::LowerAscii(c); });
     patterns_.push_back(std::move(pattern));
   }
 }

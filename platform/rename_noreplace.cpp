@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/ascii.h"
 #include "platform/item_identity.h"
 
 namespace tamsor::platform {
@@ -41,10 +42,6 @@ bool MeansUnsupported(int err) {
   return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -59,7 +56,7 @@ bool IsCaseOnlyChange(int fromDir, const std::string& from, int toDir, const std
     return false;
   }
   for (std::size_t i = nameStart; i < from.size(); ++i) {
-    if (AsciiLower(from[i]) != AsciiLower(to[i]))
+    if (LowerAscii(from[i]) != LowerAscii(to[i]))
       return false;
   }
   return true;

@@ -6,30 +6,19 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/ascii.h"
+
 namespace tamsor::platform {
 namespace {
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool EqualsCaseless(std::string_view text, std::string_view lowerWord) {
   if (text.size() != lowerWord.size())
     return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (AsciiLower(text[i]) != lowerWord[i])
+    if (LowerAscii(text[i]) != lowerWord[i])
       return false;
   }
   return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  c = AsciiLower(c);
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
 }
 
 // The bytes that end the run of plain text in a URL's path: an escape, or what
@@ -102,8 +91,8 @@ bool DecodeEscapedPath(std::string_view escaped, Append&& append) {
       break;
     if (*run != '%' || end - run < 3)
       return false;
-    const int high = HexValue(run[1]);
-    const int low = HexValue(run[2]);
+    const int high = HexDigitValue(run[1]);
+    const int low = HexDigitValue(run[2]);
     if (high < 0 || low < 0)
       return false;
     const char c = static_cast<char>(high * 16 + low);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "platform/ascii.h"
 #include "transforms/name_part.h"
 
 namespace tamsor {
@@ -38,18 +39,8 @@ constexpr char16_t kEscapeOffset = 0xDC00;
 
 // --- ASCII alone ---------------------------------------------------------------------
 
-bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsAsciiDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-char ToUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char ToLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using platform::IsAsciiDigit;
+using platform::IsAsciiLetter;
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -95,7 +86,8 @@ bool BreaksBefore(std::string_view text, std::size_t at) {
 void ChangeAscii(std::string_view part, LetterCase letterCase, std::string& out) {
   if (letterCase == LetterCase::kUpper || letterCase == LetterCase::kLower) {
     for (const char c : part)
-      out.push_back(letterCase == LetterCase::kUpper ? ToUpper(c) : ToLower(c));
+      out.push_back(letterCase == LetterCase::kUpper ? platform::UpperAscii(c)
+                                                     : platform::LowerAscii(c));
     return;
   }
   // Word by word: title case raises the first letter or digit of each, sentence case
@@ -115,9 +107,9 @@ void ChangeAscii(std::string_view part, LetterCase letterCase, std::string& out)
     for (const char c : word) {
       if (!raised && (IsAsciiLetter(c) || IsAsciiDigit(c))) {
         raised = true;
-        out.push_back(ToUpper(c));
+        out.push_back(platform::UpperAscii(c));
       } else {
-        out.push_back(ToLower(c));
+        out.push_back(platform::LowerAscii(c));
       }
     }
     begin = end;

@@ -1,24 +1,19 @@
 #include "transforms/replace.h"
 
 #include "core/workspace.h"
+#include "platform/ascii.h"
 #include "transforms/name_part.h"
 
 namespace tamsor {
 
 std::string AsciiUpper(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper)
+    c = platform::UpperAscii(c);
   return upper;
 }
 
 namespace {
-
-char AsciiUpperChar(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // The first place at or after `from` where `needle` stands in `text`; with
 // `ignoreCase`, ASCII letters match either case. Compares in place: a preview calls
@@ -30,12 +25,13 @@ std::size_t Find(std::string_view text, std::string_view needle, std::size_t fro
   if (needle.size() > text.size())
     return std::string_view::npos;
   const std::size_t last = text.size() - needle.size();
-  const char first = AsciiUpperChar(needle[0]);
+  const char first = platform::UpperAscii(needle[0]);
   for (std::size_t at = from; at <= last; ++at) {
-    if (AsciiUpperChar(text[at]) != first)
+    if (platform::UpperAscii(text[at]) != first)
       continue;
     std::size_t k = 1;
-    while (k < needle.size() && AsciiUpperChar(text[at + k]) == AsciiUpperChar(needle[k]))
+    while (k < needle.size() &&
+           platform::UpperAscii(text[at + k]) == platform::UpperAscii(needle[k]))
       ++k;
     if (k == needle.size())
       return at;

@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "core/split_path.h"
+#include "platform/ascii.h"
 #include "ui/text_codec.h"
 
 namespace tamsor::ui {
@@ -101,12 +102,7 @@ const QIcon& IconTable::Icon(IconHandle handle, std::string_view name) const {
         name.find('/', dot) != std::string_view::npos) {
       return icons_[PlainFileIcon()];
     }
-    std::string suffix(name.substr(dot + 1));
-    for (char& c : suffix) {
-      if (c >= 'A' && c <= 'Z')
-        c = static_cast<char>(c - 'A' + 'a');
-    }
-    return ForSuffix(suffix);
+    return ForSuffix(platform::LowerAscii(name.substr(dot + 1)));
   }
   return icons_[handle];
 }
