@@ -233,8 +233,11 @@ class UndoRun {
     if (left_ == 0)
       return nullptr;
     if (LeftUnknown(record_.steps[left_ - 1])) {
-      Batch& alone = FreshBatch();
+      // Only its step is read: its sets are left as they are, since a kill leaves a
+      // thousand or so such steps and emptying a batch's sets costs their whole tables.
+      Batch& alone = batches_.Next();
       alone.alone = true;
+      alone.pending.clear();
       alone.pending.push_back({--left_, 0});
       return &alone;
     }
