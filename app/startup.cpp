@@ -40,12 +40,11 @@ void AddPathsAtStart(ui::MainWindow& window, std::vector<std::string> paths,
     return;
   // A zero timer fires from inside the event loop, after main has shown the window.
   // The window is the timer's context, so a window closed before then takes the call
-  // with it. The folders are walked there too, so that the window is up while a large
-  // tree is read: the adding itself runs on this thread as well, so nothing is gained
-  // by walking inside it.
+  // with it. The folders are walked on a thread of their own, as "폴더 내용 추가..."
+  // walks them, so that the window answers, and Esc stops, while a large tree is read.
   QTimer::singleShot(0, &window, [&window, paths = std::move(paths), walk = std::move(walk)] {
     if (walk)
-      window.AddDroppedPaths(ExpandFolders(paths, *walk));
+      window.AddFolderContents(paths, *walk);
     else
       window.AddDroppedPaths(paths);
   });

@@ -23,8 +23,9 @@ std::unique_ptr<ui::MainWindow> MakeWindows();
 // Adds the paths from the command line to the main window as one drop, as soon as the
 // event loop runs: the window is up by then, and the adding goes through the runner
 // like any drop, with the same order, duplicates, icons and status texts. Nothing is
-// added for an empty list. With `walk`, each folder among the paths is first replaced
-// by what its walk finds (ExpandFolders), as "Add Folder Contents" would add it.
+// added for an empty list. With `walk`, each folder among the paths is replaced by what
+// its walk finds, walked on a thread of its own as "Add Folder Contents" walks it
+// (MainWindow::AddFolderContents).
 void AddPathsAtStart(ui::MainWindow& window, std::vector<std::string> paths,
                      std::optional<WalkOptions> walk = std::nullopt);
 

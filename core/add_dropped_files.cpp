@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -113,22 +114,17 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
       host.UpdateFileCount();
     }
   }
-  host.SetStatusText("Add complete", false);
+  host.SetStatusText(AddCompleteText(worker.walkNote()), false);
   drop.clear();  // the drop is released
 }
 
-std::vector<std::string> FolderEntryPaths(const std::string& folder) {
-  std::vector<std::string> names;
-  if (folder.empty())
-    return names;
-  platform::ReadFolderNames(folder, platform::FolderIdentityOf(folder),
-                            [&names](std::string_view name) { names.emplace_back(name); });
-  // std::string compares its bytes as unsigned values, as the names' byte order asks.
-  std::sort(names.begin(), names.end());
-  const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
-  for (std::string& name : names)
-    name.insert(0, prefix);
-  return names;
+std::string AddCompleteText(const WalkNote& walk) {
+  std::string text = walk.stopped ? "Add stopped" : "Add complete";
+  if (walk.unreadableFolders == 1)
+    text += " - 1 folder could not be read";
+  else if (walk.unreadableFolders > 1)
+    text += " - " + std::to_string(walk.unreadableFolders) + " folders could not be read";
+  return text;
 }
 
 void AddDropped(Workspace& workspace, const OperationWorker& worker) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -16,11 +17,19 @@ class Workspace;
 // the engine's (operations/operation_table.h); the runner only carries them.
 enum class OperationCode : std::int32_t;
 
+// What the walk of folders that collected an add's paths could not do, for the add to
+// tell when it ends.
+struct WalkNote {
+  std::size_t unreadableFolders = 0;
+  bool stopped = false;  // the user stopped the walk: only what it found until then is added
+};
+
 // What a command asks of the runner: the operation, and what it works on besides the
 // workspace. Passed by value from the command to the operation that runs it.
 struct Command {
   OperationCode code;
   platform::PathList paths = {};  // an add's paths, decoded; empty for the other operations
+  WalkNote walk = {};             // an add of folders' contents: what their walk left out
 };
 
 // Runs `task` on the user-interface thread and returns once it has run there.
@@ -37,6 +46,7 @@ class OperationWorker {
   // The paths the command brought. The add takes them over: into an empty list their
   // block becomes the list's own.
   platform::PathList& paths() const { return command_.paths; }
+  const WalkNote& walkNote() const { return command_.walk; }
   // The stop request. Nothing in the program sets it; adding looks at it per path.
   bool stopRequested() const { return stopRequested_.load(); }
 

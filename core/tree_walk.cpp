@@ -70,7 +70,7 @@ struct Listing {
 
 class Walker {
  public:
-  Walker(const WalkOptions& options, const std::function<bool()>& stopRequested, WalkResult& result)
+  Walker(const WalkOptions& options, const WalkStop& stopRequested, WalkResult& result)
       : options_(options),
         include_(options.include),
         exclude_(options.exclude),
@@ -131,7 +131,7 @@ class Walker {
 
  private:
   bool StopNow() {
-    if (!result_.stopped && stopRequested_ && stopRequested_())
+    if (!result_.stopped && stopRequested_ && stopRequested_(result_.paths.size()))
       result_.stopped = true;
     return result_.stopped;
   }
@@ -181,7 +181,7 @@ class Walker {
   const WalkOptions& options_;
   const NamePatterns include_;
   const NamePatterns exclude_;
-  const std::function<bool()>& stopRequested_;
+  const WalkStop& stopRequested_;
   WalkResult& result_;
   std::string path_;
   std::vector<platform::ItemIdentity> entered_;  // the folders from the top to this one
@@ -219,7 +219,10 @@ WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
     ++result.unreadableFolders;
     return result;
   }
-  Walker(options, stopRequested, result).Start(folder);
+  WalkStop stop;
+  if (stopRequested)
+    stop = [&stopRequested](std::size_t) { return stopRequested(); };
+  Walker(options, stop, result).Start(folder);
   return result;
 }
 
@@ -228,17 +231,29 @@ WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
   return WalkFolder(folder, options, [&worker] { return worker.stopRequested(); });
 }
 
-platform::PathList ExpandFolders(const std::vector<std::string>& paths,
-                                 const WalkOptions& options) {
-  platform::PathList expanded;
+WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOptions& options,
+                         const WalkStop& stop) {
+  WalkResult expanded;
   for (const std::string& path : paths) {
+    if (stop && stop(expanded.paths.size()))
+      expanded.stopped = true;
+    if (expanded.stopped)
+      break;
     if (!platform::IsFolder(path)) {
-      expanded.push_back(path);
+      expanded.paths.push_back(path);
       continue;
     }
-    const WalkResult walked = WalkFolder(path, options);
+    // Each walk is asked with the count of every walk so far.
+    const std::size_t before = expanded.paths.size();
+    WalkStop inner;
+    if (stop)
+      inner = [&stop, before](std::size_t found) { return stop(before + found); };
+    WalkResult walked;
+    Walker(options, inner, walked).Start(path);
     for (std::size_t i = 0; i < walked.paths.size(); ++i)
-      expanded.push_back(walked.paths[i]);
+      expanded.paths.push_back(walked.paths[i]);
+    expanded.unreadableFolders += walked.unreadableFolders;
+    expanded.stopped = walked.stopped;
   }
   return expanded;
 }

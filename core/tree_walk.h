@@ -74,8 +74,15 @@ WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
 WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
                       const OperationWorker& worker);
 
-// The paths to add for `paths` as given (the command line's): each folder replaced by
-// the paths its walk finds, each other path (a file, a path naming nothing) kept.
-platform::PathList ExpandFolders(const std::vector<std::string>& paths, const WalkOptions& options);
+// Asked before each folder and between batches of entries with the number of paths
+// found so far; true stops the walk. Called on the walk's thread.
+using WalkStop = std::function<bool(std::size_t found)>;
+
+// The paths to add for `paths` as given (the command line's, a folder chosen to add its
+// contents): each folder replaced by the paths its walk finds, each other path (a file,
+// a path naming nothing) kept. The unreadable folders of all the walks are counted
+// together; once stopped, the paths not yet reached are left out.
+WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOptions& options,
+                         const WalkStop& stop = {});
 
 }  // namespace tamsor

@@ -306,6 +306,68 @@
     </message>
 </context>
 <context>
+    <name>tamsor::ui::FolderContentsDialog</name>
+    <message>
+        <source>폴더 내용 추가</source>
+        <translation>Add Folder Contents</translation>
+    </message>
+    <message>
+        <source>하위 폴더 포함</source>
+        <translation>Include subfolders</translation>
+    </message>
+    <message>
+        <source>추가할 항목:</source>
+        <translation>Add:</translation>
+    </message>
+    <message>
+        <source>둘 다</source>
+        <translation>Files and folders</translation>
+    </message>
+    <message>
+        <source>파일만</source>
+        <translation>Files only</translation>
+    </message>
+    <message>
+        <source>폴더만</source>
+        <translation>Folders only</translation>
+    </message>
+    <message>
+        <source>포함:</source>
+        <translation>Include:</translation>
+    </message>
+    <message>
+        <source>제외:</source>
+        <translation>Exclude:</translation>
+    </message>
+    <message>
+        <source>숨은 항목 포함</source>
+        <translation>Include hidden items</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::FolderWalk</name>
+    <message>
+        <source>중지</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>멈추는 중...</source>
+        <translation>Stopping...</translation>
+    </message>
+    <message>
+        <source>폴더를 읽는 중... (%1개 항목)</source>
+        <translation>Reading folders... (%1 items)</translation>
+    </message>
+</context>
+<context>
     <name>tamsor::ui::MainWindow</name>
     <message>
         <source>파일 리스트</source>

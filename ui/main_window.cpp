@@ -30,7 +30,7 @@
 #include "commit/clash_check.h"
 #include "commit/journal.h"
 #include "commit/journal_reader.h"
-#include "core/add_dropped_files.h"
+#include "core/tree_walk.h"
 #include "operations/operation_table.h"
 #include "platform/photo_date_reader.h"
 #include "platform/uri_list.h"
@@ -45,6 +45,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
+#include "ui/folder_contents_dialog.h"
 #include "ui/language.h"
 #include "ui/manual_rename_dialog.h"
 #include "ui/numbering_dialog.h"
@@ -143,6 +144,15 @@ MainWindow::MainWindow(QWidget* parent)
     return AskYesNo(this, question, defaultAnswer);
   };
   choosePaths = [this](FileChoice choice) { return ChooseWithFileDialog(this, choice); };
+  chooseWalkOptions = [this]() -> std::optional<tamsor::WalkOptions> {
+    if (folderContentsDialog_ == nullptr)
+      folderContentsDialog_ = new FolderContentsDialog(this);
+    return folderContentsDialog_->Ask();
+  };
+  walkFolders = [](const std::vector<std::string>& paths, const tamsor::WalkOptions& options,
+                   const tamsor::WalkStop& stop) {
+    return tamsor::ExpandFolders(paths, options, stop);
+  };
   setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + ProgramVersion());
   setWindowIcon(WindowIcon());
   BuildLayout();
@@ -623,20 +633,25 @@ void MainWindow::AddDroppedPaths(tamsor::platform::PathList paths) {
 }
 
 void MainWindow::AddFromFileDialog(FileChoice choice) {
-  if (workspace_->runner.busy())
+  if (workspace_->runner.busy() || folderWalk_)
     return;  // no dialog while an operation is on its way: its drop would be refused
   std::vector<std::string> paths = FileDialogPaths(choosePaths(choice));
-  if (choice == FileChoice::kFolderContents) {
-    // The entries are read from the folder itself, so every name arrives as its bytes.
-    std::vector<std::string> entries;
-    for (const std::string& folder : paths) {
-      std::vector<std::string> inFolder = tamsor::FolderEntryPaths(folder);
-      entries.insert(entries.end(), std::make_move_iterator(inFolder.begin()),
-                     std::make_move_iterator(inFolder.end()));
-    }
-    paths = std::move(entries);
+  if (choice != FileChoice::kFolderContents) {
+    AddDroppedPaths(paths);
+    return;
   }
-  AddDroppedPaths(paths);
+  if (paths.empty())
+    return;
+  // The entries are read from the folder itself, so every name arrives as its bytes.
+  if (const std::optional<tamsor::WalkOptions> options = chooseWalkOptions())
+    AddFolderContents(std::move(paths), *options);
+}
+
+void MainWindow::AddFolderContents(std::vector<std::string> paths,
+                                   const tamsor::WalkOptions& options) {
+  if (paths.empty() || workspace_->runner.busy() || folderWalk_)
+    return;
+  folderWalk_ = new FolderWalk(*this, workspace_->runner, walkFolders, std::move(paths), options);
 }
 
 // ---- rows and the last Apply -------------------------------------------------------

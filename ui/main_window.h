@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/workspace.h"
 #include "platform/path_list.h"
 #include "ui/file_choice.h"
+#include "ui/folder_walk.h"
 #include "ui/handover.h"
 #include "ui/icons.h"
 #include "ui/language.h"
@@ -36,6 +39,7 @@ class ChangeCaseDialog;
 class FileListModel;
 class FileListView;
 class FindReplaceDialog;
+class FolderContentsDialog;
 class ManualRenameDialog;
 class NumberingDialog;
 class OperationFeedback;
@@ -105,6 +109,11 @@ class MainWindow : public QMainWindow {
   // Shows the file dialog for the File menu's adding commands and returns the chosen
   // paths, none when cancelled. By default the desktop's file dialog; tests choose here.
   std::function<QStringList(FileChoice choice)> choosePaths;
+  // Asks, after the folder is chosen, what of its tree "폴더 내용 추가..." adds; nothing
+  // when cancelled. By default the folder contents dialog; tests answer here instead.
+  std::function<std::optional<tamsor::WalkOptions>()> chooseWalkOptions;
+  // How the folders are walked: ExpandFolders; tests may hold a walk up here.
+  WalkFolders walkFolders;
 
   // The commands, each wired to its button, menu entries and shortcut in ConnectCommands.
   // The list's own commands (moving and removing rows, sorting) are fileList's.
@@ -139,6 +148,12 @@ class MainWindow : public QMainWindow {
   // Adds `paths` (bytes, unchanged) exactly as a drop of them would, through the runner.
   // Refused while an operation is busy; nothing starts for an empty list.
   void AddDroppedPaths(tamsor::platform::PathList paths);
+  // Adds each folder of `paths` as the paths its walk finds, and each other path as it
+  // is, as one drop: the walk runs on a thread of its own and can be stopped
+  // (FolderWalk). Refused while an operation or another walk is under way.
+  void AddFolderContents(std::vector<std::string> paths, const tamsor::WalkOptions& options);
+  // The walk of AddFolderContents under way, if any; for tests.
+  FolderWalk* folderWalk() const { return folderWalk_; }
 
   // Controls, named by what they are.
   QGroupBox* fileListGroup = nullptr;  // "파일 리스트"
@@ -241,6 +256,8 @@ class MainWindow : public QMainWindow {
   // and a reading that ends after that is dropped.
   struct LastApplyMailbox;
   std::shared_ptr<LastApplyMailbox> lastApplyMailbox_;
+  QPointer<FolderWalk> folderWalk_;
+  FolderContentsDialog* folderContentsDialog_ = nullptr;  // made when first needed
 };
 
 }  // namespace tamsor::ui

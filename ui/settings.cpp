@@ -214,6 +214,32 @@ void SaveNumberingOptions(const tamsor::NumberingOptions& options) {
   settings->setValue(QStringLiteral("numbering/skipFolders"), options.skipFolders);
 }
 
+tamsor::WalkOptions SavedWalkOptions() {
+  const auto settings = OpenSettings();
+  tamsor::WalkOptions options;
+  options.depth = ReadBool(*settings, QStringLiteral("folderContents/subfolders"), false) ? 0 : 1;
+  options.kinds = static_cast<tamsor::WalkOptions::Kinds>(
+      ReadNumber(*settings, QStringLiteral("folderContents/kinds"),
+                 static_cast<qlonglong>(tamsor::WalkOptions::Kinds::kBoth), 0,
+                 static_cast<qlonglong>(tamsor::WalkOptions::Kinds::kFoldersOnly)));
+  // As edited, so that every byte of a wildcard comes back.
+  if (const auto include = ReadText(*settings, QStringLiteral("folderContents/include")))
+    options.include = EditedBytes(*include);
+  if (const auto exclude = ReadText(*settings, QStringLiteral("folderContents/exclude")))
+    options.exclude = EditedBytes(*exclude);
+  options.hidden = ReadBool(*settings, QStringLiteral("folderContents/hidden"), options.hidden);
+  return options;
+}
+
+void SaveWalkOptions(const tamsor::WalkOptions& options) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("folderContents/subfolders"), options.depth != 1);
+  settings->setValue(QStringLiteral("folderContents/kinds"), static_cast<int>(options.kinds));
+  settings->setValue(QStringLiteral("folderContents/include"), EditableText(options.include));
+  settings->setValue(QStringLiteral("folderContents/exclude"), EditableText(options.exclude));
+  settings->setValue(QStringLiteral("folderContents/hidden"), options.hidden);
+}
+
 DateChoice SavedDateChoice() {
   const auto settings = OpenSettings();
   DateChoice choice;

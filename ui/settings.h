@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/preview_inputs.h"
+#include "core/tree_walk.h"
 #include "ui/language.h"
 
 namespace tamsor::ui {
@@ -15,8 +16,9 @@ namespace tamsor::ui {
 // ($XDG_CONFIG_HOME/tamsor-renamer/tamsor-renamer.conf, by default under ~/.config):
 // the language, the main window's place and size, the list's column widths, the
 // dialogs' check boxes and choices, the numbering and case options and the date's
-// source and format. Never a name, nor a text the user typed but the numbering's
-// separator and the date's format: the find, replacement and added texts that the
+// source and format, and what of a folder's tree is added. Never a name, nor a text the
+// user typed but the numbering's separator, the date's format and the wildcards of
+// adding a folder's contents: the find, replacement and added texts that the
 // dialogs call back stay in memory and end with the run.
 //
 // A value that is missing, of the wrong kind or out of range counts as never saved, so
@@ -75,6 +77,12 @@ void SaveNumberingOptions(const tamsor::NumberingOptions& options);
 // some, lower case for the name and the extension, accents kept.
 tamsor::CaseOptions SavedCaseOptions();
 void SaveCaseOptions(const tamsor::CaseOptions& options);
+
+// The choices of the last "폴더 내용 추가", under "folderContents/"; until the user has
+// confirmed some, the folder's own entries, every one (WalkOptions' defaults). A level
+// count is kept as "one" or "every".
+tamsor::WalkOptions SavedWalkOptions();
+void SaveWalkOptions(const tamsor::WalkOptions& options);
 
 // The date dialog's last source and the format of the per-item dates, under "date/".
 struct DateChoice {

@@ -1,3 +1,5 @@
+#include "core/add_dropped_files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -189,6 +191,22 @@ TEST_F(AddDroppedFilesTest, EmptyDropStillCompletes) {
   EXPECT_TRUE(workspace.fileList.empty());
   EXPECT_EQ(host.status, "Add complete");
   EXPECT_EQ(host.progressMaximum, 0);
+}
+
+// What the walk that collected the paths left out is told when the add ends.
+TEST(AddCompleteTextTest, SaysWhatTheWalkLeftOut) {
+  const struct {
+    WalkNote walk;
+    const char* text;
+  } cases[] = {
+      {{}, "Add complete"},
+      {{1, false}, "Add complete - 1 folder could not be read"},
+      {{12, false}, "Add complete - 12 folders could not be read"},
+      {{0, true}, "Add stopped"},
+      {{2, true}, "Add stopped - 2 folders could not be read"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AddCompleteText(c.walk), c.text);
 }
 
 }  // namespace

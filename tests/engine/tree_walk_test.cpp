@@ -8,11 +8,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/add_dropped_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tamsor::test {
@@ -148,15 +148,18 @@ TEST_F(TreeWalkTest, EachChoiceAddsItsEntriesInByteOrderDepthFirst) {
     EXPECT_EQ(Walk(c.options), c.expected) << c.what;
 }
 
-// The walk that the defaults make is the one adding a folder's contents always made:
-// also for a folder given with a '/' at its end, through a link, or that is missing.
-TEST_F(TreeWalkTest, DefaultsGiveWhatFolderEntryPathsGives) {
-  for (const std::string& folder :
-       {root.path(), root.path() + "/", root / "sub", root / "link_to_sub", root / "missing"}) {
-    EXPECT_EQ(WalkFolder(folder, WalkOptions{}).paths.ToStrings(), FolderEntryPaths(folder))
-        << folder;
-  }
-  EXPECT_FALSE(FolderEntryPaths(root.path()).empty());
+// With the defaults a folder given with a '/' at its end, or through a link, gives its
+// own entries under the path as given; a missing folder gives nothing and is counted.
+TEST_F(TreeWalkTest, DefaultsTakeTheFolderAsGiven) {
+  const Strings sub = {"deep", "loop", "y.txt"};
+  const WalkResult slashed = WalkFolder(root.path() + "/", WalkOptions{});
+  EXPECT_EQ(Below(root.path(), slashed.paths), Walk(WalkOptions{}));
+  EXPECT_EQ(Below(root / "sub", WalkFolder(root / "sub", WalkOptions{}).paths), sub);
+  EXPECT_EQ(Below(root / "link_to_sub", WalkFolder(root / "link_to_sub", WalkOptions{}).paths),
+            sub);
+  const WalkResult missing = WalkFolder(root / "missing", WalkOptions{});
+  EXPECT_TRUE(missing.paths.empty());
+  EXPECT_EQ(missing.unreadableFolders, 1u);
 }
 
 // The walk as a user to whom a folder's permissions apply. Permissions do not stop the
@@ -238,16 +241,35 @@ TEST_F(TreeWalkTest, AStopKeepsTheFirstPartOfTheWalk) {
 }
 
 // A folder given on the command line becomes what its walk finds; any other path
-// stays as it was given.
+// stays as it was given. The folders that could not be read are counted over all walks.
 TEST_F(TreeWalkTest, ExpandFoldersReplacesOnlyFolders) {
   WalkOptions options = AnyDepth();
   options.include = "*.jpg";
   const std::string file = root / "a.jpg";
   const std::string missing = root / "missing.jpg";
-  const platform::PathList expanded =
-      ExpandFolders({missing, root / "sub", file, root / "link_to_sub"}, options);
-  EXPECT_EQ(expanded.ToStrings(),
-            (Strings{missing, root / "sub/deep/x.jpg", file, root / "link_to_sub/deep/x.jpg"}));
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+  const WalkResult expanded =
+      ExpandFolders({missing, root / "sub", file, root / "link_to_sub", root / "pipe"}, options);
+  EXPECT_EQ(expanded.paths.ToStrings(), (Strings{missing, root / "sub/deep/x.jpg", file,
+                                                 root / "link_to_sub/deep/x.jpg", root / "pipe"}));
+  EXPECT_EQ(expanded.unreadableFolders, 0u);
+  EXPECT_FALSE(expanded.stopped);
+}
+
+// The stop is asked with the count of every walk so far; once it says stop, the paths
+// found are kept and the paths not yet reached are left out.
+TEST_F(TreeWalkTest, ExpandFoldersStopsWithWhatItFound) {
+  std::vector<std::size_t> counts;
+  const WalkResult expanded = ExpandFolders({root / "a.jpg", root / "sub", root / "B.JPG"},
+                                            AnyDepth(), [&counts](std::size_t found) {
+                                              counts.push_back(found);
+                                              return found >= 2;  // asked as "sub/deep" is entered
+                                            });
+  EXPECT_TRUE(expanded.stopped);
+  EXPECT_EQ(expanded.paths.ToStrings(), (Strings{root / "a.jpg", root / "sub/deep"}));
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.front(), 0u);
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
 }
 
 struct PatternCase {

@@ -3,13 +3,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/tree_walk.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_driver.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_view.h"
@@ -30,6 +39,10 @@ class AddingCommandsTest : public WindowFixture {
       asked.push_back(choice);
       return answer;
     };
+    form().chooseWalkOptions = [this] {
+      ++walkQuestions;
+      return walkAnswer;
+    };
   }
 
   // Runs the command and lets the adding it started end.
@@ -47,6 +60,8 @@ class AddingCommandsTest : public WindowFixture {
 
   std::vector<FileChoice> asked;  // what the file dialog was asked for, in order
   QStringList answer;             // what it gives back
+  int walkQuestions = 0;          // how often the folder contents dialog was asked
+  std::optional<WalkOptions> walkAnswer = WalkOptions{};  // and what it answers
   TempDir dir;
 };
 
@@ -70,7 +85,8 @@ TEST_F(AddingCommandsTest, FileMenuHoldsTheAddingCommandsAndTheirKeysOpenTheDial
   form().addFolderContentsAction->trigger();
   EXPECT_EQ(asked, (std::vector<FileChoice>{FileChoice::kFiles, FileChoice::kFolders,
                                             FileChoice::kFolderContents}));
-  EXPECT_EQ(RowCount(), 0);  // each dialog was cancelled
+  EXPECT_EQ(RowCount(), 0);     // each dialog was cancelled
+  EXPECT_EQ(walkQuestions, 0);  // no folder chosen: no question of what to add from it
 }
 
 TEST_F(AddingCommandsTest, ChosenFilesAreAddedAsOneDropOfThem) {
@@ -137,6 +153,89 @@ TEST_F(AddingCommandsTest, NothingChosenAddsNothing) {
   Trigger(form().addFolderContentsAction);
   EXPECT_EQ(RowCount(), 0);
   EXPECT_EQ(form().statusLabel->text(), QStringLiteral("before"));  // no adding started
+  // The folder chosen, and the question of what to add from it cancelled.
+  dir.WriteFile("empty/a.txt");
+  walkAnswer.reset();
+  Trigger(form().addFolderContentsAction);
+  EXPECT_EQ(walkQuestions, 2);
+  EXPECT_EQ(RowCount(), 0);
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("before"));
+}
+
+// The choices of the folder contents dialog reach the walk: any depth, files only, a
+// wildcard, and a folder that cannot be read is counted in the status bar.
+TEST_F(AddingCommandsTest, AFoldersTreeIsAddedAsTheDialogChose) {
+  const std::string folder = dir.MakeDir("Photos");
+  dir.WriteFile("Photos/a.jpg");
+  dir.WriteFile("Photos/b.txt");
+  dir.MakeDir("Photos/2024");
+  dir.WriteFile("Photos/2024/c.JPG");
+  dir.MakeDir("Photos/2024/drafts");
+  dir.WriteFile("Photos/2024/drafts/d.jpg");
+  answer = {QString::fromStdString(folder)};
+  walkAnswer->depth = 0;
+  walkAnswer->kinds = WalkOptions::Kinds::kFilesOnly;
+  walkAnswer->include = "*.jpg";
+  walkAnswer->exclude = "drafts";
+  Trigger(form().addFolderContentsAction);
+  EXPECT_EQ(Paths(), (std::vector<std::string>{folder + "/2024/c.JPG", folder + "/a.jpg"}));
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Add complete"));
+
+  // A stand-in walk that meets two folders it cannot read.
+  form().walkFolders = [](const std::vector<std::string>& paths, const WalkOptions& options,
+                          const WalkStop& stop) {
+    WalkResult result = ExpandFolders(paths, options, stop);
+    result.unreadableFolders += 2;
+    return result;
+  };
+  answer = {QString::fromStdString(folder + "/2024")};
+  walkAnswer->include.clear();
+  walkAnswer->exclude.clear();
+  Trigger(form().addFolderContentsAction);
+  EXPECT_EQ(Paths().back(), folder + "/2024/drafts/d.jpg");
+  EXPECT_EQ(form().statusLabel->text(),
+            QStringLiteral("Add complete - 2 folders could not be read"));
+}
+
+// A walk that lasts shows a progress box; Esc stops the walk and what it found until
+// then is added, in its order. The walk here finds a path each time it is asked and
+// ends only when told to stop, so the box's Esc is what ends it.
+TEST_F(AddingCommandsTest, EscStopsALongWalkKeepingWhatItFound) {
+  const std::string folder = dir.MakeDir("many");
+  std::vector<std::string> files;
+  for (int i = 0; i < 50; ++i)
+    files.push_back(dir.WriteFile("many/" + std::to_string(1000 + i)));
+  std::atomic<int> asks{0};
+  form().walkFolders = [&files, &asks](const std::vector<std::string>&, const WalkOptions&,
+                                       const WalkStop& stop) {
+    WalkResult result;
+    while (!stop(result.paths.size())) {
+      if (result.paths.size() < files.size())
+        result.paths.push_back(files[result.paths.size()]);
+      ++asks;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    result.stopped = true;
+    return result;
+  };
+  answer = {QString::fromStdString(folder)};
+  form().addFolderContentsAction->trigger();
+  ASSERT_TRUE(PumpUntil([this] {
+    return form().folderWalk() != nullptr && form().folderWalk()->progressBox() != nullptr &&
+           form().folderWalk()->progressBox()->isVisible();
+  }));
+  QProgressDialog& box = *form().folderWalk()->progressBox();
+  EXPECT_TRUE(box.labelText().contains(QStringLiteral("폴더를 읽는 중...")));
+  EXPECT_TRUE(box.isModal() || box.windowModality() == Qt::WindowModal);
+  const int found = asks.load();
+  QTest::keyClick(&box, Qt::Key_Escape);
+  WaitIdle();
+  const std::vector<std::string> added = Paths();
+  ASSERT_FALSE(added.empty());
+  ASSERT_LE(added.size(), files.size());
+  EXPECT_GE(static_cast<int>(added.size()), std::min(found, 50));
+  EXPECT_TRUE(std::equal(added.begin(), added.end(), files.begin()));  // the walk's first part
+  EXPECT_EQ(form().statusLabel->text(), QStringLiteral("Add stopped"));
 }
 
 // How many pixels of the list's middle band differ from its background.

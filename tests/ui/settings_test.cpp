@@ -18,8 +18,10 @@
 #include "ui/change_case_dialog.h"
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
+#include "ui/folder_contents_dialog.h"
 #include "ui/language.h"
 #include "ui/numbering_dialog.h"
+#include "ui/text_codec.h"
 
 namespace tamsor::test {
 namespace {
@@ -141,6 +143,37 @@ TEST_F(SettingsTest, TheCaseOptionsOfTheLastCaseChangeComeBack) {
   EXPECT_TRUE(dialog->titleRadio->isChecked());
 }
 
+// The folder contents dialog starts from what OK was last pressed on, across a restart,
+// wildcards byte for byte; a Cancel keeps nothing.
+TEST_F(SettingsTest, TheFolderContentsChoicesComeBack) {
+  ui::FolderContentsDialog dialog;  // outlives the windows that the restart closes
+  EXPECT_EQ(ui::SavedWalkOptions(), WalkOptions{});
+  WalkOptions chosen;
+  chosen.depth = 0;
+  chosen.kinds = WalkOptions::Kinds::kFilesOnly;
+  chosen.include = "*.jpg;*\xb0\xa1.png";  // a wildcard with CP949 bytes
+  chosen.exclude = ".git; node_modules";
+  chosen.hidden = false;
+  std::optional<WalkOptions> answered;
+  ActInModal(dialog, [&] { answered = dialog.Ask(); }, {[&chosen](ui::FolderContentsDialog& d) {
+               d.subfoldersCheck->setChecked(true);
+               d.kindsCombo->setCurrentIndex(static_cast<int>(WalkOptions::Kinds::kFilesOnly));
+               d.includeEdit->setText(ui::EditableText(chosen.include));
+               d.excludeEdit->setText(ui::EditableText(chosen.exclude));
+               d.hiddenCheck->setChecked(false);
+               d.okButton->click();
+             }});
+  EXPECT_EQ(answered, chosen);
+  ActInModal(dialog, [&] { answered = dialog.Ask(); }, {[](ui::FolderContentsDialog& d) {
+               EXPECT_TRUE(d.subfoldersCheck->isChecked());  // starts from the last OK
+               d.subfoldersCheck->setChecked(false);
+               d.cancelButton->click();
+             }});
+  EXPECT_FALSE(answered.has_value());
+  Restart();
+  EXPECT_EQ(ui::SavedWalkOptions(), chosen);
+}
+
 TEST_F(SettingsTest, AMaximizedWindowComesBackMaximizedOverItsNormalPlace) {
   form().setGeometry(40, 50, 640, 460);
   form().showMaximized();
@@ -212,7 +245,8 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
        "findReplace\\scope=3\n[changeCase]\nletterCase=4\npart=-1\nremoveAccents=1\n[General]"
        "\nlanguage=fr\n"
        "[numbering]\nstart=many\nstep=1e99\ndigits=-9\nseparator=@Invalid()\nposition=2\n"
-       "skipFolders=maybe\n[date]\nsource=-1\nformat=@Invalid()\n"},
+       "skipFolders=maybe\n[date]\nsource=-1\nformat=@Invalid()\n"
+       "[folderContents]\nsubfolders=2\nkinds=3\ninclude=@Invalid()\nhidden=no\n"},
       {"another program's file", "[Desktop Entry]\nName=Something Else\n[General]\nlanguage=\n"},
       {"an empty file", ""},
   };
@@ -227,6 +261,7 @@ TEST_F(SettingsTest, ADamagedOrForeignSettingsFileBringsBackTheDefaults) {
     OpenWindows();
     EXPECT_EQ(Observe(), fresh);
     EXPECT_EQ(ui::SavedDateChoice().format, QStringLiteral("_%Y-%m-%d"));
+    EXPECT_EQ(ui::SavedWalkOptions(), WalkOptions{});
     // What the windows remember from here on is taken at the next start, over the
     // damaged file (a status column wide enough for its texts, which a narrower one is
     // widened to).

@@ -79,6 +79,8 @@ bool WindowFixture::DropData(const QString& format, const QByteArray& data, QWid
 }
 
 void WindowFixture::WaitIdle() {
+  // A walk of folders hands what it found to the runner when it ends.
+  ASSERT_TRUE(PumpUntil([this] { return form().folderWalk() == nullptr; }));
   ASSERT_TRUE(PumpUntilIdle(workspace().runner));
 }
 
