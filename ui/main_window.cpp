@@ -188,7 +188,10 @@ MainWindow::~MainWindow() {
     lastApplyMailbox_->window = nullptr;
   }
   SaveSettings();
-  // The dialogs work on the workspace: they go first, the last made first.
+  // The dialogs and the selection commands work on the workspace: they go first, the
+  // last made first.
+  delete selection;
+  selection = nullptr;
   dialogs_.changeCase.reset();
   dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
