@@ -45,6 +45,9 @@ void RollbackGroup(const Options& options);
 void PhotoDateGroup(const Options& options);
 // Resident memory of the empty window and of the window with the rows.
 void MemoryGroup(const Options& options);
+// "패턴으로 선택..." by wildcards and by a pattern, and "선택 반전", through the window,
+// painted, beside the matching of the titles alone.
+void SelectGroup(const Options& options);
 // A tree of --rows files, a thousand to a folder, in --dir (/dev/shm by default): its
 // walk beside find, and the walk with the adding of its paths.
 void WalkGroup(const Options& options);

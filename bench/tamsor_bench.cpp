@@ -47,6 +47,7 @@ constexpr Group kGroups[] = {
     {"move", MoveGroup, nullptr},         {"apply", ApplyGroup, PrepareApplyGroup},
     {"memory", MemoryGroup, nullptr},     {"photo-date", PhotoDateGroup, nullptr},
     {"rollback", RollbackGroup, nullptr}, {"walk", WalkGroup, nullptr},
+    {"select", SelectGroup, nullptr},
 };
 
 const Group* FindGroup(const std::string& name) {
@@ -175,6 +176,7 @@ int RunSuite(const Options& options) {
       {"rollback", hundredThousand, false, "/dev/shm", "roll-back in /dev/shm"},
       {"memory", million, false, "", "memory"},
       {"walk", million, false, "/dev/shm", "walk of a tree of " + Grouped(million) + " files"},
+      {"select", million, false, "", "selecting by pattern"},
   };
   if (options.smoke)
     jobs.erase(jobs.begin() + 1, jobs.begin() + 3);  // one drop of 10,000 is enough
@@ -211,7 +213,7 @@ int RunSuite(const Options& options) {
       stderr,
       "usage: tamsor_bench [--smoke] [--runs N] [--disk-dir DIR]\n"
       "       tamsor_bench --group "
-      "drop|scroll|previews|sort|move|apply|rollback|memory|photo-date|walk\n"
+      "drop|scroll|previews|sort|move|apply|rollback|memory|photo-date|walk|select\n"
       "                    --rows N [--runs N] [--real-files] [--dir DIR] [--only TEXT]\n");
   std::exit(2);
 }

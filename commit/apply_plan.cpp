@@ -213,7 +213,7 @@ RowProblem NameProblem(std::string_view newName) {
   return RowProblem::kNone;
 }
 
-ApplyPlan PlanRenames(const FileList& rows) {
+ApplyPlan PlanRenames(const FileList& rows, const RowScope& scope) {
   ApplyPlan plan;
   const auto count = static_cast<std::uint32_t>(rows.size());
   plan.waitsFor.assign(count, ApplyPlan::kNoRow);
@@ -231,7 +231,7 @@ ApplyPlan PlanRenames(const FileList& rows) {
   plan.steps.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const FileList::ConstRow row = rows[i];
-    if (!row.hasNewName())
+    if (!row.hasNewName() || !scope.Has(i))
       continue;
     if (const RowProblem problem = NameProblem(row.newName()); problem != RowProblem::kNone) {
       plan.refusals.push_back({i, problem, ApplyPlan::kNoRow});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/row_scope.h"
 #include "platform/large_memory.h"
 
 namespace tamsor {
@@ -46,7 +47,8 @@ RowProblem NameProblem(std::string_view newName);
 // item, the first in list order goes ahead and the others are refused. A row whose
 // new name is the old name of another row that is renamed too goes after that row,
 // and a cycle of such rows (a swap) passes through a temporary name. Otherwise the
-// steps keep the list's order.
-ApplyPlan PlanRenames(const FileList& rows);
+// steps keep the list's order. Rows out of `scope` are neither stepped nor refused: their
+// items stay where they are, under the names they have, for the rows in scope too.
+ApplyPlan PlanRenames(const FileList& rows, const RowScope& scope = RowScope());
 
 }  // namespace tamsor

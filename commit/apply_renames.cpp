@@ -29,8 +29,9 @@ constexpr std::size_t kMostStepsInABatch = 1024;
 
 class ApplyRun {
  public:
-  explicit ApplyRun(Workspace& workspace)
+  ApplyRun(Workspace& workspace, RowScope scope)
       : rows_(workspace.fileList),
+        scope_(std::move(scope)),
         host_(workspace.host),
         journalFolder_(workspace.journalFolder),
         contents_(workspace.fileList) {
@@ -43,12 +44,13 @@ class ApplyRun {
   ApplyCounts Run() {
     // Most lists are one folder, or start with a large one: where its items are checked
     // against its reading, the reading is under way while the renames are planned.
-    const auto first = std::find_if(rows_.begin(), rows_.end(),
+    RowsInScope inScope(rows_, scope_);
+    const auto first = std::find_if(inScope.begin(), inScope.end(),
                                     [](FileList::ConstRow row) { return row.hasNewName(); });
-    if (first != rows_.end())
+    if (first != inScope.end())
       folders_.ReadAhead((*first).folder(), std::string((*first).folderPath()),
                          /*forLooks=*/true);
-    const ApplyPlan plan = PlanRenames(rows_);
+    const ApplyPlan plan = PlanRenames(rows_, scope_);
     // A journal only for an Apply that has something to rename.
     if (!plan.steps.empty())
       journal_.Open(journalFolder_, record_);
@@ -64,10 +66,11 @@ class ApplyRun {
       record_.names.reserve(kMostCopied);
     }
     TakeAll(plan.steps);
-    // Everything else wanted no new name.
-    for (std::uint32_t i = 0; i < rows_.size(); ++i) {
-      if (!done_[i])
-        Finish(i, RowStatus::kSkip, nullptr);
+    // Everything else in scope wanted no new name; the rows out of scope keep what
+    // they show.
+    for (const FileList::ConstRow row : inScope) {
+      if (!done_[row.index()])
+        Finish(static_cast<std::uint32_t>(row.index()), RowStatus::kSkip, nullptr);
     }
     journal_.Line("end");
     Flush(true);
@@ -526,6 +529,7 @@ class ApplyRun {
   }
 
   FileList& rows_;
+  const RowScope scope_;
   WindowHost& host_;
   ApplyRecord record_;
   const std::string& journalFolder_;
@@ -559,9 +563,10 @@ std::string ResultLine(const ApplyCounts& counts) {
 
 void ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*/) {
   WindowHost& host = workspace.host;
-  host.ResetProgress(workspace.fileList.size());
+  RowScope scope = workspace.rowScope->RowScopeNow();
+  host.ResetProgress(scope.CountIn(workspace.fileList.size()));
   host.SetStatusText("Renaming...Please wait", true);
-  ApplyRun run(workspace);
+  ApplyRun run(workspace, std::move(scope));
   const ApplyCounts counts = run.Run();
   if (run.RenamedAny()) {
     workspace.lastApply = run.TakeRecord();

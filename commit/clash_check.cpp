@@ -53,10 +53,10 @@ std::size_t CountMarked(const FileList& rows) {
   return FindMarked(rows, 0).count;
 }
 
-MarkedRows FindMarked(const FileList& rows, std::size_t keep) {
+MarkedRows FindMarked(const FileList& rows, std::size_t keep, const RowScope& scope) {
   MarkedRows marked;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!IsMarked(rows[i]))
+    if (!IsMarked(rows[i]) || !scope.Has(i))
       continue;
     if (marked.first.size() < keep)
       marked.first.push_back(i);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/row_scope.h"
 
 namespace tamsor {
 
@@ -22,12 +23,13 @@ void MarkClashes(Workspace& workspace);
 bool IsMarked(FileList::ConstRow row);
 std::size_t CountMarked(const FileList& rows);
 
-// The first `keep` marked rows in list order, and how many rows are marked in all.
+// The first `keep` marked rows of `scope` in list order, and how many of its rows are
+// marked in all.
 struct MarkedRows {
   std::vector<std::size_t> first;
   std::size_t count = 0;
 };
-MarkedRows FindMarked(const FileList& rows, std::size_t keep);
+MarkedRows FindMarked(const FileList& rows, std::size_t keep, const RowScope& scope = RowScope());
 
 // The next row after `from` that has a reason to tell (a mark, or why it failed), or
 // the one before it when `forward` is false, going on round the end of the list and

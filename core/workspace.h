@@ -9,6 +9,7 @@
 #include "core/folder_names.h"
 #include "core/operation_runner.h"
 #include "core/preview_inputs.h"
+#include "core/row_scope.h"
 #include "core/window_host.h"
 #include "platform/code_page.h"
 
@@ -51,6 +52,11 @@ class Workspace {
   const CaseInputSource* caseInputs = &NoPreviewInputs();
   // What numbering does; the numbering settings of the window change it.
   NumberingOptions numbering;
+  // Which rows the previews and Apply work on, read as each starts: every row, unless
+  // the window's "선택한 항목만" gives its selection. Never null.
+  const RowScopeSource* rowScope = &EveryRowScope();
+  // The rows in scope now, for an operation's walk over them in list order.
+  RowsInScope ScopedRows() { return {fileList, rowScope->RowScopeNow()}; }
   const CodePage codePage;
 
   // Last, so that it goes first: its worker is joined before anything it uses.

@@ -17,7 +17,7 @@ template <typename AddTo>
 void PreviewAddText(Workspace& workspace, AddTo addTo) {
   const std::string text = workspace.addedText->AddedTextNow();
   std::string name;
-  for (const FileList::Row row : workspace.fileList) {
+  for (const FileList::Row row : workspace.ScopedRows()) {
     name.assign(row.newName());
     addTo(name, text);
     row.SetNewName(name);

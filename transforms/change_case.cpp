@@ -591,7 +591,7 @@ std::string ChangeCase(std::string_view name, const CaseOptions& options, CodePa
 
 void PreviewChangeCase(Workspace& workspace, const OperationWorker& /*worker*/) {
   CaseChanger changer(workspace.caseInputs->CaseOptionsNow(), workspace.codePage);
-  FileList& rows = workspace.fileList;
+  RowsInScope rows = workspace.ScopedRows();
   workspace.host.ResetProgress(rows.size());
   // One buffer for every row: a changed name is copied into the list.
   std::string changed;

@@ -10,7 +10,7 @@ std::string DeletedName(std::string_view path, CodePage codePage) {
 }
 
 void PreviewDeleteName(Workspace& workspace, const OperationWorker& /*worker*/) {
-  for (const FileList::Row row : workspace.fileList) {
+  for (const FileList::Row row : workspace.ScopedRows()) {
     row.SetStatus(RowStatus::kReady);
     row.SetNewName(DeletedName(row.path(), workspace.codePage));
   }

@@ -68,12 +68,11 @@ void AddDate(FileList::Row row, const std::optional<std::tm>& date, const std::s
   row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
 }
 
-void AddModifiedDates(Workspace& workspace, const OperationWorker& worker,
+void AddModifiedDates(Workspace& workspace, RowsInScope& rows, const OperationWorker& worker,
                       const std::string& format, DateCounts& counts) {
-  FileList& rows = workspace.fileList;
   std::string name;
-  for (std::size_t i = 0; i < rows.size() && !worker.stopRequested(); ++i) {
-    const FileList::Row row = rows[i];
+  for (auto at = rows.begin(); at != rows.end() && !worker.stopRequested(); ++at) {
+    const FileList::Row row = *at;
     const std::optional<std::tm> modified = platform::ReadModifiedDate(std::string(row.path()));
     if (!modified)
       ++counts.without;
@@ -85,17 +84,18 @@ void AddModifiedDates(Workspace& workspace, const OperationWorker& worker,
 // The photos' dates come from the reader, a process of its own: the metadata library
 // runs there, confined, and a file that makes it crash, loop or take all memory costs
 // that file's date. While the reader is busy the window keeps showing its progress.
-void AddPhotoDates(Workspace& workspace, const OperationWorker& worker, const std::string& format,
-                   DateCounts& counts) {
-  FileList& rows = workspace.fileList;
+void AddPhotoDates(Workspace& workspace, RowsInScope& rows, const OperationWorker& worker,
+                   const std::string& format, DateCounts& counts) {
   WindowHost& host = workspace.host;
   platform::PhotoDateReader reader(workspace.photoDateReader,
                                    [&host] { host.KeepShowingProgress(); });
+  auto next = rows.begin();  // the next row to ask about
   std::size_t asked = 0;
   std::string name;
-  for (std::size_t i = 0; i < rows.size() && !worker.stopRequested(); ++i) {
-    for (; asked < rows.size() && asked < i + kAskAhead; ++asked)
-      reader.Ask(rows[asked].path());
+  std::size_t i = 0;
+  for (auto at = rows.begin(); at != rows.end() && !worker.stopRequested(); ++at, ++i) {
+    for (; next != rows.end() && asked < i + kAskAhead; ++next, ++asked)
+      reader.Ask((*next).path());
     const platform::PhotoDateAnswer answer = reader.Next();
     const platform::ItemDates& dates = answer.dates;
     if (answer.noReader) {
@@ -105,7 +105,7 @@ void AddPhotoDates(Workspace& workspace, const OperationWorker& worker, const st
     } else if (!dates.taken) {
       ++(answer.stopped ? counts.stopped : counts.fellBack);
     }
-    AddDate(rows[i], dates.taken ? dates.taken : dates.modified, format, workspace.codePage, name,
+    AddDate(*at, dates.taken ? dates.taken : dates.modified, format, workspace.codePage, name,
             counts);
     host.StepProgress();
   }
@@ -134,13 +134,14 @@ void PreviewAddItemDates(Workspace& workspace, const OperationWorker& worker, Da
   WindowHost& host = workspace.host;
   const std::string format = workspace.addedText->AddedTextNow();
   host.SetStatusText("Reading dates...Please wait", true);
-  host.ResetProgress(workspace.fileList.size());
+  RowsInScope rows = workspace.ScopedRows();
+  host.ResetProgress(rows.size());
   DateCounts counts;
-  counts.rows = workspace.fileList.size();
+  counts.rows = rows.size();
   if (source == DateSource::kPhoto) {
-    AddPhotoDates(workspace, worker, format, counts);
+    AddPhotoDates(workspace, rows, worker, format, counts);
   } else {
-    AddModifiedDates(workspace, worker, format, counts);
+    AddModifiedDates(workspace, rows, worker, format, counts);
   }
   host.SetStatusText(DateSummary(source, counts), false);
   host.RepaintList();

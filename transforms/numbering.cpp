@@ -17,11 +17,12 @@ int DigitCount(std::int64_t number) {
   return static_cast<int>(end - text) - (number < 0 ? 1 : 0);
 }
 
-// Numbers every row that `numbered` lets through, in list order.
+// Numbers every row in scope that `numbered` lets through, in list order: the count,
+// and so the numbers and their width, are of those rows alone.
 template <typename Numbered>
 void NumberRows(Workspace& workspace, Numbered numbered) {
   const NumberingOptions& options = workspace.numbering;
-  FileList& rows = workspace.fileList;
+  RowsInScope rows = workspace.ScopedRows();
   const auto count = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), numbered));
   const int width = NumberWidth(options, count);
   std::size_t index = 0;

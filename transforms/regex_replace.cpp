@@ -304,14 +304,33 @@ BytePattern::Substituted BytePattern::ReplaceWithBudget(std::string_view text,
   if (!valid())
     return Substituted::kUnchanged;
   WalkBudget budget;
-  budget.nameLeft = (kNameStepsPerByte + writtenItems_) * (text.size() + 1);
+  StartBudget(budget, text.size());
+  const Substituted outcome = Walk(text, replacement, expansion, budget, out);
+  EndBudget();
+  return outcome;
+}
+
+void BytePattern::StartBudget(WalkBudget& budget, std::size_t length) const {
+  budget.nameLeft = (kNameStepsPerByte + writtenItems_) * (length + 1);
   budget.attemptBase = kAttemptStepsPerItem * compiledItems_;
   budget.attemptPerByte = kAttemptStepsPerByte + writtenItems_ / 2;
-  auto* context = static_cast<pcre2_match_context*>(context_);
-  pcre2_set_callout(context, &TakeStep, &budget);
-  const Substituted outcome = Walk(text, replacement, expansion, budget, out);
-  pcre2_set_callout(context, nullptr, nullptr);  // the budget ends with this walk
-  return outcome;
+  pcre2_set_callout(static_cast<pcre2_match_context*>(context_), &TakeStep, &budget);
+}
+
+void BytePattern::EndBudget() const {
+  // The budget ends with its walk.
+  pcre2_set_callout(static_cast<pcre2_match_context*>(context_), nullptr, nullptr);
+}
+
+bool BytePattern::Finds(std::string_view text) const {
+  if (!valid())
+    return false;
+  WalkBudget budget;
+  StartBudget(budget, text.size());
+  Match match;
+  const Found found = Search(text, 0, false, budget, match);
+  EndBudget();
+  return found == Found::kMatch;
 }
 
 bool BytePattern::Expand(std::string_view text, std::size_t offset, const Expansion& expansion,
@@ -425,7 +444,7 @@ void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/
   // because it does not compile says so.
   if (!pattern.valid())
     workspace.host.SetStatusText("Use RegEx Rename - invalid pattern: " + pattern.error(), false);
-  FileList& rows = workspace.fileList;
+  RowsInScope rows = workspace.ScopedRows();
   workspace.host.ResetProgress(rows.size());
   // Buffers for every row; a changed name is copied into the list.
   std::string rebuilt;

@@ -41,6 +41,11 @@ class BytePattern {
   // True when the searches run in JIT-compiled code.
   bool usesJit() const { return usesJit_; }
 
+  // Whether the pattern matches anywhere in `text`, under the same budget as a
+  // replacement's walk: a name that would run out of it, or hit an engine limit, counts
+  // as no match.
+  bool Finds(std::string_view text) const;
+
   // Replaces every match in `text` by `replacement`, taken literally. Nothing when
   // there was no match, or when the walk ran out of budget or a search hit an engine
   // limit (the name is then left alone).
@@ -82,6 +87,9 @@ class BytePattern {
     std::string unforced;  // without its case forcers, where they could split a character
     std::string* error;
   };
+  // A fresh budget for one name of `length` bytes, counted from now on.
+  void StartBudget(WalkBudget& budget, std::size_t length) const;
+  void EndBudget() const;
   Substituted ReplaceWithBudget(std::string_view text, std::string_view replacement,
                                 const Expansion* expansion, std::string& out) const;
   Substituted Walk(std::string_view text, std::string_view replacement, const Expansion* expansion,

@@ -82,7 +82,7 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 void PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   const CodePage codePage = workspace.codePage;
-  FileList& rows = workspace.fileList;
+  RowsInScope rows = workspace.ScopedRows();
   workspace.host.ResetProgress(rows.size());
   // Buffers for every row: a changed name is copied into the list.
   std::string rebuilt;

@@ -646,6 +646,13 @@
         <source>바뀐 부분 표시</source>
         <translation>Show &amp;Changes</translation>
     </message>
+    <message numerus="yes">
+        <source>선택한 %n개 항목에만 적용합니다.</source>
+        <translation>
+            <numerusform>Only the %n selected item will be renamed.</numerusform>
+            <numerusform>Only the %n selected items will be renamed.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::ManualRenameDialog</name>
@@ -731,6 +738,64 @@
     <message>
         <source>취소</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::SelectPatternDialog</name>
+    <message>
+        <source>패턴으로 선택</source>
+        <translation>Select by Pattern</translation>
+    </message>
+    <message>
+        <source>패턴 :</source>
+        <translation>Pattern:</translation>
+    </message>
+    <message>
+        <source>정규식 사용</source>
+        <translation>Use regular expression</translation>
+    </message>
+    <message>
+        <source>대/소문자 구분</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>선택에 더하기</source>
+        <translation>Add to selection</translation>
+    </message>
+    <message>
+        <source>반대로</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>잘못된 패턴입니다: %1</source>
+        <translation>Invalid pattern: %1</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::SelectionCommands</name>
+    <message>
+        <source>선택한 항목만(&amp;L)</source>
+        <translation>Se&amp;lected rows only</translation>
+    </message>
+    <message>
+        <source>패턴으로 선택(&amp;P)...</source>
+        <translation>&amp;Select by Pattern...</translation>
+    </message>
+    <message>
+        <source>선택 반전(&amp;I)</source>
+        <translation>&amp;Invert Selection</translation>
+    </message>
+    <message>
+        <source>선택한 항목만</source>
+        <translation>Selected rows only</translation>
     </message>
 </context>
 </TS>

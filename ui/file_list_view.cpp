@@ -251,9 +251,21 @@ void FileListView::SortByColumn(int column) {
 
 std::vector<std::size_t> FileListView::SelectedRows() const {
   std::vector<std::size_t> rows;
-  if (const QItemSelectionModel* selection = selectionModel()) {
-    for (const QModelIndex& index : selection->selectedRows())
-      rows.push_back(static_cast<std::size_t>(index.row()));
+  const QItemSelectionModel* selection = selectionModel();
+  if (selection == nullptr || model() == nullptr)
+    return rows;
+  // Read from the ranges: Qt's own list of selected rows looks through every range for
+  // each row, which for a selection made by a pattern over a large list takes hours.
+  // Only a range of some of the columns needs the row looked at as a whole.
+  const int lastColumn = model()->columnCount() - 1;
+  for (const QItemSelectionRange& range : selection->selection()) {
+    if (!range.isValid())
+      continue;
+    const bool wholeRows = range.left() == 0 && range.right() == lastColumn;
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      if (wholeRows || selection->isRowSelected(row))
+        rows.push_back(static_cast<std::size_t>(row));
+    }
   }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

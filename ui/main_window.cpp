@@ -52,6 +52,7 @@
 #include "ui/operation_feedback.h"
 #include "ui/program_texts.h"
 #include "ui/row_notes.h"
+#include "ui/selection_commands.h"
 #include "ui/settings.h"
 #include "ui/text_codec.h"
 
@@ -180,6 +181,9 @@ MainWindow::MainWindow(QWidget* parent)
   BuildMenus();
   ConnectCommands();
   RetranslateUi();
+  selection =
+      new SelectionCommands(*this, *editMenu, *mainStatusBar, *fileList, *workspace_, *feedback_);
+  workspace_->rowScope = selection;
 
   // 788 x 526 design pixels of client area below the menu bar; placed on the screen when
   // first shown.
@@ -194,7 +198,10 @@ MainWindow::~MainWindow() {
     lastApplyMailbox_->window = nullptr;
   }
   SaveSettings();
-  // The dialogs work on the workspace: they go first, the last made first.
+  // The dialogs and the selection commands work on the workspace: they go first, the
+  // last made first.
+  delete selection;
+  selection = nullptr;
   dialogs_.changeCase.reset();
   dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
@@ -711,6 +718,8 @@ void MainWindow::PromptAndRun(OperationCode code, const QString& question,
                               DefaultAnswer defaultAnswer) {
   if (workspace_->runner.busy())
     return;  // no question while an operation is on its way
+  if (code != OperationCode::kCancelPreview && selection->RefuseWithoutSelection())
+    return;
   if (!askQuestion(question, defaultAnswer))
     return;
   workspace_->runner.TryRun({code});
@@ -727,7 +736,7 @@ void MainWindow::ConfirmClearList() {
 
 void MainWindow::OpenFindReplace(bool pattern) {
   FindReplaceDialog* dialog = dialogs_.findReplace.get();
-  if (dialog == nullptr)
+  if (dialog == nullptr || selection->RefuseWithoutSelection())
     return;
   dialog->usePatternCheck->setChecked(pattern);
   dialog->exec();
@@ -739,7 +748,7 @@ void MainWindow::ConfirmDeleteNames() {
 
 void MainWindow::OpenAddText(OperationCode code) {
   AddTextDialog* dialog = dialogs_.addText.get();
-  if (dialog == nullptr)
+  if (dialog == nullptr || selection->RefuseWithoutSelection())
     return;
   dialog->SetCommand(code);
   dialog->exec();
@@ -755,7 +764,8 @@ void MainWindow::OpenNumberingOptions() {
 }
 
 void MainWindow::OpenChangeCase() {
-  if (ChangeCaseDialog* dialog = dialogs_.changeCase.get())
+  ChangeCaseDialog* dialog = dialogs_.changeCase.get();
+  if (dialog != nullptr && !selection->RefuseWithoutSelection())
     dialog->exec();
 }
 
@@ -764,8 +774,15 @@ void MainWindow::ConfirmApply() {
   // Rows that Apply would fail as the list stands now are counted in the question, and
   // the first few named with their reasons, so that a clash is seen before anything is
   // renamed.
-  const tamsor::MarkedRows marked = RunInEngine(
-      [this] { return tamsor::FindMarked(workspace_->fileList, kRowsNamedInQuestion); });
+  const tamsor::RowScope scope = selection->RowScopeNow();
+  if (!scope.everyRow()) {
+    const std::size_t count = scope.CountIn(workspace_->fileList.size());
+    question +=
+        QLatin1Char('\n') + tr("선택한 %n개 항목에만 적용합니다.", nullptr, CountForText(count));
+  }
+  const tamsor::MarkedRows marked = RunInEngine([this, &scope] {
+    return tamsor::FindMarked(workspace_->fileList, kRowsNamedInQuestion, scope);
+  });
   if (marked.count > 0) {
     question += QLatin1Char('\n') +
                 tr("%n개 항목은 변경되지 않습니다:", nullptr, CountForText(marked.count));

@@ -43,6 +43,7 @@ class FolderContentsDialog;
 class ManualRenameDialog;
 class NumberingDialog;
 class OperationFeedback;
+class SelectionCommands;
 class StatusLine;
 
 // The box in which the main window asks a question: a warning titled with the program's
@@ -202,6 +203,9 @@ class MainWindow : public QMainWindow {
   QAction* englishAction = nullptr;
   QMenu* listMenu = nullptr;  // the list's right-click menu
   QAction* listManualRenameAction = nullptr;
+  // The Edit menu's "선택한 항목만", "패턴으로 선택..." and "선택 반전", and the rows
+  // the operations work on.
+  SelectionCommands* selection = nullptr;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

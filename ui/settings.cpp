@@ -134,6 +134,16 @@ void SaveShowChanges(bool show) {
   settings->setValue(QStringLiteral("list/showChanges"), show);
 }
 
+bool SavedSelectedRowsOnly() {
+  const auto settings = OpenSettings();
+  return ReadBool(*settings, QStringLiteral("list/selectedRowsOnly"), false);
+}
+
+void SaveSelectedRowsOnly(bool only) {
+  const auto settings = OpenSettings();
+  settings->setValue(QStringLiteral("list/selectedRowsOnly"), only);
+}
+
 DialogChecks SavedDialogChecks() {
   const auto settings = OpenSettings();
   DialogChecks checks;

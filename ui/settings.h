@@ -50,6 +50,11 @@ void SaveColumnWidths(const std::array<int, 4>& widths);
 bool SavedShowChanges();
 void SaveShowChanges(bool show);
 
+// "선택한 항목만": whether the previews and Apply work on the selected rows alone; off
+// until turned on.
+bool SavedSelectedRowsOnly();
+void SaveSelectedRowsOnly(bool only);
+
 // The dialogs' check boxes and choices that keep their state from one showing to the
 // next. The find-and-replace dialog's pattern box is not among them: the command that
 // opens the dialog always sets it.
