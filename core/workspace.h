@@ -49,6 +49,7 @@ class Workspace {
   const ReplaceInputSource* replaceInputs;
   const AddedTextSource* addedText;
   const CaseInputSource* caseInputs = &NoPreviewInputs();
+  const NameListSource* nameList = &NoPreviewInputs();
   // What numbering does; the numbering settings of the window change it.
   NumberingOptions numbering;
   const CodePage codePage;
