@@ -141,12 +141,13 @@ NamesFromText NamesFromLines(std::string_view text, std::size_t rowCount) {
   NamesFromText found;
   found.form = NameListForm::kLines;
   found.names.reserve(rowCount);
-  const std::size_t lines =
-      ForEachLine(text, found.refusal, [&found](std::size_t number, std::string_view line) {
+  const std::size_t lines = ForEachLine(
+      text, found.refusal, [&found, rowCount](std::size_t number, std::string_view line) {
         NameListProblem problem = LineProblem(line);
         if (problem == NameListProblem::kNone)
           problem = NameProblem(line);
-        if (problem == NameListProblem::kNone)
+        // Lines past the rows are refused for their count; they are checked, not kept.
+        if (problem == NameListProblem::kNone && number <= rowCount)
           found.names.push_back({number - 1, line});
         return problem;
       });
@@ -183,7 +184,9 @@ NamesFromText NamesByPath(std::string_view text, std::size_t rowCount, const Row
       tab = line.rfind('\t', tab - 1);
     }
     if (row == RowsByPath::kNone) {
-      found.unmatched.push_back({number, line.substr(0, firstTab)});
+      if (found.unmatched.size() < kUnmatchedLinesKept)
+        found.unmatched.push_back({number, line.substr(0, firstTab)});
+      ++found.unmatchedCount;
       return NameListProblem::kNone;
     }
     const std::string_view name = line.substr(tab + 1);
@@ -203,6 +206,7 @@ NamesFromText NamesByPath(std::string_view text, std::size_t rowCount, const Row
   if (found.refusal) {
     found.names.clear();
     found.unmatched.clear();
+    found.unmatchedCount = 0;
   }
   return found;
 }
@@ -303,9 +307,9 @@ void PreviewNamesFromText(Workspace& workspace, const OperationWorker& /*worker*
     workspace.host.StepProgress();
   }
   std::string status = what;
-  if (!found.unmatched.empty()) {
-    status += " - " + Number(found.unmatched.size()) +
-              (found.unmatched.size() == 1 ? " line names" : " lines name") + " no row";
+  if (found.unmatchedCount > 0) {
+    status += " - " + Number(found.unmatchedCount) +
+              (found.unmatchedCount == 1 ? " line names" : " lines name") + " no row";
   }
   workspace.host.SetStatusText(status, false);
   workspace.host.RepaintList();

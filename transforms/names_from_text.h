@@ -63,7 +63,9 @@ struct NameForRow {
 };
 
 // A line of the path form whose path names no row: its number (from 1) and its path, as
-// a view into the text.
+// a view into the text. The first of them are kept, however many there are; the others
+// are only counted, so that a list of a million strangers costs no more than a few.
+inline constexpr std::size_t kUnmatchedLinesKept = 100;
 struct UnmatchedLine {
   std::size_t line;
   std::string_view path;
@@ -76,7 +78,10 @@ struct NamesFromText {
   // kLines: one for each row, in row order. kPathAndName: one for each line that names a
   // row, in line order.
   std::vector<NameForRow> names;
-  std::vector<UnmatchedLine> unmatched;  // kPathAndName only, in line order
+  // kPathAndName only: the first kUnmatchedLinesKept lines that name no row, in line
+  // order, and how many there are in all.
+  std::vector<UnmatchedLine> unmatched;
+  std::size_t unmatchedCount = 0;
 };
 
 // The full path of row `row` of the list, as the path form matches it.
@@ -87,7 +92,7 @@ NamesFromText NamesFromLines(std::string_view text, std::size_t rowCount);
 
 // The path form. A line's path ends at a tab: at the first tab when no longer path up
 // to another of its tabs names a row, so that a name and a path may both hold tabs. A
-// line whose path names no row is left out and listed in `unmatched`; only the lines
+// line whose path names no row is left out and counted in `unmatched`; only the lines
 // that name a row must give a name. Where two rows have one path, the first is named.
 NamesFromText NamesByPath(std::string_view text, std::size_t rowCount, const RowPaths& pathOf);
 

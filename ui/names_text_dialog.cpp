@@ -380,19 +380,19 @@ QString NamesTextDialog::FileProblemMessage(tamsor::NameListFileProblem problem)
   return {};
 }
 
-QString NamesTextDialog::UnmatchedMessage(const std::vector<tamsor::UnmatchedLine>& unmatched,
-                                          bool anyNamed) {
+QString NamesTextDialog::UnmatchedMessage(const std::vector<tamsor::UnmatchedLine>& first,
+                                          std::size_t count, bool anyNamed) {
   QString message = anyNamed
                         ? tr("%n줄은 목록의 어느 항목도 가리키지 않아 건너뛰었습니다:", nullptr,
-                             CountForText(unmatched.size()))
+                             CountForText(count))
                         : tr("어느 줄도 목록의 항목을 가리키지 않아 바뀐 것이 없습니다:");
-  const std::size_t named = std::min(unmatched.size(), kUnmatchedNamed);
+  const std::size_t named = std::min({first.size(), count, kUnmatchedNamed});
   for (std::size_t i = 0; i < named; ++i) {
     message += QLatin1Char('\n') +
-               tr("%1번째 줄: %2").arg(Number(unmatched[i].line), PathInMessage(unmatched[i].path));
+               tr("%1번째 줄: %2").arg(Number(first[i].line), PathInMessage(first[i].path));
   }
-  if (unmatched.size() > named)
-    message += QLatin1Char('\n') + tr("외 %n줄", nullptr, CountForText(unmatched.size() - named));
+  if (count > named)
+    message += QLatin1Char('\n') + tr("외 %n줄", nullptr, CountForText(count - named));
   return message;
 }
 
@@ -461,13 +461,14 @@ void NamesTextDialog::TakeListFile(tamsor::NameListFile file) {
       return;
     }
     if (found.names.empty()) {
-      RefuseImport(found.unmatched.empty() ? "the file holds no names" : "no line names a row",
-                   found.unmatched.empty() ? tr("목록 파일에 새 이름이 없습니다.")
-                                           : UnmatchedMessage(found.unmatched, false));
+      RefuseImport(found.unmatchedCount == 0 ? "the file holds no names" : "no line names a row",
+                   found.unmatchedCount == 0
+                       ? tr("목록 파일에 새 이름이 없습니다.")
+                       : UnmatchedMessage(found.unmatched, found.unmatchedCount, false));
       return;
     }
-    if (!found.unmatched.empty())
-      unmatched = UnmatchedMessage(found.unmatched, true);
+    if (found.unmatchedCount > 0)
+      unmatched = UnmatchedMessage(found.unmatched, found.unmatchedCount, true);
   }
   input_ = {std::move(file.text), tamsor::NameListOrigin::kFile};
   // The preview reads the file's text again as it runs, against the rows as they are then.

@@ -80,10 +80,10 @@ class NamesTextDialog : public QDialog, public tamsor::NameListSource {
   // The texts the user is told, in the language of the moment.
   static QString RefusalMessage(const tamsor::NameListRefusal& refusal);
   static QString FileProblemMessage(tamsor::NameListFileProblem problem);
-  // The lines that named no row, the first few by number and path, then how many more;
-  // `anyNamed` says whether other lines were taken.
-  static QString UnmatchedMessage(const std::vector<tamsor::UnmatchedLine>& unmatched,
-                                  bool anyNamed);
+  // The lines that named no row, `count` in all: the first few of `first` by number and
+  // path, then how many more; `anyNamed` says whether other lines were taken.
+  static QString UnmatchedMessage(const std::vector<tamsor::UnmatchedLine>& first,
+                                  std::size_t count, bool anyNamed);
   static QString LineBreakMessage(std::size_t row);
 
   QLabel* introLabel = nullptr;

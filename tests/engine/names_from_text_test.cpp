@@ -223,6 +223,27 @@ TEST(NamesByPath, LinesNameRowsByTheirFullPaths) {
             1u);
 }
 
+// However long a list, what it gives is bounded by the rows: the lines that name no row
+// are counted and only the first of them kept, and lines past the rows are not kept.
+TEST(NamesByPath, LinesThatNameNoRowAreCountedAndTheFirstKept) {
+  std::string text = "/d/a.txt\tA\n";
+  const std::size_t strangers = 3 * kUnmatchedLinesKept;
+  for (std::size_t i = 0; i < strangers; ++i)
+    text += "/x/" + std::to_string(i) + "\ty\n";
+  NamesFromText found = NamesByPath(text, kPaths.size(), kPathOf);
+  EXPECT_EQ(found.unmatchedCount, strangers);
+  ASSERT_EQ(found.unmatched.size(), kUnmatchedLinesKept);
+  EXPECT_EQ(found.unmatched.front().line, 2u);
+  EXPECT_EQ(found.unmatched.back().path, "/x/" + std::to_string(kUnmatchedLinesKept - 1));
+  EXPECT_EQ(Rows(found), std::vector<std::size_t>{0});
+
+  // A refusal leaves nothing, the count included.
+  found = NamesByPath(text + "no tab\n", kPaths.size(), kPathOf);
+  EXPECT_EQ(found.refusal.problem, Problem::kNoTab);
+  EXPECT_EQ(found.unmatchedCount, 0u);
+  EXPECT_TRUE(found.unmatched.empty());
+}
+
 TEST(NamesFromList, TheFirstLineTellsTheForm) {
   EXPECT_EQ(NameListFormOf("/d/a.txt\tA\nB"), NameListForm::kPathAndName);
   EXPECT_EQ(NameListFormOf("A\n/d/a.txt\tB"), NameListForm::kLines);

@@ -458,9 +458,8 @@ class LanguageTest : public WindowFixture {
       paths.push_back("/srv/" + std::to_string(line));
     for (std::size_t line = 1; line <= 7; ++line)
       unmatched.push_back({line, paths[line - 1]});
-    gather.Add("namesUnmatched", ui::NamesTextDialog::UnmatchedMessage(unmatched, true));
-    unmatched.resize(1);
-    gather.Add("namesNoneMatched", ui::NamesTextDialog::UnmatchedMessage(unmatched, false));
+    gather.Add("namesUnmatched", ui::NamesTextDialog::UnmatchedMessage(unmatched, 7, true));
+    gather.Add("namesNoneMatched", ui::NamesTextDialog::UnmatchedMessage(unmatched, 1, false));
     gather.Add("namesLineBreak", ui::NamesTextDialog::LineBreakMessage(1));
     // The status cell's tooltip, as the list shows it for the row that Apply would fail.
     const auto& model = form().model();
