@@ -9,6 +9,7 @@
 #include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/names_text_dialog.h"
 #include "ui/numbering_dialog.h"
 #include "ui/settings.h"
 
@@ -30,6 +31,8 @@ std::unique_ptr<ui::MainWindow> MakeWindows() {
       std::make_unique<ui::ManualRenameDialog>(window->workspace(), window.get());
   dialogs.numbering = std::make_unique<ui::NumberingDialog>(window->workspace(), window.get());
   dialogs.changeCase = std::make_unique<ui::ChangeCaseDialog>(window->workspace(), window.get());
+  dialogs.namesText = std::make_unique<ui::NamesTextDialog>(window->workspace(),
+                                                            window->statusLine(), window.get());
   window->TakeDialogs(std::move(dialogs));
   return window;
 }

@@ -95,10 +95,31 @@ struct NumberingOptions {
   friend bool operator==(const NumberingOptions&, const NumberingOptions&) = default;
 };
 
+// Where new names given as text come from, and so how they are read
+// (transforms/names_from_text.h).
+enum class NameListOrigin : std::uint8_t {
+  kEditor,  // the lines of the editor of new names: one name a line, for the rows in order
+  kFile,    // a list file: in the form its first line shows
+};
+
+// What the preview of new names as text reads while it runs: the text as bytes.
+struct NameListInput {
+  std::string text;
+  NameListOrigin origin = NameListOrigin::kEditor;
+};
+
+class NameListSource {
+ public:
+  virtual ~NameListSource() = default;
+  // Good until the preview that reads it has ended.
+  virtual const NameListInput& NameListNow() const = 0;
+};
+
 // Plain values, for tests and for the benchmark.
 class FixedPreviewInputs : public ReplaceInputSource,
                            public AddedTextSource,
-                           public CaseInputSource {
+                           public CaseInputSource,
+                           public NameListSource {
  public:
   ReplaceInputs replace;
   std::string addedText;
@@ -108,6 +129,8 @@ class FixedPreviewInputs : public ReplaceInputSource,
   std::string AddedTextNow() const override { return addedText; }
   DateSource DateSourceNow() const override { return dateSource; }
   CaseOptions CaseOptionsNow() const override { return caseOptions; }
+  NameListInput nameList;
+  const NameListInput& NameListNow() const override { return nameList; }
 };
 
 // Empty inputs: what the previews read where no dialog holds any.

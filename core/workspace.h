@@ -50,6 +50,7 @@ class Workspace {
   const ReplaceInputSource* replaceInputs;
   const AddedTextSource* addedText;
   const CaseInputSource* caseInputs = &NoPreviewInputs();
+  const NameListSource* nameList = &NoPreviewInputs();
   // What numbering does; the numbering settings of the window change it.
   NumberingOptions numbering;
   // Which rows the previews and Apply work on, read as each starts: every row, unless

@@ -12,6 +12,7 @@
 #include "transforms/add_text.h"
 #include "transforms/change_case.h"
 #include "transforms/delete_name.h"
+#include "transforms/names_from_text.h"
 #include "transforms/numbering.h"
 #include "transforms/regex_replace.h"
 #include "transforms/replace.h"
@@ -42,6 +43,7 @@ constexpr Entry kEntries[] = {
     {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering", true},
     {OperationCode::kUndoApply, &UndoLastApply, "undo apply", true},
     {OperationCode::kPreviewChangeCase, &PreviewChangeCase, "preview change case", true},
+    {OperationCode::kPreviewNamesFromText, &PreviewNamesFromText, "preview names from text", true},
 };
 
 constexpr bool EveryEntryInItsPlace() {
@@ -53,7 +55,7 @@ constexpr bool EveryEntryInItsPlace() {
 }
 static_assert(EveryEntryInItsPlace());
 static_assert(std::size(kEntries) ==
-              static_cast<std::size_t>(OperationCode::kPreviewChangeCase) + 1);
+              static_cast<std::size_t>(OperationCode::kPreviewNamesFromText) + 1);
 
 const Entry& EntryOf(OperationCode code) {
   const auto at = static_cast<std::size_t>(code);

@@ -24,6 +24,7 @@ enum class OperationCode : std::int32_t {
   kPreviewNumbering,
   kUndoApply,
   kPreviewChangeCase,
+  kPreviewNamesFromText,
 };
 
 // The routine of each operation. A value that names none (only a cast can make one)

@@ -15,6 +15,18 @@
         <source>폴더 내용 추가</source>
         <translation>Add Folder Contents</translation>
     </message>
+    <message>
+        <source>새 이름 가져오기</source>
+        <translation>Import New Names</translation>
+    </message>
+    <message>
+        <source>텍스트 파일 (*.txt *.tsv)</source>
+        <translation>Text files (*.txt *.tsv)</translation>
+    </message>
+    <message>
+        <source>모든 파일 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
 </context>
 <context>
     <name>RowNote</name>
@@ -653,6 +665,14 @@
             <numerusform>Only the %n selected items will be renamed.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>새 이름 일괄 편집...</source>
+        <translation>Edit New Names as &amp;Text...</translation>
+    </message>
+    <message>
+        <source>목록에서 새 이름 가져오기...</source>
+        <translation>&amp;Import New Names...</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::ManualRenameDialog</name>
@@ -687,6 +707,119 @@
     <message>
         <source>진행 상황</source>
         <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::NamesTextDialog</name>
+    <message>
+        <source>새 이름 일괄 편집</source>
+        <translation>Edit New Names as Text</translation>
+    </message>
+    <message>
+        <source>한 줄에 새 이름 하나씩, 목록의 순서대로 적습니다. 스프레드시트의 열이나 목록을 붙여 넣어도 됩니다.</source>
+        <translation>One new name a line, in the order of the list. A column pasted from a spreadsheet, or a list, will do.</translation>
+    </message>
+    <message>
+        <source>새 이름</source>
+        <translation>New names</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 / %2줄 (항목 %3개)</source>
+        <translation>Line %1 of %2 (rows: %3)</translation>
+    </message>
+    <message>
+        <source>다른 작업이 진행 중입니다. 끝난 뒤에 다시 확인을 누르세요.</source>
+        <translation>Another operation is running. Press OK again once it has finished.</translation>
+    </message>
+    <message>
+        <source>줄 수(%1)가 목록의 항목 수(%2)와 다릅니다.</source>
+        <translation>The number of lines (%1) differs from the number of rows in the list (%2).</translation>
+    </message>
+    <message>
+        <source>%1번째 줄이 비어 있습니다.</source>
+        <translation>Line %1 is empty.</translation>
+    </message>
+    <message>
+        <source>%1번째 줄에 널 문자(0 바이트)가 있습니다.</source>
+        <translation>Line %1 holds a NUL character (a zero byte).</translation>
+    </message>
+    <message>
+        <source>%1번째 줄에 줄 끝이 아닌 캐리지 리턴 문자가 있습니다.</source>
+        <translation>Line %1 holds a carriage return that does not end it.</translation>
+    </message>
+    <message>
+        <source>%1번째 줄의 이름이 255바이트보다 깁니다.</source>
+        <translation>The name on line %1 is longer than 255 bytes.</translation>
+    </message>
+    <message>
+        <source>%1번째 줄에 탭이 없습니다. 첫 줄에 탭이 있으면 모든 줄이 &quot;원래 경로&lt;탭&gt;새 이름&quot;이어야 합니다.</source>
+        <translation>Line %1 has no tab. When the first line has one, every line must be &quot;old path&lt;TAB&gt;new name&quot;.</translation>
+    </message>
+    <message>
+        <source>%1번째 줄의 탭 뒤에 새 이름이 없습니다.</source>
+        <translation>Line %1 has no new name after its tab.</translation>
+    </message>
+    <message>
+        <source>%1번째 줄이 %2번째 줄과 같은 항목을 가리킵니다.</source>
+        <translation>Line %1 names the same row as line %2.</translation>
+    </message>
+    <message>
+        <source>목록 파일을 읽을 수 없습니다: 내 소유의 일반 파일만 읽습니다 (링크, 파이프, 장치, 다른 사용자의 파일은 읽지 않습니다).</source>
+        <translation>The list file cannot be read: only a regular file of your own is read (not a link, a pipe, a device or another user&apos;s file).</translation>
+    </message>
+    <message>
+        <source>목록 파일이 %1메가바이트보다 큽니다.</source>
+        <translation>The list file is larger than %1 MiB.</translation>
+    </message>
+    <message>
+        <source>목록 파일을 읽다가 실패했습니다.</source>
+        <translation>Reading the list file failed.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n줄은 목록의 어느 항목도 가리키지 않아 건너뛰었습니다:</source>
+        <translation>
+            <numerusform>%n line names no row of the list and was left out:</numerusform>
+            <numerusform>%n lines name no row of the list and were left out:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>어느 줄도 목록의 항목을 가리키지 않아 바뀐 것이 없습니다:</source>
+        <translation>No line names a row of the list; nothing was changed:</translation>
+    </message>
+    <message>
+        <source>%1번째 줄: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>외 %n줄</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1번째 항목의 새 이름에 줄바꿈 문자가 있어 한 줄에 담을 수 없습니다. 먼저 수동 변경(F2)으로 바꾸세요.</source>
+        <translation>The new name of row %1 holds a line break, which no line can hold. Change it first with Manual Rename (F2).</translation>
+    </message>
+    <message>
+        <source>다른 작업이 진행 중이라 새 이름을 가져오지 않았습니다. 끝난 뒤에 다시 가져오세요.</source>
+        <translation>Another operation was running, so no new names were imported. Import them again once it has finished.</translation>
+    </message>
+    <message>
+        <source>새 이름을 가져오지 않았습니다.</source>
+        <translation>No new names were imported.</translation>
+    </message>
+    <message>
+        <source>목록 파일에 새 이름이 없습니다.</source>
+        <translation>The list file holds no new names.</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,12 @@ QStringList ChooseWithFileDialog(QWidget* parent, FileChoice choice) {
       dialog.setFileMode(QFileDialog::Directory);
       dialog.setOption(QFileDialog::ShowDirsOnly);
       break;
+    case FileChoice::kNameList:
+      dialog.setWindowTitle(QCoreApplication::translate("FileChoice", "새 이름 가져오기"));
+      dialog.setFileMode(QFileDialog::ExistingFile);
+      dialog.setNameFilters({QCoreApplication::translate("FileChoice", "텍스트 파일 (*.txt *.tsv)"),
+                             QCoreApplication::translate("FileChoice", "모든 파일 (*)")});
+      break;
   }
   if (dialog.exec() != QDialog::Accepted)
     return {};

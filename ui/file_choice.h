@@ -13,6 +13,7 @@ enum class FileChoice {
   kFiles,           // "파일 추가...": files, several at once
   kFolders,         // "폴더 추가...": folders themselves
   kFolderContents,  // "폴더 내용 추가...": one folder, whose entries are added
+  kNameList,        // "목록에서 새 이름 가져오기...": one file, a list of new names
 };
 
 // The desktop's file dialog for `choice`, over `parent`; the chosen paths, none when it

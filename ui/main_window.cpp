@@ -48,6 +48,7 @@
 #include "ui/folder_contents_dialog.h"
 #include "ui/language.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/names_text_dialog.h"
 #include "ui/numbering_dialog.h"
 #include "ui/operation_feedback.h"
 #include "ui/program_texts.h"
@@ -202,6 +203,7 @@ MainWindow::~MainWindow() {
   // last made first.
   delete selection;
   selection = nullptr;
+  dialogs_.namesText.reset();
   dialogs_.changeCase.reset();
   dialogs_.numbering.reset();
   dialogs_.manualRename.reset();
@@ -406,6 +408,9 @@ void MainWindow::BuildMenus() {
   moveUpAction = entry(editMenu, "moveUpAction");
   moveDownAction = entry(editMenu, "moveDownAction");
   manualRenameAction = entry(editMenu, "manualRenameAction", QKeySequence(Qt::Key_F2));
+  editNamesAsTextAction =
+      entry(editMenu, "editNamesAsTextAction", QKeySequence(Qt::CTRL | Qt::Key_E));
+  importNamesAction = entry(editMenu, "importNamesAction");
   removeRowsAction = entry(editMenu, "removeRowsAction", QKeySequence(Qt::Key_Delete));
   undoApplyAction = entry(editMenu, "undoApplyAction", QKeySequence(Qt::CTRL | Qt::Key_Z));
   editMenu->addSeparator();
@@ -485,6 +490,8 @@ void MainWindow::RetranslateUi() {
   moveUpAction->setText(tr("위로 이동(&U) [단축키 : W 또는 -]"));
   moveDownAction->setText(tr("아래로 이동(&O) [단축키 : S 또는 +]"));
   manualRenameAction->setText(tr("수동 변경(&M) [단축메뉴 : 마우스 우클릭]"));
+  editNamesAsTextAction->setText(tr("새 이름 일괄 편집..."));
+  importNamesAction->setText(tr("목록에서 새 이름 가져오기..."));
   removeRowsAction->setText(tr("삭제(&D)"));
   undoApplyAction->setText(tr("적용 되돌리기(&Z)"));
   nextProblemAction->setText(tr("다음 문제 항목"));
@@ -552,6 +559,8 @@ void MainWindow::ConnectCommands() {
       {nullptr, {nextProblemAction}, [this] { GoToRowWithReason(true); }},
       {nullptr, {previousProblemAction}, [this] { GoToRowWithReason(false); }},
       {nullptr, {manualRenameAction, listManualRenameAction}, [this] { OpenManualRename(); }},
+      {nullptr, {editNamesAsTextAction}, [this] { OpenNamesText(); }},
+      {nullptr, {importNamesAction}, [this] { ImportNewNames(); }},
       {nullptr, {moveUpAction}, [this] { fileList->MoveSelectedRow(Direction::kUp); }},
       {nullptr, {moveDownAction}, [this] { fileList->MoveSelectedRow(Direction::kDown); }},
       {nullptr, {removeRowsAction}, [this] { fileList->RemoveSelectedRows(); }},
@@ -852,6 +861,20 @@ void MainWindow::GoToRowWithReason(bool forward) {
 void MainWindow::OpenManualRename() {
   if (ManualRenameDialog* dialog = dialogs_.manualRename.get())
     dialog->Walk(fileList->SelectedRows());
+}
+
+void MainWindow::OpenNamesText() {
+  if (NamesTextDialog* dialog = dialogs_.namesText.get())
+    dialog->Edit();
+}
+
+void MainWindow::ImportNewNames() {
+  NamesTextDialog* dialog = dialogs_.namesText.get();
+  if (dialog == nullptr || dialog->importing() || workspace_->runner.busy())
+    return;
+  const std::vector<std::string> chosen = FileDialogPaths(choosePaths(FileChoice::kNameList));
+  if (chosen.size() == 1)
+    dialog->Import(chosen.front());
 }
 
 void MainWindow::OpenAbout() {

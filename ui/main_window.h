@@ -41,6 +41,7 @@ class FileListView;
 class FindReplaceDialog;
 class FolderContentsDialog;
 class ManualRenameDialog;
+class NamesTextDialog;
 class NumberingDialog;
 class OperationFeedback;
 class SelectionCommands;
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<ManualRenameDialog> manualRename;
     std::unique_ptr<NumberingDialog> numbering;
     std::unique_ptr<ChangeCaseDialog> changeCase;
+    std::unique_ptr<NamesTextDialog> namesText;
   };
   void TakeDialogs(Dialogs dialogs);
   AboutDialog* aboutDialog() const { return dialogs_.about.get(); }
@@ -83,6 +85,7 @@ class MainWindow : public QMainWindow {
   ManualRenameDialog* manualRenameDialog() const { return dialogs_.manualRename.get(); }
   NumberingDialog* numberingDialog() const { return dialogs_.numbering.get(); }
   ChangeCaseDialog* changeCaseDialog() const { return dialogs_.changeCase.get(); }
+  NamesTextDialog* namesTextDialog() const { return dialogs_.namesText.get(); }
 
   tamsor::Workspace& workspace() { return *workspace_; }
   FileListModel& model() { return *model_; }
@@ -135,6 +138,9 @@ class MainWindow : public QMainWindow {
   void ConfirmCancelPreview();  // "미리보기 취소"
   void ConfirmUndoApply();      // "적용 되돌리기": asks, then takes the last Apply back
   void OpenManualRename();      // "수동 변경": the manual dialog for each selected row
+  void OpenNamesText();         // "새 이름 일괄 편집...": the new names as text, one a line
+  // "목록에서 새 이름 가져오기...": the new names from a list file chosen in the file dialog
+  void ImportNewNames();
   // "다음 문제 항목" and "이전 문제 항목": the next (or previous) row that is marked or
   // failed becomes the current one, its reason in the status bar.
   void GoToRowWithReason(bool forward);
@@ -178,6 +184,9 @@ class MainWindow : public QMainWindow {
   QAction* moveUpAction = nullptr;
   QAction* moveDownAction = nullptr;
   QAction* manualRenameAction = nullptr;  // also F2
+  // "새 이름 일괄 편집..." (Ctrl+E) and "목록에서 새 이름 가져오기..."
+  QAction* editNamesAsTextAction = nullptr;
+  QAction* importNamesAction = nullptr;
   QAction* removeRowsAction = nullptr;
   QAction* undoApplyAction = nullptr;
   QAction* nextProblemAction = nullptr;      // "다음 문제 항목", F8

@@ -17,6 +17,7 @@
 #include "transforms/add_text.h"
 #include "transforms/change_case.h"
 #include "transforms/delete_name.h"
+#include "transforms/names_from_text.h"
 #include "transforms/numbering.h"
 #include "transforms/regex_replace.h"
 #include "transforms/replace.h"
@@ -42,13 +43,14 @@ TEST(SelectOperation, EveryCodeNamesItsOwnOperation) {
       {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering"},
       {OperationCode::kUndoApply, &UndoLastApply, "undo apply"},
       {OperationCode::kPreviewChangeCase, &PreviewChangeCase, "preview change case"},
+      {OperationCode::kPreviewNamesFromText, &PreviewNamesFromText, "preview names from text"},
   };
   for (const auto& row : table) {
     EXPECT_EQ(SelectOperation(row.code), row.expected) << row.name;
     EXPECT_EQ(OperationName(row.code), row.name);
   }
   // A value that names no operation runs none; Apply least of all.
-  for (const std::int32_t stray : {-1, 12, INT32_MIN, INT32_MAX}) {
+  for (const std::int32_t stray : {-1, 13, INT32_MIN, INT32_MAX}) {
     EXPECT_THROW(SelectOperation(static_cast<OperationCode>(stray)), std::invalid_argument)
         << stray;
   }

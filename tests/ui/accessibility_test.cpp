@@ -22,6 +22,7 @@
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/names_text_dialog.h"
 #include "ui/numbering_dialog.h"
 
 namespace tamsor::test {
@@ -70,7 +71,8 @@ class AccessibilityTest : public WindowFixture {
     std::vector<QWidget*> reachable;
     for (QWidget* window : std::initializer_list<QWidget*>{
              &form(), form().aboutDialog(), form().findReplaceDialog(), form().addTextDialog(),
-             form().manualRenameDialog(), form().numberingDialog(), form().changeCaseDialog()}) {
+             form().manualRenameDialog(), form().numberingDialog(), form().changeCaseDialog(),
+             form().namesTextDialog()}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {
         // (A spin box's own edit hands its focus to the spin box.)
         if (widget->window() == window && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
@@ -120,6 +122,8 @@ TEST_F(AccessibilityTest, TheListTheBarsAndTheFieldsAreNamedAfterWhatTheUserSees
          "폴더는 건너뛰기", "Skip folders"},
         {"thanks", form().aboutDialog()->thanksText, QAccessible::EditableText, "Thank to",
          "Thank to"},
+        {"the names as text", form().namesTextDialog()->namesEdit, QAccessible::EditableText,
+         "새 이름", "New names"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);

@@ -39,6 +39,7 @@
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/manual_rename_dialog.h"
+#include "ui/names_text_dialog.h"
 #include "ui/numbering_dialog.h"
 #include "ui/row_notes.h"
 #include "ui/settings.h"
@@ -346,6 +347,48 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"이름", "name"},
     {"확장자", "extension"},
     {"악센트 없애기 (é → e)", "Remove accents (é → e)"},
+    // The new names as text: the Edit menu's entries, the editor, the file dialog's
+    // caption, and what the user is told.
+    {"새 이름 일괄 편집...", "Edit New Names as &Text..."},
+    {"Ctrl+E", "Ctrl+E"},
+    {"목록에서 새 이름 가져오기...", "&Import New Names..."},
+    {"새 이름 가져오기", "Import New Names"},
+    {"새 이름 일괄 편집", "Edit New Names as Text"},
+    {"한 줄에 새 이름 하나씩, 목록의 순서대로 적습니다. 스프레드시트의 열이나 목록을 붙여 넣어도 "
+     "됩니다.",
+     "One new name a line, in the order of the list. A column pasted from a spreadsheet, or a "
+     "list, will do."},
+    {"새 이름", "New names"},
+    {"1 / 1줄 (항목 0개)", "Line 1 of 1 (rows: 0)"},
+    {"줄 수(3)가 목록의 항목 수(2)와 다릅니다.",
+     "The number of lines (3) differs from the number of rows in the list (2)."},
+    {"4번째 줄이 비어 있습니다.", "Line 4 is empty."},
+    {"4번째 줄에 널 문자(0 바이트)가 있습니다.", "Line 4 holds a NUL character (a zero byte)."},
+    {"4번째 줄에 줄 끝이 아닌 캐리지 리턴 문자가 있습니다.",
+     "Line 4 holds a carriage return that does not end it."},
+    {"4번째 줄의 이름이 255바이트보다 깁니다.", "The name on line 4 is longer than 255 bytes."},
+    {"4번째 줄에 탭이 없습니다. 첫 줄에 탭이 있으면 모든 줄이 \"원래 경로<탭>새 이름\"이어야 "
+     "합니다.",
+     "Line 4 has no tab. When the first line has one, every line must be \"old path<TAB>new "
+     "name\"."},
+    {"4번째 줄의 탭 뒤에 새 이름이 없습니다.", "Line 4 has no new name after its tab."},
+    {"4번째 줄이 2번째 줄과 같은 항목을 가리킵니다.", "Line 4 names the same row as line 2."},
+    {"목록 파일을 읽을 수 없습니다: 내 소유의 일반 파일만 읽습니다 (링크, 파이프, 장치, 다른 "
+     "사용자의 파일은 읽지 않습니다).",
+     "The list file cannot be read: only a regular file of your own is read (not a link, a "
+     "pipe, a device or another user's file)."},
+    {"목록 파일이 256메가바이트보다 큽니다.", "The list file is larger than 256 MiB."},
+    {"목록 파일을 읽다가 실패했습니다.", "Reading the list file failed."},
+    {"7줄은 목록의 어느 항목도 가리키지 않아 건너뛰었습니다:\n1번째 줄: /srv/1\n2번째 줄: "
+     "/srv/2\n3번째 줄: /srv/3\n4번째 줄: /srv/4\n5번째 줄: /srv/5\n외 2줄",
+     "7 lines name no row of the list and were left out:\nLine 1: /srv/1\nLine 2: "
+     "/srv/2\nLine 3: /srv/3\nLine 4: /srv/4\nLine 5: /srv/5\nand 2 more"},
+    {"어느 줄도 목록의 항목을 가리키지 않아 바뀐 것이 없습니다:\n1번째 줄: /srv/1",
+     "No line names a row of the list; nothing was changed:\nLine 1: /srv/1"},
+    {"2번째 항목의 새 이름에 줄바꿈 문자가 있어 한 줄에 담을 수 없습니다. 먼저 수동 변경(F2)으로 "
+     "바꾸세요.",
+     "The new name of row 2 holds a line break, which no line can hold. Change it first with "
+     "Manual Rename (F2)."},
 };
 
 bool HasHangul(const QString& text) {
@@ -385,6 +428,7 @@ class LanguageTest : public WindowFixture {
     gather.Window(*form().manualRenameDialog(), "manualRename");
     gather.Window(*form().numberingDialog(), "numbering");
     gather.Window(*form().changeCaseDialog(), "changeCase");
+    gather.Window(*form().namesTextDialog(), "namesText");
 
     questions.clear();
     answerYes = false;
@@ -400,6 +444,28 @@ class LanguageTest : public WindowFixture {
       gather.Add("brief#" + std::to_string(problem),
                  ui::RowNoteBrief({static_cast<RowProblem>(problem), 0, "/srv/other"}));
     }
+    // What the new names as text tell: each refusal, each problem of a list file, the
+    // lines that named no row, the row whose new name no line can hold.
+    for (int problem = 1; problem <= static_cast<int>(NameListProblem::kRowNamedTwice); ++problem) {
+      gather.Add(
+          "namesRefusal#" + std::to_string(problem),
+          ui::NamesTextDialog::RefusalMessage({static_cast<NameListProblem>(problem), 4, 3, 2, 2}));
+    }
+    for (int problem = 1; problem <= static_cast<int>(NameListFileProblem::kReadFailed);
+         ++problem) {
+      gather.Add(
+          "namesFile#" + std::to_string(problem),
+          ui::NamesTextDialog::FileProblemMessage(static_cast<NameListFileProblem>(problem)));
+    }
+    std::vector<std::string> paths;
+    std::vector<UnmatchedLine> unmatched;
+    for (std::size_t line = 1; line <= 7; ++line)
+      paths.push_back("/srv/" + std::to_string(line));
+    for (std::size_t line = 1; line <= 7; ++line)
+      unmatched.push_back({line, paths[line - 1]});
+    gather.Add("namesUnmatched", ui::NamesTextDialog::UnmatchedMessage(unmatched, 7, true));
+    gather.Add("namesNoneMatched", ui::NamesTextDialog::UnmatchedMessage(unmatched, 1, false));
+    gather.Add("namesLineBreak", ui::NamesTextDialog::LineBreakMessage(1));
     // The status cell's tooltip, as the list shows it for the row that Apply would fail.
     const auto& model = form().model();
     gather.Add("list/statusToolTip",
@@ -428,7 +494,8 @@ class LanguageTest : public WindowFixture {
     for (int line = 0; line < hint.size(); ++line)
       gather.Add("list/hint#" + std::to_string(line), hint[line], line == 1);  // names a key
     for (const ui::FileChoice choice :
-         {ui::FileChoice::kFiles, ui::FileChoice::kFolders, ui::FileChoice::kFolderContents}) {
+         {ui::FileChoice::kFiles, ui::FileChoice::kFolders, ui::FileChoice::kFolderContents,
+          ui::FileChoice::kNameList}) {
       QString caption;
       // The dialog's caption is read, and the dialog closed, from inside its own loop.
       QTimer close;
