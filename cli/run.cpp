@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/item_identity.h"
+#include "platform/log.h"
 #include "platform/photo_date_reader.h"
 #include "recipes/recipe_files.h"
 #include "recipes/recipe_steps.h"
@@ -106,11 +108,29 @@ bool SayMissing(const FileList& rows, int err) {
   return true;
 }
 
+// With TAMSOR_LOG=cli=debug, how long each phase of a run took, for measurements.
+class Phases {
+ public:
+  void Done(std::string_view phase) {
+    const auto now = std::chrono::steady_clock::now();
+    if (platform::LogEnabled("cli", platform::LogLevel::kDebug)) {
+      const auto took = std::chrono::duration<double, std::milli>(now - last_).count();
+      platform::Log("cli", platform::LogLevel::kDebug,
+                    std::string(phase) + " took " + std::to_string(took) + " ms");
+    }
+    last_ = now;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 constexpr std::string_view kInvalidReplacement = "Use RegEx Rename - invalid replacement: ";
 
 }  // namespace
 
 int RunRequest(const Request& request, int out, int err, bool progress) {
+  Phases phases;
   Engine engine(err, progress);
   Workspace& workspace = engine.workspace;
 
@@ -144,7 +164,9 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
   platform::PathList drop =
       request.walk ? ExpandFolders(paths, *request.walk) : platform::PathList(paths);
   paths = {};
+  phases.Done("reading the items");
   engine.Run({OperationCode::kAddDroppedFiles, std::move(drop)});
+  phases.Done("adding");
   if (SayMissing(workspace.fileList, err))
     return kUsageError;
 
@@ -153,6 +175,7 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
   for (const RecipeStep& step : request.steps) {
     const OperationCode code = PrepareStep(step, engine.inputs, workspace.numbering, now);
     engine.Run({code});
+    phases.Done(OperationName(code));
     if (code == OperationCode::kPreviewRegexReplace &&
         engine.host.status().starts_with(kInvalidReplacement)) {
       Say(err, "option '--regex': the replacement does not read: " +
@@ -174,6 +197,7 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
       }
     }
     rows.Flush();
+    phases.Done("printing");
     return clash ? kSomeRowFailed : kAllGood;
   }
 
@@ -189,7 +213,9 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
     for (const FileList::ConstRow row : list)
       oldPaths.push_back(row.path());
   }
+  phases.Done("the journal's check");
   engine.Run({OperationCode::kApplyRenames});
+  phases.Done("apply");
   bool failed = false;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const FileList::ConstRow row = list[i];
@@ -202,6 +228,7 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
     rows.Row(oldPaths[i], row.newName(), StatusText(row.status()), reason);
   }
   rows.Flush();
+  phases.Done("printing");
   Say(err, engine.host.status());
   return failed ? kSomeRowFailed : kAllGood;
 }
