@@ -63,11 +63,22 @@ int ReadItemList(const Request& request, std::vector<std::string>& paths, int er
   return kAllGood;
 }
 
-// The workspace of one run, without a window.
+// The operations without the clash marks that follow each preview in the window: an
+// Apply plans its renames itself and gives every row its outcome, so the marks, which
+// cost a reading of every folder after each step, would only be thrown away. The names
+// are the same either way; the marks change no name.
+const OperationTable& OperationsWithoutMarks() {
+  static constexpr OperationTable table{&SelectOperation, nullptr, &OperationName};
+  return table;
+}
+
+// The workspace of one run, without a window. A dry run marks the rows Apply would fail,
+// as the window does after each preview.
 struct Engine {
-  explicit Engine(int err, bool progress)
+  Engine(int err, bool progress, bool marks)
       : host(progress ? err : -1),
-        workspace(host, inputs, inputs, handover.Make(), EngineOperations(), CodePageFromLocale()) {
+        workspace(host, inputs, inputs, handover.Make(),
+                  marks ? EngineOperations() : OperationsWithoutMarks(), CodePageFromLocale()) {
     workspace.caseInputs = &inputs;
     workspace.journalFolder = DefaultJournalFolder();
     workspace.photoDateReader = platform::PhotoDateReaderBesideProgram();
@@ -131,7 +142,7 @@ constexpr std::string_view kInvalidReplacement = "Use RegEx Rename - invalid rep
 
 int RunRequest(const Request& request, int out, int err, bool progress) {
   Phases phases;
-  Engine engine(err, progress);
+  Engine engine(err, progress, !request.apply);
   Workspace& workspace = engine.workspace;
 
   if (request.action == Request::Action::kUndo) {
