@@ -3,6 +3,7 @@
 // is undone by the other; the output's three forms keep every byte.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,33 +41,47 @@ std::string ReadAllOf(int fd) {
 }
 
 // Runs the built program with `arguments` in `folder`, with the state and config folders
-// of the test.
+// of the test. Started with posix_spawn, never fork: the test's own threads (the runner's
+// workers) are not to be copied into a child, which ThreadSanitizer refuses.
 Ran RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
                const std::string& home) {
   const std::string errPath = home + "/stderr";
   int out[2];
-  EXPECT_EQ(::pipe(out), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], 1);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(err, 2);
-    ::close(out[0]);
-    if (::chdir(folder.c_str()) != 0)
-      ::_exit(127);
-    ::setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TAMSOR_RENAME));
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TAMSOR_RENAME, argv.data());
-    ::_exit(127);
+  EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<std::string> environment = {"XDG_STATE_HOME=" + home + "/state",
+                                          "XDG_CONFIG_HOME=" + home + "/config", "LC_ALL=C.UTF-8"};
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    if (!entry.starts_with("XDG_STATE_HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
+        !entry.starts_with("LC_ALL="))
+      environment.emplace_back(entry);
   }
+  std::vector<char*> envp;
+  for (std::string& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(TAMSOR_RENAME));
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned =
+      ::posix_spawn(&child, TAMSOR_RENAME, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   Ran ran;
+  if (spawned != 0) {
+    ADD_FAILURE() << "posix_spawn: " << spawned;
+    ::close(out[0]);
+    return ran;
+  }
   ran.out = ReadAllOf(out[0]);
   ::close(out[0]);
   int status = 0;
