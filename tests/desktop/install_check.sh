@@ -129,8 +129,10 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   [ "$(complete_line tamsor-rename --sco)" = "--scope" ] || fail "--sco does not complete"
   [ "$(complete_line tamsor-rename --date "" | tr '\n' ' ')" = "today modified photo " ] ||
     fail "--date does not offer its sources"
-  complete_line tamsor-rename --recipe "" | grep -qx tidy ||
-    fail "--recipe does not offer the saved recipe"
+  # Taken whole first: with pipefail, a grep -q that stops reading early would fail the
+  # completion's writer.
+  offered=$(complete_line tamsor-rename --recipe "")
+  grep -qx tidy <<<"$offered" || fail "--recipe does not offer the saved recipe: $offered"
 else
   echo "skipped: the completion's behaviour (no bash-completion)"
 fi
