@@ -1,6 +1,7 @@
 #include "commit/row_notes.h"
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace tamsor {
@@ -35,6 +36,52 @@ std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
   if (const auto slash = to.rfind('/'); error == ENOENT && slash != std::string::npos)
     return MakeNote(RowProblem::kNoSuchSubfolder, ENOENT, folderPath + to.substr(0, slash));
   return MakeNote(RowProblem::kSystemError, error);
+}
+
+namespace {
+
+std::string WithSystemText(std::string sentence, int error) {
+  if (error == 0)
+    return sentence;
+  char buffer[256];
+  // The GNU strerror_r gives back the text, in the locale's language where it has one.
+  sentence += " (";
+  sentence += strerror_r(error, buffer, sizeof buffer);
+  sentence += ')';
+  return sentence;
+}
+
+}  // namespace
+
+std::string RowNoteSentence(const RowNote& note) {
+  switch (note.problem) {
+    case RowProblem::kNone:
+      break;
+    case RowProblem::kEmptyName:
+      return "The new name is empty.";
+    case RowProblem::kDotName:
+      return "\".\" and \"..\" cannot be names.";
+    case RowProblem::kNameTooLong:
+      return "The new name is longer than 255 bytes.";
+    case RowProblem::kNoSuchSubfolder:
+      return "The subfolder in the name does not exist: " + note.detail;
+    case RowProblem::kTakenOnDisk:
+      return "An item of that name already exists: " + note.detail;
+    case RowProblem::kTakenByEarlierRow:
+      return "A row above wants the same new name: " + note.detail;
+    case RowProblem::kSameItemAsEarlierRow:
+      return "The same item is listed in a row above: " + note.detail;
+    case RowProblem::kItemGone:
+      return WithSystemText("There is no item under the old name.", note.error);
+    case RowProblem::kItemReplaced:
+      return "The item under the old name is not the one that was listed.";
+    case RowProblem::kFolderChanged:
+      return WithSystemText("The folder is gone or is not the one that was listed: " + note.detail,
+                            note.error);
+    case RowProblem::kSystemError:
+      return WithSystemText("The system refused the rename.", note.error);
+  }
+  return {};
 }
 
 }  // namespace tamsor

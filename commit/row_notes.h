@@ -35,4 +35,11 @@ std::shared_ptr<const RowNote> RenameFailureNote(platform::RenameError error,
                                                  const std::string& folderPath,
                                                  const std::string& to);
 
+// Why a row failed, or why Apply would fail it, as one English sentence: the English
+// of the window's note (ui/row_notes.cpp), naming the other row or item as its bytes
+// and ending, where the note has a system error, with the system's own text in
+// parentheses (in the language of the process's locale). For a program without the
+// window, tamsor-rename.
+std::string RowNoteSentence(const RowNote& note);
+
 }  // namespace tamsor

@@ -84,6 +84,10 @@ enum class NumberPosition : std::uint8_t { kFront, kBeforeExtension };
 struct NumberingOptions {
   // As many digits as the largest number of the run needs: 52 rows give 01 .. 52.
   static constexpr int kAutoDigits = -1;
+  // The bounds of the options: start and step either way, and digits (the lowest,
+  // kAutoDigits, is "auto"). With a million rows the numbers stay far inside 64 bits.
+  static constexpr std::int64_t kLargestValue = 999999999;
+  static constexpr int kMostDigits = 18;
 
   std::int64_t start = 1;
   std::int64_t step = 1;

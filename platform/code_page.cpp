@@ -65,6 +65,20 @@ std::size_t CharLength(std::string_view text, std::size_t pos, CodePage cp) {
   return 1;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8Length(text, at);
+    if (length == 1)
+      return false;
+    at += length;
+  }
+  return true;
+}
+
 CodePage CodePageFromCodeset(std::string_view codeset) {
   std::string name;
   for (char c : codeset) {

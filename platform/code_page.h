@@ -18,6 +18,9 @@ enum class CodePage {
 // An invalid UTF-8 byte counts as a character of its own.
 std::size_t CharLength(std::string_view text, std::size_t pos, CodePage cp);
 
+// Whether `text` is valid UTF-8 throughout, as CharLength reads it.
+bool IsUtf8(std::string_view text);
+
 // The locale's character set, after setlocale(LC_ALL, "") has run.
 CodePage CodePageFromLocale();
 

@@ -53,8 +53,6 @@ FileWriter FileWriter::OpenToAppend(const std::string& path) {
   return writer;
 }
 
-namespace {
-
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -68,10 +66,104 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-}  // namespace
-
 int FileWriter::Write(std::string_view bytes) {
   return isOpen() ? WriteAll(fd_.get(), bytes) : EBADF;
+}
+
+int ReadSmallFile(const std::string& path, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.isOpen())
+    return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0)
+    return errno;
+  if (S_ISDIR(st.st_mode))
+    return EISDIR;
+  if (!S_ISREG(st.st_mode))
+    return EINVAL;
+  if (static_cast<std::uint64_t>(st.st_size) > most)
+    return EFBIG;
+  bytes.resize(most + 1);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+    if (read < 0 && errno == EINTR)
+      continue;
+    if (read < 0) {
+      bytes.clear();
+      return errno;
+    }
+    if (read == 0)
+      break;
+    got += static_cast<std::size_t>(read);
+  }
+  bytes.resize(got);
+  if (got > most) {  // it grew while it was read
+    bytes.clear();
+    return EFBIG;
+  }
+  return 0;
+}
+
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  UniqueFd opened;
+  int fd = STDIN_FILENO;
+  if (path != "-") {
+    opened.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!opened.isOpen())
+      return errno;
+    fd = opened.get();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+      return EISDIR;
+  }
+  constexpr std::size_t kPiece = 1 << 20;
+  for (;;) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + kPiece);
+    const ssize_t read = ::read(fd, bytes.data() + had, kPiece);
+    if (read < 0 && errno == EINTR) {
+      bytes.resize(had);
+      continue;
+    }
+    if (read <= 0) {
+      bytes.resize(had);
+      return read < 0 ? errno : 0;
+    }
+    bytes.resize(had + static_cast<std::size_t>(read));
+  }
+}
+
+bool IsTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+int WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + ".new-" + std::to_string(::getpid());
+  UniqueFd fd(
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.isOpen())
+    return errno;
+  int error = 0;
+  for (std::size_t written = 0; written < bytes.size() && error == 0;) {
+    const ssize_t wrote = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    if (wrote < 0 && errno == EINTR)
+      continue;
+    if (wrote < 0)
+      error = errno;
+    else
+      written += static_cast<std::size_t>(wrote);
+  }
+  if (error == 0 && ::fsync(fd.get()) != 0)
+    error = errno;
+  fd.reset();
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+    error = errno;
+  if (error != 0)
+    ::unlink(temporary.c_str());
+  return error;
 }
 
 int MakeFolders(const std::string& path) {
@@ -165,6 +257,21 @@ std::string UtcStampNow() {
   const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
   std::snprintf(stamp + length, sizeof stamp - length, ".%09ld", now.tv_nsec);
   return stamp;
+}
+
+std::string CurrentFolder() {
+  std::string folder(256, '\0');
+  for (;;) {
+    if (::getcwd(folder.data(), folder.size()) != nullptr) {
+      folder.resize(folder.find('\0'));
+      // Older C libraries pass on the kernel's "(unreachable)" for a folder outside
+      // this process's root; put before a name, that would point at another file.
+      return folder.front() == '/' ? folder : std::string();
+    }
+    if (errno != ERANGE)
+      return {};
+    folder.resize(folder.size() * 2);
+  }
 }
 
 }  // namespace tamsor::platform

@@ -75,6 +75,28 @@ class FileWriter {
   UniqueFd fd_;
 };
 
+// The bytes of the regular file at `path` (links followed: the user named it), read whole
+// when it holds at most `most` bytes. 0, or the system's error: EISDIR for a folder,
+// EINVAL for anything else that is no regular file (never opened for reading, so that a
+// named pipe cannot stall the caller), EFBIG for a longer file.
+int ReadSmallFile(const std::string& path, std::size_t most, std::string& bytes);
+
+// Every byte that `path` gives until its end, whatever it is (a named pipe, a process
+// substitution's, is waited on: the user named it); "-" is the standard input. 0, or the
+// system's error.
+int ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Writes all of `bytes` to the open descriptor `fd` (a program's output, say). 0, or
+// the system's error (EPIPE for a reader that went away).
+int WriteAll(int fd, std::string_view bytes);
+// Whether `fd` is a terminal, where a line may rewrite itself.
+bool IsTerminal(int fd);
+
+// Puts `bytes` at `path` as a whole: written to a new file beside it, flushed to the
+// disk, then renamed over whatever `path` held (a settings file's way). 0, or the
+// system's error; the file at `path` is then as it was.
+int WriteFileReplacing(const std::string& path, std::string_view bytes);
+
 // Makes each missing folder of the absolute `path`, private to the user as state and
 // settings folders are. 0, or the system's error.
 int MakeFolders(const std::string& path);
@@ -103,6 +125,9 @@ int RemoveNameAt(int folderFd, const std::string& name);
 void RemovePlaceholderAt(int folderFd, const std::string& name, std::time_t since);
 
 int ProcessId();
+// The process's working folder as bytes; empty when it cannot be had (removed, or not
+// reachable from the root).
+std::string CurrentFolder();
 // The time now in UTC as "YYYYMMDDTHHMMSS.nnnnnnnnn", which sorts as it runs.
 std::string UtcStampNow();
 

@@ -70,8 +70,9 @@ void SaveDialogChecks(const DialogChecks& checks);
 
 // The bounds of the numbering settings: start and step either way, and digits (the
 // lowest, kAutoDigits, is "auto"). With a million rows the numbers stay far inside 64 bits.
-inline constexpr int kLargestNumberingValue = 999999999;
-inline constexpr int kMostNumberDigits = 18;
+inline constexpr int kLargestNumberingValue =
+    static_cast<int>(tamsor::NumberingOptions::kLargestValue);
+inline constexpr int kMostNumberDigits = tamsor::NumberingOptions::kMostDigits;
 
 // The numbering options of the last "넘버링 설정", under "numbering/"; the defaults
 // until the user has set some. A value that is missing or out of range is its default.

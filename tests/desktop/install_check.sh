@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a scratch prefix: the program and its photo date reader, its
-# desktop entry, its icon in the hicolor theme, its AppStream metadata, Dolphin's service
+# `cmake --install` into a scratch prefix: the program and its photo date reader, the
+# command line tamsor-rename with its manual page and bash completion, its desktop entry, its icon in the hicolor theme, its AppStream metadata, Dolphin's service
 # menu and Nemo's action land where the program, desktops and file managers look for
 # them, as the very files of the source tree, and the installed entry and metadata pass
 # the desktops' own validators.
@@ -24,8 +24,15 @@ metainfo=share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
 reader=libexec/tamsor-renamer/tamsor-date-reader
 servicemenu=share/kio/servicemenus/tamsor-renamer.desktop
 nemo_action=share/nemo/actions/tamsor-renamer.nemo_action
+manual=share/man/man1/tamsor-rename.1
+completion=share/bash-completion/completions/tamsor-rename
+cli="$data/../cli"
 
 [ -x "$prefix/bin/tamsor-renamer" ] || fail "bin/tamsor-renamer is missing or not executable"
+[ -x "$prefix/bin/tamsor-rename" ] || fail "bin/tamsor-rename is missing or not executable"
+cmp -s "$prefix/$manual" "$cli/tamsor-rename.1" || fail "$manual differs or is missing"
+cmp -s "$prefix/$completion" "$cli/tamsor-rename.bash-completion" ||
+  fail "$completion differs or is missing"
 # The photo date reader, where the program looks for it: ../libexec/tamsor-renamer/ from
 # its own folder.
 [ -x "$prefix/bin/../$reader" ] || fail "$reader is missing or not executable"
@@ -39,10 +46,10 @@ cmp -s "$prefix/$nemo_action" "$data/tamsor-renamer.nemo_action" ||
   fail "$nemo_action differs or is missing"
 
 # Nothing else is installed: no libraries, headers or test programs.
-expected=$(printf '%s\n' bin/tamsor-renamer "$reader" "$desktop" "$icon" "$metainfo" \
-  "$servicemenu" "$nemo_action" | sort)
+expected=$(printf '%s\n' bin/tamsor-renamer bin/tamsor-rename "$reader" "$desktop" "$icon" \
+  "$metainfo" "$servicemenu" "$nemo_action" "$manual" "$completion" | sort)
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
-[ "$actual" = "$expected" ] || fail "installed files differ from the expected seven:
+[ "$actual" = "$expected" ] || fail "installed files differ from the expected ten:
 $actual"
 
 if ! desktop-file-validate "$prefix/$desktop" >"$work/validate.log" 2>&1 ||
@@ -83,5 +90,51 @@ grep -qx 'filter create refused EPERM' <<<"$said" ||
 # The installed program runs from its prefix.
 version=$("$prefix/bin/tamsor-renamer" --version) || fail "the installed program failed --version"
 [ "$version" = "Tamsor Renamer 1.00 KOR" ] || fail "the installed program says '$version'"
+
+# The installed command line runs from its prefix, without a display, and renames.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/tamsor-rename" --version) ||
+  fail "the installed tamsor-rename failed --version"
+[ "$version" = "tamsor-rename (Tamsor Renamer) 1.00 KOR" ] ||
+  fail "the installed tamsor-rename says '$version'"
+mkdir "$work/items" && touch "$work/items/a.txt"
+export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/tamsor-rename" --head x_ --apply \
+  "$work/items/a.txt" 2>&1) || fail "the installed tamsor-rename failed to rename: $said"
+[ -e "$work/items/x_a.txt" ] || fail "the installed tamsor-rename renamed nothing: $said"
+
+# The manual page reads without a warning from man's formatter.
+if command -v man >/dev/null; then
+  warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$manual" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+  MANWIDTH=80 man -l "$prefix/$manual" 2>/dev/null | grep -q "EXIT STATUS" ||
+    fail "the manual page does not render"
+else
+  echo "skipped: the manual page's rendering (no man)"
+fi
+
+# The completion completes options, their values and the saved recipes' names, with the
+# installed program found on the PATH as a shell finds it.
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  "$prefix/bin/tamsor-rename" --replace a b --save-recipe tidy 2>/dev/null ||
+    fail "the installed tamsor-rename could not save a recipe"
+  complete_line() {  # complete_line <words>...: what completing the last word offers
+    PATH="$prefix/bin:$PATH" bash -c '
+      source /usr/share/bash-completion/bash_completion
+      source "$0"
+      COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+      COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+      _tamsor_rename
+      printf "%s\n" "${COMPREPLY[@]}"' "$prefix/$completion" "$@"
+  }
+  [ "$(complete_line tamsor-rename --sco)" = "--scope" ] || fail "--sco does not complete"
+  [ "$(complete_line tamsor-rename --date "" | tr '\n' ' ')" = "today modified photo " ] ||
+    fail "--date does not offer its sources"
+  # Taken whole first: with pipefail, a grep -q that stops reading early would fail the
+  # completion's writer.
+  offered=$(complete_line tamsor-rename --recipe "")
+  grep -qx tidy <<<"$offered" || fail "--recipe does not offer the saved recipe: $offered"
+else
+  echo "skipped: the completion's behaviour (no bash-completion)"
+fi
 
 finish "install into a prefix checked"

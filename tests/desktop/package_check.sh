@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package into a scratch folder and checks it: the seven files (the
-# program, its photo date reader and five data files) at their places with root as
+# Builds the Debian package into a scratch folder and checks it: the ten files (the
+# program, its photo date reader, the command line tamsor-rename with its manual page and
+# bash completion, and five data files) at their places with root as
 # owner, the control fields with the dependencies that
 # dpkg-shlibdeps found and those Qt loads at run time, and the program unpacked into a
 # scratch root answering --version.
@@ -27,14 +28,17 @@ has() {  # has <mode> <path>
     fail "no $2 with mode $1 owned by root in the package"
 }
 has -rwxr-xr-x usr/bin/tamsor-renamer
+has -rwxr-xr-x usr/bin/tamsor-rename
 has -rwxr-xr-x usr/libexec/tamsor-renamer/tamsor-date-reader
+has -rw-r--r-- usr/share/man/man1/tamsor-rename.1
+has -rw-r--r-- usr/share/bash-completion/completions/tamsor-rename
 has -rw-r--r-- usr/share/applications/tamsor-renamer.desktop
 has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg
 has -rw-r--r-- usr/share/metainfo/io.github.tamsor_renamer.tamsor_renamer.metainfo.xml
 has -rw-r--r-- usr/share/kio/servicemenus/tamsor-renamer.desktop
 has -rw-r--r-- usr/share/nemo/actions/tamsor-renamer.nemo_action
 files=$(grep -c '^-' "$work/contents")
-[ "$files" -eq 7 ] || fail "the package holds $files files, not 7:
+[ "$files" -eq 10 ] || fail "the package holds $files files, not 10:
 $(cat "$work/contents")"
 
 # Control fields.
@@ -49,7 +53,7 @@ echo "Depends: $depends"
 # One entry per package name, alternatives and version limits aside.
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | sort -u)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpcre2-8-0 \
-  libexiv2-27 libseccomp2 qt6-qpa-plugins libqt6svg6; do
+  libexiv2-27 libseccomp2 qt6-qpa-plugins libqt6svg6 libtomlplusplus3; do
   grep -qx "$package" <<<"$names" || fail "Depends lacks $package"
 done
 # The Qt libraries at least as new as the ones built against.
@@ -65,6 +69,14 @@ grep -qE '(^|, )qt6-translations-l10n(,|$)' <<<"$recommends" ||
 dpkg -x "$deb" "$work/root"
 version=$("$work/root/usr/bin/tamsor-renamer" --version) || fail "the unpacked program failed"
 [ "$version" = "Tamsor Renamer 1.00 KOR" ] || fail "the unpacked program says '$version'"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/tamsor-rename" --version) ||
+  fail "the unpacked tamsor-rename failed"
+[ "$version" = "tamsor-rename (Tamsor Renamer) 1.00 KOR" ] ||
+  fail "the unpacked tamsor-rename says '$version'"
+cmp -s "$work/root/usr/share/man/man1/tamsor-rename.1" "$data/../cli/tamsor-rename.1" ||
+  fail "the packaged manual page differs"
+cmp -s "$work/root/usr/share/bash-completion/completions/tamsor-rename" \
+  "$data/../cli/tamsor-rename.bash-completion" || fail "the packaged completion differs"
 cmp -s "$work/root/usr/share/applications/tamsor-renamer.desktop" "$data/tamsor-renamer.desktop" ||
   fail "the packaged desktop entry differs"
 cmp -s "$work/root/usr/share/icons/hicolor/scalable/apps/tamsor-renamer.svg" \
