@@ -584,6 +584,18 @@
         <source>바뀐 부분 표시</source>
         <translation>Show &amp;Changes</translation>
     </message>
+    <message>
+        <source>레시피 저장...</source>
+        <translation>Save Recipe...</translation>
+    </message>
+    <message>
+        <source>레시피 적용...</source>
+        <translation>Run Recipe...</translation>
+    </message>
+    <message>
+        <source>최근 레시피</source>
+        <translation>Recent Recipes</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::ManualRenameDialog</name>
@@ -669,6 +681,63 @@
     <message>
         <source>취소</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::RecipeCommands</name>
+    <message>
+        <source>레시피 저장</source>
+        <translation>Save Recipe</translation>
+    </message>
+    <message>
+        <source>레시피 이름:</source>
+        <translation>Recipe name:</translation>
+    </message>
+    <message>
+        <source>레시피 적용</source>
+        <translation>Run Recipe</translation>
+    </message>
+    <message>
+        <source>레시피 (*.toml);;모든 파일 (*)</source>
+        <translation>Recipes (*.toml);;All files (*)</translation>
+    </message>
+    <message>
+        <source>저장할 미리보기 단계가 없습니다. 미리보기를 한 뒤에 저장하세요.</source>
+        <translation>There are no preview steps to save. Preview first, then save.</translation>
+    </message>
+    <message>
+        <source>레시피 이름으로 쓸 수 없습니다: %1</source>
+        <translation>This cannot be a recipe's name: %1</translation>
+    </message>
+    <message>
+        <source>레시피 폴더를 찾을 수 없습니다 (HOME이 없습니다).</source>
+        <translation>The recipe folder cannot be found (HOME is not set).</translation>
+    </message>
+    <message>
+        <source>같은 이름의 레시피가 있습니다. 바꾸시겠습니까?
+%1</source>
+        <translation>A recipe of that name exists. Replace it?
+%1</translation>
+    </message>
+    <message>
+        <source>레시피를 저장하지 못했습니다.
+%1</source>
+        <translation>The recipe could not be saved.
+%1</translation>
+    </message>
+    <message>
+        <source>레시피를 저장했습니다: %1</source>
+        <translation>Recipe saved: %1</translation>
+    </message>
+    <message>
+        <source>레시피를 읽을 수 없습니다. 아무것도 바꾸지 않았습니다.
+%1</source>
+        <translation>The recipe cannot be run. Nothing was changed.
+%1</translation>
+    </message>
+    <message>
+        <source>(없음)</source>
+        <translation>(none)</translation>
     </message>
 </context>
 </TS>

@@ -39,6 +39,7 @@ class FindReplaceDialog;
 class ManualRenameDialog;
 class NumberingDialog;
 class OperationFeedback;
+class RecipeCommands;
 class StatusLine;
 
 // The box in which the main window asks a question: a warning titled with the program's
@@ -80,6 +81,8 @@ class MainWindow : public QMainWindow {
   ChangeCaseDialog* changeCaseDialog() const { return dialogs_.changeCase.get(); }
 
   tamsor::Workspace& workspace() { return *workspace_; }
+  // The File menu's recipe commands, and the steps taken for "레시피 저장...".
+  RecipeCommands& recipes() { return *recipes_; }
   FileListModel& model() { return *model_; }
   IconTable& icons() { return icons_; }
   // The status text, the progress bar and the count as the operations show them.
@@ -157,6 +160,9 @@ class MainWindow : public QMainWindow {
   QAction* addFilesAction = nullptr;           // "파일 추가...", Insert
   QAction* addFoldersAction = nullptr;         // "폴더 추가...", Shift+Insert
   QAction* addFolderContentsAction = nullptr;  // "폴더 내용 추가..."
+  QAction* saveRecipeAction = nullptr;         // "레시피 저장..."
+  QAction* runRecipeAction = nullptr;          // "레시피 적용..."
+  QMenu* recentRecipesMenu = nullptr;          // "최근 레시피"
   QAction* exitAction = nullptr;
   QMenu* editMenu = nullptr;
   QAction* moveUpAction = nullptr;
@@ -230,6 +236,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<OperationFeedback> feedback_;
   std::unique_ptr<tamsor::Workspace> workspace_;
   FileListModel* model_ = nullptr;
+  RecipeCommands* recipes_ = nullptr;  // a child of the window
   Dialogs dialogs_;
   // An Apply begun before this is from an earlier run of the program.
   std::time_t startedAt_ = std::time(nullptr);

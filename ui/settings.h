@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/preview_inputs.h"
 #include "ui/language.h"
@@ -76,6 +78,10 @@ void SaveNumberingOptions(const tamsor::NumberingOptions& options);
 // some, lower case for the name and the extension, accents kept.
 tamsor::CaseOptions SavedCaseOptions();
 void SaveCaseOptions(const tamsor::CaseOptions& options);
+
+// The recipe files last saved or run, newest first, as bytes, under "recipes/recent".
+std::vector<std::string> SavedRecentRecipes();
+void SaveRecentRecipes(const std::vector<std::string>& paths);
 
 // The date dialog's last source and the format of the per-item dates, under "date/".
 struct DateChoice {
