@@ -45,6 +45,8 @@ void OperationRunner::Work(OperationWorker& worker) {
     // log says what failed.
     try {
       const Operation operation = table_.select(worker.code());
+      if (beforeEach)
+        beforeEach(worker.code());
       operation(workspace_, worker);
       if (table_.after != nullptr)
         table_.after(workspace_, worker.code());

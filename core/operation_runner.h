@@ -80,6 +80,11 @@ class OperationRunner {
   bool TryRun(Command command);
   bool busy() const { return busy_.load(); }
 
+  // Told of each operation on the user-interface thread just before it runs, when it
+  // reads the inputs it runs with (the window records the steps taken for a recipe).
+  // Set before the first command.
+  std::function<void(OperationCode code)> beforeEach;
+
  private:
   void Work(OperationWorker& worker);
 

@@ -52,6 +52,7 @@
 #include "ui/numbering_dialog.h"
 #include "ui/operation_feedback.h"
 #include "ui/program_texts.h"
+#include "ui/recipe_commands.h"
 #include "ui/row_notes.h"
 #include "ui/selection_commands.h"
 #include "ui/settings.h"
@@ -171,6 +172,12 @@ MainWindow::MainWindow(QWidget* parent)
       tamsor::EngineOperations(), DisplayCodePage());
   workspace_->journalFolder = tamsor::DefaultJournalFolder();
   workspace_->photoDateReader = tamsor::platform::PhotoDateReaderBesideProgram();
+  recipes_ = new RecipeCommands(*this, *workspace_, *feedback_);
+  recipes_->askReplace = [this](const QString& question) {
+    return askQuestion(question, DefaultAnswer::kNo);
+  };
+  // Each preview is recorded as it runs, with the inputs it runs with.
+  workspace_->runner.beforeEach = [this](OperationCode code) { recipes_->Heard(code); };
   model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
   feedback_->ShowRows(*model_, workspace_->fileList);
   fileList->ShowRows(*model_, workspace_->fileList);
@@ -402,6 +409,14 @@ void MainWindow::BuildMenus() {
   addFoldersAction = entry(fileMenu, "addFoldersAction", QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   addFolderContentsAction = entry(fileMenu, "addFolderContentsAction");
   fileMenu->addSeparator();
+  saveRecipeAction = entry(fileMenu, "saveRecipeAction");
+  runRecipeAction = entry(fileMenu, "runRecipeAction");
+  recentRecipesMenu = fileMenu->addMenu(QString());
+  recentRecipesMenu->setObjectName(QStringLiteral("recentRecipesMenu"));
+  // Filled as the File menu opens, so that the submenu is ready before it is reached.
+  connect(fileMenu, &QMenu::aboutToShow, this,
+          [this] { recipes_->FillRecentMenu(*recentRecipesMenu); });
+  fileMenu->addSeparator();
   exitAction = entry(fileMenu, "exitAction");
 
   editMenu = mainMenu->addMenu(QString());
@@ -485,6 +500,9 @@ void MainWindow::RetranslateUi() {
   addFilesAction->setText(tr("파일 추가..."));
   addFoldersAction->setText(tr("폴더 추가..."));
   addFolderContentsAction->setText(tr("폴더 내용 추가..."));
+  saveRecipeAction->setText(tr("레시피 저장..."));
+  runRecipeAction->setText(tr("레시피 적용..."));
+  recentRecipesMenu->setTitle(tr("최근 레시피"));
   exitAction->setText(tr("끝내기(&X)"));
   editMenu->setTitle(tr("편집(&E)"));
   moveUpAction->setText(tr("위로 이동(&U) [단축키 : W 또는 -]"));
@@ -556,6 +574,8 @@ void MainWindow::ConnectCommands() {
        {addFolderContentsAction},
        [this] { AddFromFileDialog(FileChoice::kFolderContents); }},
       {nullptr, {undoApplyAction}, [this] { ConfirmUndoApply(); }},
+      {nullptr, {saveRecipeAction}, [this] { recipes_->Save(); }},
+      {nullptr, {runRecipeAction}, [this] { recipes_->ChooseAndRun(); }},
       {nullptr, {nextProblemAction}, [this] { GoToRowWithReason(true); }},
       {nullptr, {previousProblemAction}, [this] { GoToRowWithReason(false); }},
       {nullptr, {manualRenameAction, listManualRenameAction}, [this] { OpenManualRename(); }},
@@ -739,6 +759,7 @@ void MainWindow::ConfirmClearList() {
   if (!askQuestion(tr("리스트 목록을 지우시겠습니까?"), DefaultAnswer::kYes))
     return;
   model_->ChangeRows([this] { workspace_->fileList.clear(); });
+  recipes_->ListCleared();
   feedback_->ShowFileCount();
   feedback_->SetStatusText("Clear Complete", false);
 }

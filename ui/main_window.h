@@ -45,6 +45,7 @@ class NamesTextDialog;
 class NumberingDialog;
 class OperationFeedback;
 class SelectionCommands;
+class RecipeCommands;
 class StatusLine;
 
 // The box in which the main window asks a question: a warning titled with the program's
@@ -88,6 +89,8 @@ class MainWindow : public QMainWindow {
   NamesTextDialog* namesTextDialog() const { return dialogs_.namesText.get(); }
 
   tamsor::Workspace& workspace() { return *workspace_; }
+  // The File menu's recipe commands, and the steps taken for "레시피 저장...".
+  RecipeCommands& recipes() { return *recipes_; }
   FileListModel& model() { return *model_; }
   IconTable& icons() { return icons_; }
   // The status text, the progress bar and the count as the operations show them.
@@ -179,6 +182,9 @@ class MainWindow : public QMainWindow {
   QAction* addFilesAction = nullptr;           // "파일 추가...", Insert
   QAction* addFoldersAction = nullptr;         // "폴더 추가...", Shift+Insert
   QAction* addFolderContentsAction = nullptr;  // "폴더 내용 추가..."
+  QAction* saveRecipeAction = nullptr;         // "레시피 저장..."
+  QAction* runRecipeAction = nullptr;          // "레시피 적용..."
+  QMenu* recentRecipesMenu = nullptr;          // "최근 레시피"
   QAction* exitAction = nullptr;
   QMenu* editMenu = nullptr;
   QAction* moveUpAction = nullptr;
@@ -258,6 +264,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<OperationFeedback> feedback_;
   std::unique_ptr<tamsor::Workspace> workspace_;
   FileListModel* model_ = nullptr;
+  RecipeCommands* recipes_ = nullptr;  // a child of the window
   Dialogs dialogs_;
   // An Apply begun before this is from an earlier run of the program.
   std::time_t startedAt_ = std::time(nullptr);

@@ -248,6 +248,26 @@ void SaveWalkOptions(const tamsor::WalkOptions& options) {
   settings->setValue(QStringLiteral("folderContents/include"), EditableText(options.include));
   settings->setValue(QStringLiteral("folderContents/exclude"), EditableText(options.exclude));
   settings->setValue(QStringLiteral("folderContents/hidden"), options.hidden);
+std::vector<std::string> SavedRecentRecipes() {
+  const auto settings = OpenSettings();
+  std::vector<std::string> paths;
+  const QVariant value = settings->value(QStringLiteral("recipes/recent"));
+  // A list as QSettings writes one; one path alone reads back as a text.
+  if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QString)
+    return paths;
+  for (const QString& path : value.toStringList()) {
+    std::string bytes = EditedBytes(path);
+    if (!bytes.empty() && bytes.find('\0') == std::string::npos && paths.size() < 8)
+      paths.push_back(std::move(bytes));
+  }
+  return paths;
+}
+
+void SaveRecentRecipes(const std::vector<std::string>& paths) {
+  QStringList texts;
+  for (const std::string& path : paths)
+    texts.append(EditableText(path));  // as edited, so that every byte of a path comes back
+  OpenSettings()->setValue(QStringLiteral("recipes/recent"), texts);
 }
 
 DateChoice SavedDateChoice() {

@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/preview_inputs.h"
 #include "core/tree_walk.h"
@@ -89,6 +91,9 @@ void SaveCaseOptions(const tamsor::CaseOptions& options);
 // count is kept as "one" or "every".
 tamsor::WalkOptions SavedWalkOptions();
 void SaveWalkOptions(const tamsor::WalkOptions& options);
+// The recipe files last saved or run, newest first, as bytes, under "recipes/recent".
+std::vector<std::string> SavedRecentRecipes();
+void SaveRecentRecipes(const std::vector<std::string>& paths);
 
 // The date dialog's last source and the format of the per-item dates, under "date/".
 struct DateChoice {

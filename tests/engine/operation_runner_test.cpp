@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
@@ -116,6 +117,26 @@ TEST_F(RunnerTest, ACommandWhileBusyIsRefusedAndLost) {
 
   Run({OperationCode::kCancelPreview});  // and once idle, commands work again
   EXPECT_EQ(workspace.fileList[0].newName(), "a");
+}
+
+// The observer hears of each operation that runs, on its thread and before it changes
+// anything, and never of a command refused.
+TEST_F(RunnerTest, BeforeEachHearsOfEveryOperationThatRuns) {
+  AddRows({"/d/a"});
+  std::vector<OperationCode> heard;
+  std::vector<std::string> newNameWhenHeard;
+  workspace.runner.beforeEach = [&](OperationCode code) {
+    EXPECT_EQ(std::this_thread::get_id(), host.statusThread);
+    heard.push_back(code);
+    newNameWhenHeard.emplace_back(workspace.fileList[0].newName());
+  };
+  ASSERT_TRUE(workspace.runner.TryRun({OperationCode::kPreviewNumbering}));
+  EXPECT_FALSE(workspace.runner.TryRun({OperationCode::kPreviewDeleteName}));
+  queue.PumpUntil([this] { return !workspace.runner.busy(); });
+  Run({OperationCode::kCancelPreview});
+  EXPECT_EQ(heard, (std::vector<OperationCode>{OperationCode::kPreviewNumbering,
+                                               OperationCode::kCancelPreview}));
+  EXPECT_EQ(newNameWhenHeard, (std::vector<std::string>{"a", "1_a"}));
 }
 
 TEST_F(RunnerTest, OperationRunsOnTheThreadThatDrainsTheQueue) {

@@ -67,14 +67,19 @@ class AddingCommandsTest : public WindowFixture {
 
 TEST_F(AddingCommandsTest, FileMenuHoldsTheAddingCommandsAndTheirKeysOpenTheDialog) {
   const QList<QAction*> entries = form().fileMenu->actions();
-  ASSERT_EQ(entries.size(), 5);
+  ASSERT_EQ(entries.size(), 9);
   EXPECT_EQ(entries[0]->text(), QStringLiteral("파일 추가..."));
   EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::Key_Insert));
   EXPECT_EQ(entries[1]->text(), QStringLiteral("폴더 추가..."));
   EXPECT_EQ(entries[1]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   EXPECT_EQ(entries[2]->text(), QStringLiteral("폴더 내용 추가..."));
   EXPECT_TRUE(entries[3]->isSeparator());
-  EXPECT_EQ(entries[4], form().exitAction);
+  // The recipes between the adding commands and the end.
+  EXPECT_EQ(entries[4], form().saveRecipeAction);
+  EXPECT_EQ(entries[5], form().runRecipeAction);
+  EXPECT_EQ(entries[6]->menu(), form().recentRecipesMenu);
+  EXPECT_TRUE(entries[7]->isSeparator());
+  EXPECT_EQ(entries[8], form().exitAction);
 
   // The keys work where the user is, in the list.
   QApplication::setActiveWindow(&form());
