@@ -97,6 +97,7 @@ std::optional<RecipeStep> StepTaken(OperationCode code, const Workspace& workspa
       step.kind = StepKind::kCase;
       step.caseOptions = workspace.caseInputs->CaseOptionsNow();
       return step;
+    case OperationCode::kPreviewNamesFromText:  // names given by hand are no recipe's
     case OperationCode::kApplyRenames:
     case OperationCode::kAddDroppedFiles:
     case OperationCode::kCancelPreview:
