@@ -273,6 +273,13 @@ Request ParseArguments(const std::vector<std::string>& arguments, std::string_vi
       if (!request.filesFrom.empty())
         return Refuse("option '--files-from' can be given once");
       request.filesFrom = values[0] == "-" ? values[0] : PathFromArgument(values[0], currentFolder);
+    } else if (name == "--from-list") {
+      if (!take(1))
+        return needs(1);
+      if (!request.fromList.empty())
+        return Refuse("option '--from-list' can be given once");
+      request.fromList = PathFromArgument(values[0], currentFolder);
+      request.fromListAt = request.steps.size();
     } else if (name == "--from0" && flag()) {
       request.from0 = true;
     } else if (name == "--apply" && flag()) {
@@ -322,18 +329,20 @@ Request ParseArguments(const std::vector<std::string>& arguments, std::string_vi
     return Refuse(
         "only one of '--apply', '--undo', '--save-recipe' and '--list-recipes' can be given");
   if (undo) {
-    if (items || !request.steps.empty())
+    if (items || !request.steps.empty() || !request.fromList.empty())
       return Refuse("option '--undo' takes no steps, files or folders");
     request.action = Request::Action::kUndo;
   } else if (!saveRecipe.empty()) {
     if (items)
       return Refuse("option '--save-recipe' takes the steps only, no files or folders");
+    if (!request.fromList.empty())
+      return Refuse("option '--save-recipe': a list of new names is no recipe's step");
     if (request.steps.empty())
       return Refuse("option '--save-recipe': no steps to save");
     request.action = Request::Action::kSaveRecipe;
     request.recipePath = std::move(saveRecipe);
   } else if (listRecipes) {
-    if (items || !request.steps.empty())
+    if (items || !request.steps.empty() || !request.fromList.empty())
       return Refuse("option '--list-recipes' takes no steps, files or folders");
     request.action = Request::Action::kListRecipes;
   } else if (!items) {
@@ -375,6 +384,10 @@ Steps:
                                    change the letter case; default part: name
       --recipe NAME|FILE           the steps of a recipe: NAME.toml in the recipes'
                                    folder, or a FILE (a path with '/' or ending .toml)
+      --from-list FILE             new names from FILE, as the window's "Import New
+                                   Names": one name a line for the items in order, or
+                                   lines "OLD PATH<TAB>NEW NAME" (when the first line
+                                   holds a tab); once
 
 Items:
   FILE or FOLDER                   added as a drop onto the window adds them; every

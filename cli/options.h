@@ -3,6 +3,7 @@
 // tamsor-rename's command line: the steps, in the order given, the items to work on, and
 // what to do with the result. Arguments are bytes and stay bytes.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ struct Request {
   // the standard input.
   std::string filesFrom;
   bool from0 = false;
+  // New names from a list file, as the window's "Import New Names" reads one: one name a
+  // line for the rows in order, or "old path<TAB>new name" lines. Run as a step after the
+  // first `fromListAt` steps, where it stood among them.
+  std::string fromList;
+  std::size_t fromListAt = 0;
   // The walk options, as the window's command line takes them.
   std::optional<WalkOptions> walk;
   bool apply = false;

@@ -24,6 +24,7 @@
 #include "platform/photo_date_reader.h"
 #include "recipes/recipe_files.h"
 #include "recipes/recipe_steps.h"
+#include "transforms/names_from_text.h"
 
 namespace tamsor::cli {
 namespace {
@@ -80,6 +81,7 @@ struct Engine {
         workspace(host, inputs, inputs, handover.Make(),
                   marks ? EngineOperations() : OperationsWithoutMarks(), CodePageFromLocale()) {
     workspace.caseInputs = &inputs;
+    workspace.nameList = &inputs;
     workspace.journalFolder = DefaultJournalFolder();
     workspace.photoDateReader = platform::PhotoDateReaderBesideProgram();
   }
@@ -137,6 +139,31 @@ class Phases {
 };
 
 constexpr std::string_view kInvalidReplacement = "Use RegEx Rename - invalid replacement: ";
+constexpr std::string_view kNamesRefused = " - nothing changed: ";
+
+// --from-list: the list file's names as the window's import gives them. A file that cannot
+// be read, or whose names are refused, ends the run before anything is renamed; lines
+// that name no item are said and left out, as the window says them.
+int RunNameList(Engine& engine, const Request& request, int err) {
+  NameListFile file = ReadNameListFile(request.fromList);
+  if (file.problem != NameListFileProblem::kNone) {
+    Say(err, "option '--from-list': " + request.fromList + ": " +
+                 NameListFileProblemText(file.problem) + "; nothing renamed");
+    return kUsageError;
+  }
+  engine.inputs.nameList = {std::move(file.text), NameListOrigin::kFile};
+  engine.Run({OperationCode::kPreviewNamesFromText});
+  engine.inputs.nameList = {};
+  const std::string& status = engine.host.status();
+  if (const std::size_t refused = status.find(kNamesRefused); refused != std::string::npos) {
+    Say(err, "option '--from-list': " + request.fromList + ": " +
+                 status.substr(refused + kNamesRefused.size()) + "; nothing renamed");
+    return kUsageError;
+  }
+  if (const std::size_t said = status.find(" - "); said != std::string::npos)
+    Say(err, "option '--from-list': " + request.fromList + ": " + status.substr(said + 3));
+  return kAllGood;
+}
 
 }  // namespace
 
@@ -172,8 +199,18 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
     Say(err, "no files or folders given");
     return kUsageError;
   }
-  platform::PathList drop =
-      request.walk ? ExpandFolders(paths, *request.walk) : platform::PathList(paths);
+  platform::PathList drop;
+  if (request.walk) {
+    WalkResult walked = ExpandFolders(paths, *request.walk);
+    // Said, not refused: the window too adds what could be read and counts the rest.
+    if (walked.unreadableFolders == 1)
+      Say(err, "1 folder could not be read");
+    else if (walked.unreadableFolders > 1)
+      Say(err, std::to_string(walked.unreadableFolders) + " folders could not be read");
+    drop = std::move(walked.paths);
+  } else {
+    drop = platform::PathList(paths);
+  }
   paths = {};
   phases.Done("reading the items");
   engine.Run({OperationCode::kAddDroppedFiles, std::move(drop)});
@@ -183,7 +220,15 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
 
   // The steps, as previews, in order.
   const std::time_t now = std::time(nullptr);
-  for (const RecipeStep& step : request.steps) {
+  for (std::size_t i = 0; i <= request.steps.size(); ++i) {
+    if (i == request.fromListAt && !request.fromList.empty()) {
+      if (const int status = RunNameList(engine, request, err); status != kAllGood)
+        return status;
+      phases.Done("the list of new names");
+    }
+    if (i == request.steps.size())
+      break;
+    const RecipeStep& step = request.steps[i];
     const OperationCode code = PrepareStep(step, engine.inputs, workspace.numbering, now);
     engine.Run({code});
     phases.Done(OperationName(code));

@@ -17,6 +17,10 @@ touch "$folder/a.txt" "$folder/b.txt"
 printf 'version = 1\n\n[[step]]\nkind = "swap"\n' >"$folder/bad.toml"
 printf 'version = 1\n[[step]]\nkind = "head"\ntext = 7\n' >"$XDG_CONFIG_HOME/tamsor-renamer/recipes/typed.toml"
 long=$(printf 'a%.0s' $(seq 300))
+printf 'one.txt\n' >"$work/short.list"
+printf 'one.txt\n\n' >"$work/gap.list"
+printf '%s\tone.txt\n%s\tsecond.txt\n' "$folder/a.txt" "$folder/a.txt" >"$work/twice.list"
+mkfifo "$work/pipe.list"
 cd "$folder" || exit 1
 before=$(find . | sort)
 
@@ -82,6 +86,20 @@ check "only one of '--apply', '--undo'" --apply --undo
 check "option '--undo' takes no steps, files or folders" --undo a.txt
 check "option '--from0' needs '--files-from'" --from0 a.txt
 check "option '--files-from': $folder/none.list: No such file or directory" --files-from none.list --apply
+check "option '--from-list': $work/short.list: 1 line for 2 rows" \
+  --from-list "$work/short.list" --apply a.txt b.txt
+check "option '--from-list': $work/gap.list: line 2 is empty" \
+  --from-list "$work/gap.list" --apply a.txt b.txt
+check "option '--from-list': $work/twice.list: line 2 names the row that line 1 names" \
+  --from-list "$work/twice.list" --apply a.txt b.txt
+check "option '--from-list': $work/pipe.list: not a regular file of your own" \
+  --from-list "$work/pipe.list" --apply a.txt
+check "option '--from-list': $folder/none.list: not a regular file of your own" \
+  --from-list none.list --apply a.txt
+check "option '--from-list' can be given once" \
+  --from-list "$work/short.list" --from-list "$work/short.list" a.txt
+check "option '--save-recipe': a list of new names is no recipe's step" \
+  --head x --from-list "$work/short.list" --save-recipe listed
 check "options '--files-only' and '--folders-only' cannot be used together" \
   --files-only --folders-only .
 

@@ -1,14 +1,11 @@
 // tamsor-rename run as a program, on real folders: it gives the very names the window's
 // operations give for the same steps, as options and as a recipe; an Apply of either
 // is undone by the other; the output's three forms keep every byte.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "commit/last_apply.h"
 #include "recipes/recipe.h"
 #include "recipes/recipe_files.h"
+#include "tests/support/run_program.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "transforms/add_text.h"
@@ -23,72 +21,14 @@
 namespace tamsor::test {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAllOf(int fd) {
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0)
-      return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 // Runs the built program with `arguments` in `folder`, with the state and config folders
-// of the test. Started with posix_spawn, never fork: the test's own threads (the runner's
-// workers) are not to be copied into a child, which ThreadSanitizer refuses.
+// of the test.
 Ran RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
                const std::string& home) {
-  const std::string errPath = home + "/stderr";
-  int out[2];
-  EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<std::string> environment = {"XDG_STATE_HOME=" + home + "/state",
-                                          "XDG_CONFIG_HOME=" + home + "/config", "LC_ALL=C.UTF-8"};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    const std::string_view entry(*variable);
-    if (!entry.starts_with("XDG_STATE_HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
-        !entry.starts_with("LC_ALL="))
-      environment.emplace_back(entry);
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : environment)
-    envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(TAMSOR_RENAME));
-  for (const std::string& argument : arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned =
-      ::posix_spawn(&child, TAMSOR_RENAME, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  Ran ran;
-  if (spawned != 0) {
-    ADD_FAILURE() << "posix_spawn: " << spawned;
-    ::close(out[0]);
-    return ran;
-  }
-  ran.out = ReadAllOf(out[0]);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  ran.err = ReadFile(errPath);
-  return ran;
+  return RunProgram(TAMSOR_RENAME, arguments, folder,
+                    {{"XDG_STATE_HOME", home + "/state"},
+                     {"XDG_CONFIG_HOME", home + "/config"},
+                     {"LC_ALL", "C.UTF-8"}});
 }
 
 // The NUL form's rows: three fields each.
@@ -406,6 +346,27 @@ TEST_F(ProgramTest, ItemsComeFromAFolderWalkOrAListAsTheWindowAddsThem) {
   items.WriteFile("list0", std::string("caf\xe9 \xff.txt\0notes\0", 16));
   const Ran listed0 = Program({"--files-from", "list0", "--from0", "--tail", "_l", "-0"});
   EXPECT_EQ(NewNamesOf(listed0), (std::vector<std::string>{"caf\xe9 \xff_l.txt", "notes_l"}));
+}
+
+// --from-list gives the names the window's import gives, in its place among the steps:
+// one name a line for the items in order, or old path<TAB>new name lines, every byte
+// kept; a line that names no item is said and left out.
+TEST_F(ProgramTest, NewNamesComeFromAListInTheirPlaceAmongTheSteps) {
+  items.WriteFile("names", "first.jpg\ncaf\xe9 second.txt\n");
+  const Ran lines = Program({"--head", "x_", "--from-list", "names", "--tail", "_2", "IMG_0001.jpg",
+                             "notes"});
+  EXPECT_EQ(lines.status, 0) << lines.err;
+  EXPECT_EQ(lines.out, items / "IMG_0001.jpg\tfirst_2.jpg\tReady\n" + items / "notes" +
+                           "\tcaf\xe9 second_2.txt\tReady\n");
+
+  items.WriteFile("paths", items / "notes" + "\tN.md\n" + items / "gone.txt" + "\tG.txt\n");
+  const Ran byPath = Program({"--from-list", "paths", "IMG_0001.jpg", "notes", "--apply"});
+  EXPECT_EQ(byPath.status, 0) << byPath.err;
+  EXPECT_NE(byPath.err.find("--from-list': " + items / "paths" + ": 1 line names no row"),
+            std::string::npos)
+      << byPath.err;
+  EXPECT_TRUE(std::filesystem::exists(items / "N.md"));
+  EXPECT_TRUE(std::filesystem::exists(items / "IMG_0001.jpg"));  // named by no line
 }
 
 }  // namespace

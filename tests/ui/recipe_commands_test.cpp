@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "recipes/recipe_files.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/add_text_dialog.h"
@@ -173,6 +174,57 @@ TEST_F(RecipeCommandsTest, SavingAsksBeforeItReplacesAndRefusesWhatIsNoName) {
   answerYes = true;
   recipes().Save();
   EXPECT_NE(FileText(path), first);
+}
+
+// The window's tests show names in UTF-8; the command line reads the locale's.
+const std::vector<std::pair<std::string, std::string>> kUtf8 = {{"LC_ALL", "C.UTF-8"}};
+
+// The NUL form's new names: the second of each three fields.
+std::vector<std::string> NewNamesPrinted(const std::string& out) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  for (int field = 0; at < out.size(); ++field) {
+    const std::size_t end = out.find('\0', at);
+    if (end == std::string::npos)
+      break;
+    if (field % 3 == 1)
+      names.push_back(out.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
+
+// One recipe folder for both: a recipe saved in the window runs in tamsor-rename to the
+// same bytes, and one saved by tamsor-rename runs in the window to what it prints.
+TEST_F(RecipeCommandsTest, ARecipeSavedInEitherRunsInTheOther) {
+  answerYes = true;
+  dir.MakeDir("one");
+  const std::vector<std::string> files = {dir.WriteFile("one/ab1.txt"),
+                                          dir.WriteFile("one/\xb0\xa1z3.txt")};
+  AddFiles(files);
+  TakeStepsByHand();
+  const std::vector<std::string> byHand = NewNames();
+  name = QStringLiteral("cross");
+  recipes().Save();
+  std::vector<std::string> arguments = {"--recipe", "cross", "-0"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  const Ran printed = RunProgram(TAMSOR_RENAME, arguments, dir.path(), kUtf8);
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(NewNamesPrinted(printed.out), byHand);
+
+  const Ran saved = RunProgram(
+      TAMSOR_RENAME, {"--case", "upper,both", "--tail", "_t", "--save-recipe", "back"}, dir.path(),
+      kUtf8);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  arguments = {"--recipe", "back", "-0"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  const Ran expected = RunProgram(TAMSOR_RENAME, arguments, dir.path(), kUtf8);
+  form().ConfirmClearList();
+  AddFiles(files);
+  RunFile(RecipeFolder() + "/back.toml");
+  EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+  EXPECT_EQ(NewNames(), NewNamesPrinted(expected.out));
+  EXPECT_EQ(NewNames()[0], "AB1_t.TXT");
 }
 
 }  // namespace
