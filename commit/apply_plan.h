@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/tentative_rows.h"
 #include "platform/large_memory.h"
 
 namespace tamsor {
@@ -48,5 +49,8 @@ RowProblem NameProblem(std::string_view newName);
 // and a cycle of such rows (a swap) passes through a temporary name. Otherwise the
 // steps keep the list's order.
 ApplyPlan PlanRenames(const FileList& rows);
+// The same for what a preview would make of the rows. Once its stop sign is given the
+// plan ends early, unfinished: its caller throws it away.
+ApplyPlan PlanRenames(const TentativeRows& rows);
 
 }  // namespace tamsor

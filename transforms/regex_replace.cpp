@@ -414,6 +414,51 @@ bool MayFailAtALaterMatch(std::string_view replacement) {
           replacement.find(":-") != std::string_view::npos);
 }
 
+// The loop of the pattern replace, over the list or over what a preview would make of
+// it. False, with `error` saying why, when the replacement does not read: no row has
+// then changed.
+template <typename Rows, typename Step>
+bool RegexReplaceRows(Rows& rows, const BytePattern& pattern, const ReplaceInputs& inputs,
+                      CodePage codePage, std::string& error, Step step) {
+  // Buffers for every row; a changed name is copied into the list.
+  std::string rebuilt;
+  std::string part;
+  using Substituted = BytePattern::Substituted;
+  const auto replaceIn = [&](std::string_view name) {
+    Substituted outcome = Substituted::kUnchanged;
+    ReplaceInScope(
+        name, inputs.scope, codePage, part, rebuilt, [&](std::string_view text, std::string& out) {
+          if (inputs.groupReferences) {
+            outcome = pattern.SubstituteAllInto(text, inputs.replacement, codePage, out, error);
+          } else if (pattern.ReplaceAllInto(text, inputs.replacement, out)) {
+            outcome = Substituted::kReplaced;
+          }
+          return outcome == Substituted::kReplaced;
+        });
+    return outcome;
+  };
+  // An invalid replacement changes no row. Without a conditional it fails at the first
+  // match, before any row has changed; with one, every row is tried before any changes.
+  bool invalid = false;
+  if (inputs.groupReferences && pattern.valid() && MayFailAtALaterMatch(inputs.replacement)) {
+    invalid = std::any_of(rows.begin(), rows.end(), [&](const auto row) {
+      return replaceIn(row.newName()) == Substituted::kInvalidReplacement;
+    });
+  }
+  for (const auto row : rows) {
+    if (invalid)
+      break;
+    const Substituted outcome = replaceIn(row.newName());
+    invalid = outcome == Substituted::kInvalidReplacement;
+    if (outcome == Substituted::kReplaced && rebuilt != row.newName()) {
+      row.SetNewName(rebuilt);
+      row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);
+    }
+    step();
+  }
+  return !invalid;
+}
+
 }  // namespace
 
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
@@ -425,49 +470,23 @@ void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/
   // because it does not compile says so.
   if (!pattern.valid())
     workspace.host.SetStatusText("Use RegEx Rename - invalid pattern: " + pattern.error(), false);
-  FileList& rows = workspace.fileList;
-  workspace.host.ResetProgress(rows.size());
-  // Buffers for every row; a changed name is copied into the list.
-  std::string rebuilt;
-  std::string part;
+  workspace.host.ResetProgress(workspace.fileList.size());
   std::string error;
-  using Substituted = BytePattern::Substituted;
-  const auto replaceIn = [&](std::string_view name) {
-    Substituted outcome = Substituted::kUnchanged;
-    ReplaceInScope(name, inputs.scope, workspace.codePage, part, rebuilt,
-                   [&](std::string_view text, std::string& out) {
-                     if (inputs.groupReferences) {
-                       outcome = pattern.SubstituteAllInto(text, inputs.replacement,
-                                                           workspace.codePage, out, error);
-                     } else if (pattern.ReplaceAllInto(text, inputs.replacement, out)) {
-                       outcome = Substituted::kReplaced;
-                     }
-                     return outcome == Substituted::kReplaced;
-                   });
-    return outcome;
-  };
-  // An invalid replacement changes no row. Without a conditional it fails at the first
-  // match, before any row has changed; with one, every row is tried before any changes.
-  bool invalid = false;
-  if (inputs.groupReferences && pattern.valid() && MayFailAtALaterMatch(inputs.replacement)) {
-    invalid = std::any_of(rows.begin(), rows.end(), [&](FileList::ConstRow row) {
-      return replaceIn(row.newName()) == Substituted::kInvalidReplacement;
-    });
-  }
-  for (const FileList::Row row : rows) {
-    if (invalid)
-      break;
-    const Substituted outcome = replaceIn(row.newName());
-    invalid = outcome == Substituted::kInvalidReplacement;
-    if (outcome == Substituted::kReplaced && rebuilt != row.newName()) {
-      row.SetNewName(rebuilt);
-      row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);
-    }
-    workspace.host.StepProgress();
-  }
-  if (invalid)
+  if (!RegexReplaceRows(workspace.fileList, pattern, inputs, workspace.codePage, error,
+                        [&workspace] { workspace.host.StepProgress(); })) {
     workspace.host.SetStatusText("Use RegEx Rename - invalid replacement: " + error, false);
+  }
   workspace.host.RepaintList();
+}
+
+bool TentativeRegexReplace(const TentativeRows::Part& rows, const ReplaceInputs& inputs,
+                           CodePage codePage, std::string& error) {
+  if (inputs.find.empty())
+    return true;
+  // A pattern of its own: a compiled pattern keeps its match data, so no two threads
+  // can share one.
+  const BytePattern pattern(inputs.find, !inputs.matchCase);
+  return RegexReplaceRows(rows, pattern, inputs, codePage, error, [] {});
 }
 
 }  // namespace tamsor

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "core/operation_runner.h"
+#include "core/preview_inputs.h"
+#include "core/tentative_rows.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
@@ -108,5 +110,12 @@ class BytePattern {
 // and the progress bar, as they were; so does an invalid replacement, which the status
 // line then names.
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
+
+// The same loop over one part of what a preview would make of the rows, with the inputs
+// given: what the live preview shows while the dialog is open. False, with `error`
+// saying why, where the replacement does not read (no row of the part has changed); an
+// invalid pattern changes no row.
+bool TentativeRegexReplace(const TentativeRows::Part& rows, const ReplaceInputs& inputs,
+                           CodePage codePage, std::string& error);
 
 }  // namespace tamsor
