@@ -46,6 +46,7 @@
 #include "ui/file_list_view.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/language.h"
+#include "ui/live_preview.h"
 #include "ui/manual_rename_dialog.h"
 #include "ui/numbering_dialog.h"
 #include "ui/operation_feedback.h"
@@ -160,6 +161,7 @@ MainWindow::MainWindow(QWidget* parent)
   workspace_->journalFolder = tamsor::DefaultJournalFolder();
   workspace_->photoDateReader = tamsor::platform::PhotoDateReaderBesideProgram();
   model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
+  livePreview_ = std::make_unique<LivePreview>(workspace_->fileList, workspace_->codePage, *model_);
   feedback_->ShowRows(*model_, workspace_->fileList);
   fileList->ShowRows(*model_, workspace_->fileList);
   fileList->SetColumnWidths(SavedColumnWidths(FileListModel::kColumnWidths));
@@ -191,6 +193,7 @@ MainWindow::~MainWindow() {
   dialogs_.addText.reset();
   dialogs_.findReplace.reset();
   dialogs_.about.reset();
+  livePreview_.reset();  // its thread reads the rows
   // The Workspace joins the last worker as it goes. That worker may still wait for its
   // operation to be taken over: let it go without running the operation on a window
   // that is half gone.
@@ -212,6 +215,15 @@ void MainWindow::TakeDialogs(Dialogs dialogs) {
   }
   if (dialogs_.addText != nullptr)
     dialogs_.addText->recallCheck->setChecked(checks.recallAddedText);
+  // The list follows what the preview dialogs hold while they are open.
+  if (dialogs_.findReplace != nullptr)
+    dialogs_.findReplace->FollowTyping(livePreview_.get());
+  if (dialogs_.addText != nullptr)
+    dialogs_.addText->FollowTyping(livePreview_.get());
+  if (dialogs_.numbering != nullptr)
+    dialogs_.numbering->FollowTyping(livePreview_.get());
+  if (dialogs_.changeCase != nullptr)
+    dialogs_.changeCase->FollowTyping(livePreview_.get());
   if (dialogs_.manualRename != nullptr) {
     connect(dialogs_.manualRename.get(), &ManualRenameDialog::rowEdited, this,
             &MainWindow::RowsEdited);

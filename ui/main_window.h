@@ -36,6 +36,7 @@ class ChangeCaseDialog;
 class FileListModel;
 class FileListView;
 class FindReplaceDialog;
+class LivePreview;
 class ManualRenameDialog;
 class NumberingDialog;
 class OperationFeedback;
@@ -81,6 +82,8 @@ class MainWindow : public QMainWindow {
 
   tamsor::Workspace& workspace() { return *workspace_; }
   FileListModel& model() { return *model_; }
+  // What the list shows while a preview's dialog is open.
+  LivePreview& livePreview() { return *livePreview_; }
   IconTable& icons() { return icons_; }
   // The status text, the progress bar and the count as the operations show them.
   OperationFeedback& feedback() { return *feedback_; }
@@ -230,6 +233,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<OperationFeedback> feedback_;
   std::unique_ptr<tamsor::Workspace> workspace_;
   FileListModel* model_ = nullptr;
+  std::unique_ptr<LivePreview> livePreview_;
   Dialogs dialogs_;
   // An Apply begun before this is from an earlier run of the program.
   std::time_t startedAt_ = std::time(nullptr);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/workspace.h"
+#include "operations/operation_table.h"
 #include "ui/design_pixels.h"
 #include "ui/dialog_buttons.h"
 #include "ui/field_names.h"
@@ -49,6 +50,7 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
   positionCombo->addItems({QString(), QString()});  // in front, at the end; texts below
   positionCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
   skipFoldersCheck = new QCheckBox(this);
+  liveLine = LiveLine(this);
 
   auto* form = new QFormLayout;
   form->addRow(startLabel, startSpin);
@@ -63,6 +65,7 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(16), px(16), px(16), px(12));
   layout->addLayout(form);
+  layout->addWidget(liveLine);
   layout->addSpacing(px(8));
   layout->addWidget(buttons);
   setMinimumWidth(px(320));
@@ -76,6 +79,33 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
 
   // Numbering follows the options of the last run from the start.
   workspace_.numbering = SavedNumberingOptions();
+}
+
+void NumberingDialog::FollowTyping(LivePreview* live) {
+  live_ = live;
+  if (live_ == nullptr)
+    return;
+  const auto changed = [this] { live_->InputsChanged(); };
+  for (QSpinBox* spin : {startSpin, stepSpin, digitsSpin})
+    connect(spin, &QSpinBox::valueChanged, this, changed);
+  connect(separatorEdit, &QLineEdit::textChanged, this, changed);
+  connect(positionCombo, &QComboBox::currentIndexChanged, this, changed);
+  connect(skipFoldersCheck, &QCheckBox::toggled, this, changed);
+}
+
+LiveAsk NumberingDialog::AskLive() const {
+  LiveAsk ask;
+  tamsor::LiveRequest request;
+  request.code = tamsor::OperationCode::kPreviewNumbering;
+  request.numbering = OptionsShown();
+  ask.request = std::move(request);
+  return ask;
+}
+
+void NumberingDialog::done(int result) {
+  if (live_ != nullptr)
+    live_->End(false);  // OK only keeps the options: the rows as they were
+  QDialog::done(result);
 }
 
 void NumberingDialog::RetranslateUi() {
@@ -118,6 +148,8 @@ tamsor::NumberingOptions NumberingDialog::OptionsShown() const {
 
 void NumberingDialog::showEvent(QShowEvent* event) {
   Show(workspace_.numbering);
+  if (live_ != nullptr)
+    live_->Begin(*this, *liveLine);
   QDialog::showEvent(event);
   CentreOnScreen(*this);
 }

@@ -44,6 +44,9 @@ void OperationFeedback::ShowRows(FileListModel& model, const tamsor::FileList& r
 }
 
 void OperationFeedback::RunHandedOver(const std::function<void()>& task) {
+  // The rows a preview's dialog showed until its OK give way to what the operation makes.
+  if (model_ != nullptr)
+    model_->DropTentative();
   paintClock_.invalidate();
   RunInEngine(task);
   FlushProgress(false);
