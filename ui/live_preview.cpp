@@ -88,6 +88,10 @@ bool LivePreview::settled() const {
   return following() && !wait_.isActive() && (asked_ == 0 || answered_ == asked_);
 }
 
+bool LivePreview::namesShown() const {
+  return following() && !wait_.isActive() && asked_ != 0 && shownRequest_ == asked_;
+}
+
 QString LivePreview::CountsText(std::size_t namesChanged, std::optional<std::size_t> clashes) {
   return tr("%1개 이름이 바뀜 · 겹침 %2", nullptr, CountForText(namesChanged))
       .arg(Grouped(namesChanged), clashes ? Grouped(*clashes) : QString(QChar(0x2026)));

@@ -88,6 +88,8 @@ class LivePreview : public QObject {
   // marks, or why its replacement does not read), or none was asked. For tests and the
   // benchmark, which wait for it as a person waits for the list to settle.
   bool settled() const;
+  // The list shows the new names of the inputs as they stand (their marks may follow).
+  bool namesShown() const;
   // The request whose new names the list shows; 0 for none.
   std::uint64_t shownRequest() const { return shownRequest_; }
 
