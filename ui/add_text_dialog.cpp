@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,10 +122,12 @@ LiveAsk AddTextDialog::AskLive() const {
   return ask;
 }
 
-void AddTextDialog::done(int result) {
-  if (live_ != nullptr)
-    live_->End(false);  // Cancel, Esc or the close box: the rows as they were
-  QDialog::done(result);
+void AddTextDialog::hideEvent(QHideEvent* event) {
+  // Cancel, Esc or the close box: the rows as they were; OK that started its
+  // preview has ended the following already.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 std::string AddTextDialog::AddedTextNow() const {

@@ -73,9 +73,8 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource, public Liv
   QComboBox* dateSourceCombo = nullptr;
   QLabel* liveLine = nullptr;  // what the list shows while the dialog is open
 
-  void done(int result) override;
-
  protected:
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

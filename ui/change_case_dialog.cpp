@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,10 +99,12 @@ LiveAsk ChangeCaseDialog::AskLive() const {
   return ask;
 }
 
-void ChangeCaseDialog::done(int result) {
-  if (live_ != nullptr)
-    live_->End(false);  // Cancel, Esc or the close box: the rows as they were
-  QDialog::done(result);
+void ChangeCaseDialog::hideEvent(QHideEvent* event) {
+  // Cancel, Esc or the close box: the rows as they were; OK that started its
+  // preview has ended the following already.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 tamsor::CaseOptions ChangeCaseDialog::CaseOptionsNow() const {

@@ -59,9 +59,8 @@ class ChangeCaseDialog : public QDialog, public tamsor::CaseInputSource, public 
   QPushButton* cancelButton = nullptr;
   QLabel* liveLine = nullptr;  // what the list shows while the dialog is open
 
-  void done(int result) override;
-
  protected:
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

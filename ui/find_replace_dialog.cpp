@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,10 +163,12 @@ LiveAsk FindReplaceDialog::AskLive() const {
   return ask;
 }
 
-void FindReplaceDialog::done(int result) {
-  if (live_ != nullptr)
-    live_->End(false);  // Cancel, Esc or the close box: the rows as they were
-  QDialog::done(result);
+void FindReplaceDialog::hideEvent(QHideEvent* event) {
+  // Cancel, Esc or the close box: the rows as they were; OK that started its
+  // preview has ended the following already.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 void FindReplaceDialog::Remember(std::string find, std::string replacement) {

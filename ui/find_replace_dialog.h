@@ -73,9 +73,8 @@ class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource, pub
   // nothing is shown.
   QLabel* liveLine = nullptr;
 
-  void done(int result) override;
-
  protected:
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -78,6 +78,10 @@ class LivePreview : public QObject {
   // rows as they are at once.
   void End(bool operationStarted);
 
+  // An operation is about to change the rows: whatever dialog is followed, the previewer
+  // stops reading them (none is while an operation runs: the dialogs are modal).
+  void StopReading() { End(false); }
+
   bool following() const { return source_ != nullptr; }
   // How long the list waits after the last change before it computes: about as long as
   // a computation takes, up to 150 ms, so that a small list follows each key at once and

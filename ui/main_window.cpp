@@ -162,6 +162,7 @@ MainWindow::MainWindow(QWidget* parent)
   workspace_->photoDateReader = tamsor::platform::PhotoDateReaderBesideProgram();
   model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
   livePreview_ = std::make_unique<LivePreview>(workspace_->fileList, workspace_->codePage, *model_);
+  feedback_->ReadBeside(livePreview_.get());
   feedback_->ShowRows(*model_, workspace_->fileList);
   fileList->ShowRows(*model_, workspace_->fileList);
   fileList->SetColumnWidths(SavedColumnWidths(FileListModel::kColumnWidths));
@@ -193,6 +194,7 @@ MainWindow::~MainWindow() {
   dialogs_.addText.reset();
   dialogs_.findReplace.reset();
   dialogs_.about.reset();
+  feedback_->ReadBeside(nullptr);
   livePreview_.reset();  // its thread reads the rows
   // The Workspace joins the last worker as it goes. That worker may still wait for its
   // operation to be taken over: let it go without running the operation on a window

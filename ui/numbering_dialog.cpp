@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,10 +103,11 @@ LiveAsk NumberingDialog::AskLive() const {
   return ask;
 }
 
-void NumberingDialog::done(int result) {
-  if (live_ != nullptr)
-    live_->End(false);  // OK only keeps the options: the rows as they were
-  QDialog::done(result);
+void NumberingDialog::hideEvent(QHideEvent* event) {
+  // OK only keeps the options, Cancel not even those: the rows as they were.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 void NumberingDialog::RetranslateUi() {

@@ -52,9 +52,8 @@ class NumberingDialog : public QDialog, public LiveSource {
   QPushButton* cancelButton = nullptr;
   QLabel* liveLine = nullptr;  // what the list shows while the dialog is open
 
-  void done(int result) override;
-
  protected:
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
