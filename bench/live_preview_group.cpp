@@ -33,7 +33,7 @@ using tamsor::OperationCode;
 
 namespace {
 
-const char kPattern[] = "(\\w+)_(\\d+)";
+const char kPattern[] = "([a-z]+)_([0-9]+)";
 const char kReplacement[] = "$2_$1";
 
 // "IMG_00012345.jpg" becomes "00012345_IMG.jpg".
@@ -217,7 +217,7 @@ void LivePreviewGroup(const Options& options) {
   LogRuns("live typing, slowest key's preview", eachKey);
   LogRuns("pattern replace alone", engine);
   const double reference = Median(engine);
-  const std::string typing = "live: typing (\\w+)_(\\d+) -> $2_$1 key by key, ";
+  const std::string typing = "live: typing ([a-z]+)_([0-9]+) -> $2_$1 key by key, ";
   EmitRow(typing + "longest stall of the window", options.rows, Median(busy), reference, "< 50 ms",
           Median(busy) < 0.05);
   if (large) {

@@ -134,9 +134,9 @@ std::vector<Preview> Previews() {
          return Expected{std::string(row.title()), false};
        },
        true},
-      {"preview: group substitution (\\w+)_(\\d+) -> $2_$1",
+      {"preview: group substitution ([a-z]+)_([0-9]+) -> $2_$1",
        OperationCode::kPreviewRegexReplace,
-       {"(\\w+)_(\\d+)", "$2_$1", false, true},
+       {"([a-z]+)_([0-9]+)", "$2_$1", false, true},
        "",
        [differs](tamsor::FileList::ConstRow row, std::size_t) {
          const std::string_view title = row.title();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/operation_runner.h"
 #include "core/preview_inputs.h"
@@ -79,11 +80,22 @@ class BytePattern {
   Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, WalkBudget& budget,
                Match& match) const;
   // How the replacement of a walk is expanded at each match.
+  // A replacement of text and plain group numbers only ($1, ${12}, $$), read once: its
+  // pieces in order, a group number or -1 for the text of `literal`.
+  struct Piece {
+    int group;
+    std::string_view literal;
+  };
   struct Expansion {
     std::string_view replacement;
     std::string unforced;  // without its case forcers, where they could split a character
     std::string* error;
+    std::vector<Piece> pieces;  // where the replacement is plain enough, else empty
+    bool plain = false;
   };
+  // Reads `replacement` into `pieces` when it holds nothing but text, $$ and groups of
+  // the pattern by number: false, and the expansion is PCRE2's, for anything else.
+  bool ReadPlainReplacement(std::string_view replacement, std::vector<Piece>& pieces) const;
   Substituted ReplaceWithBudget(std::string_view text, std::string_view replacement,
                                 const Expansion* expansion, std::string& out) const;
   Substituted Walk(std::string_view text, std::string_view replacement, const Expansion* expansion,
