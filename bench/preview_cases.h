@@ -28,7 +28,7 @@ struct Preview {
   tamsor::ReplaceInputs replace;  // what the find-and-replace dialog holds
   std::string addedText;          // what the add-text dialog holds
   std::function<Expected(tamsor::FileList::ConstRow row, std::size_t index)> expect;
-  bool afterTail = false;           // cancel: there must be a preview to throw away
+  bool afterTail = false;             // cancel: there must be a preview to throw away
   tamsor::CaseOptions caseOptions{};  // what the case dialog holds
 };
 
