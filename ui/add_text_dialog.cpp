@@ -104,9 +104,10 @@ void AddTextDialog::FollowTyping(LivePreview* live) {
   live_ = live;
   if (live_ == nullptr)
     return;
-  const auto changed = [this] { live_->InputsChanged(); };
-  connect(addedTextEdit, &QLineEdit::textChanged, this, changed);
-  connect(dateSourceCombo, &QComboBox::currentIndexChanged, this, changed);
+  connect(addedTextEdit, &QLineEdit::textChanged, this,
+          [this] { live_->InputsChanged(LivePreview::Change::kTyped); });
+  connect(dateSourceCombo, &QComboBox::currentIndexChanged, this,
+          [this] { live_->InputsChanged(LivePreview::Change::kChosen); });
 }
 
 LiveAsk AddTextDialog::AskLive() const {

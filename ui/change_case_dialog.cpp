@@ -84,10 +84,11 @@ void ChangeCaseDialog::FollowTyping(LivePreview* live) {
   live_ = live;
   if (live_ == nullptr)
     return;
-  const auto changed = [this] { live_->InputsChanged(); };
-  connect(caseButtons_, &QButtonGroup::idToggled, this, changed);
-  connect(partCombo, &QComboBox::currentIndexChanged, this, changed);
-  connect(removeAccentsCheck, &QCheckBox::toggled, this, changed);
+  // Every input here is a choice, shown as it is made.
+  const auto chosen = [this] { live_->InputsChanged(LivePreview::Change::kChosen); };
+  connect(caseButtons_, &QButtonGroup::idToggled, this, chosen);
+  connect(partCombo, &QComboBox::currentIndexChanged, this, chosen);
+  connect(removeAccentsCheck, &QCheckBox::toggled, this, chosen);
 }
 
 LiveAsk ChangeCaseDialog::AskLive() const {

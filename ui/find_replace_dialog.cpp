@@ -132,12 +132,13 @@ void FindReplaceDialog::FollowTyping(LivePreview* live) {
   live_ = live;
   if (live_ == nullptr)
     return;
-  const auto changed = [this] { live_->InputsChanged(); };
+  const auto typed = [this] { live_->InputsChanged(LivePreview::Change::kTyped); };
+  const auto chosen = [this] { live_->InputsChanged(LivePreview::Change::kChosen); };
   for (QLineEdit* edit : {findEdit, replaceEdit})
-    connect(edit, &QLineEdit::textChanged, this, changed);
+    connect(edit, &QLineEdit::textChanged, this, typed);
   for (QCheckBox* box : {usePatternCheck, matchCaseCheck, groupReferencesCheck})
-    connect(box, &QCheckBox::toggled, this, changed);
-  connect(scopeCombo, &QComboBox::currentIndexChanged, this, changed);
+    connect(box, &QCheckBox::toggled, this, chosen);
+  connect(scopeCombo, &QComboBox::currentIndexChanged, this, chosen);
 }
 
 LiveAsk FindReplaceDialog::AskLive() const {

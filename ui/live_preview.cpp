@@ -105,16 +105,18 @@ void LivePreview::Begin(LiveSource& source, QLabel& line) {
   shownRequest_ = 0;
   answered_ = 0;
   SetLine(QString());
-  // What the dialog opens with is shown as typed text would be.
-  InputsChanged();
+  // What the dialog opens with is whole: shown at once.
+  InputsChanged(Change::kChosen);
 }
 
-void LivePreview::InputsChanged() {
+void LivePreview::InputsChanged(Change change) {
   if (!following())
     return;
   previewer_->Abandon();
   asked_ = 0;
-  wait_.start(Wait());
+  // A choice still waits for the event loop, so that the changes one click makes (a
+  // radio button that goes off, another that comes on) are asked for as one.
+  wait_.start(change == Change::kChosen ? std::chrono::milliseconds(0) : Wait());
 }
 
 void LivePreview::AskNow() {

@@ -71,8 +71,11 @@ class LivePreview : public QObject {
   // tells the counts or why nothing is shown.
   void Begin(LiveSource& source, QLabel& line);
   // An input of the dialog changed: the computation under way is given up, and the next
-  // one starts once nothing has changed for a moment. Nothing while no dialog follows.
-  void InputsChanged();
+  // one starts once nothing has changed for a moment (Wait). A choice (a box ticked, an
+  // item picked) is whole as it is made, and is shown at once; text is waited on.
+  // Nothing while no dialog follows.
+  enum class Change { kTyped, kChosen };
+  void InputsChanged(Change change = Change::kTyped);
   // The dialog closes. With `operationStarted` (its OK started the preview), the list
   // keeps showing the tentative rows until that preview runs; otherwise it shows the
   // rows as they are at once.

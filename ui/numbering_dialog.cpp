@@ -86,12 +86,14 @@ void NumberingDialog::FollowTyping(LivePreview* live) {
   live_ = live;
   if (live_ == nullptr)
     return;
-  const auto changed = [this] { live_->InputsChanged(); };
+  // Numbers are typed (or run up and down by their arrows): waited on, as text is.
+  const auto typed = [this] { live_->InputsChanged(LivePreview::Change::kTyped); };
+  const auto chosen = [this] { live_->InputsChanged(LivePreview::Change::kChosen); };
   for (QSpinBox* spin : {startSpin, stepSpin, digitsSpin})
-    connect(spin, &QSpinBox::valueChanged, this, changed);
-  connect(separatorEdit, &QLineEdit::textChanged, this, changed);
-  connect(positionCombo, &QComboBox::currentIndexChanged, this, changed);
-  connect(skipFoldersCheck, &QCheckBox::toggled, this, changed);
+    connect(spin, &QSpinBox::valueChanged, this, typed);
+  connect(separatorEdit, &QLineEdit::textChanged, this, typed);
+  connect(positionCombo, &QComboBox::currentIndexChanged, this, chosen);
+  connect(skipFoldersCheck, &QCheckBox::toggled, this, chosen);
 }
 
 LiveAsk NumberingDialog::AskLive() const {
