@@ -148,7 +148,9 @@ void CheckWindowAfterDrop(const std::vector<std::uint32_t>& ids, const PathOf& p
 EngineAlone::EngineAlone(tamsor::CodePage codePage)
     : workspace(
           host, inputs, inputs, [](const std::function<void()>& task) { task(); },
-          tamsor::EngineOperations(), codePage) {}
+          tamsor::EngineOperations(), codePage) {
+  workspace.caseInputs = &inputs;
+}
 
 double EngineAlone::Run(tamsor::Command command) {
   const tamsor::Operation run = tamsor::SelectOperation(command.code);

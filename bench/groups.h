@@ -27,6 +27,8 @@ void DropGroup(const Options& options);
 void ScrollGroup(const Options& options);
 // Every preview through the runner, beside the operation alone.
 void PreviewsGroup(const Options& options);
+// The list following the typing in the find and case dialogs, beside the preview alone.
+void LivePreviewGroup(const Options& options);
 // A header click on each column, beside the sort alone.
 void SortGroup(const Options& options);
 // Rows moved by their keys, painted, beside the same in a list of 1,000 rows; and the

@@ -1,13 +1,16 @@
 #include "bench/preview_cases.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <cctype>
 
 #include "bench/bench_support.h"
 #include "bench/bench_window.h"
 #include "transforms/add_text.h"
 #include "ui/add_text_dialog.h"
+#include "ui/change_case_dialog.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/main_window.h"
 
@@ -131,6 +134,30 @@ std::vector<Preview> Previews() {
          return Expected{std::string(row.title()), false};
        },
        true},
+      {"preview: group substitution ([a-z]+)_([0-9]+) -> $2_$1",
+       OperationCode::kPreviewRegexReplace,
+       {"([a-z]+)_([0-9]+)", "$2_$1", false, true},
+       "",
+       [differs](tamsor::FileList::ConstRow row, std::size_t) {
+         const std::string_view title = row.title();
+         const std::size_t underscore = title.find('_');
+         const std::size_t dot = title.rfind('.');
+         return differs(row, std::string(title.substr(underscore + 1, dot - underscore - 1)) + "_" +
+                                 std::string(title.substr(0, underscore)) +
+                                 std::string(title.substr(dot)));
+       }},
+      {"preview: change case, lower, name and extension",
+       OperationCode::kPreviewChangeCase,
+       {},
+       "",
+       [differs](tamsor::FileList::ConstRow row, std::size_t) {
+         std::string lower(row.title());
+         for (char& c : lower)
+           c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         return differs(row, lower);
+       },
+       false,
+       {tamsor::LetterCase::kLower, tamsor::CasePart::kNameAndExtension, false}},
   };
 }
 
@@ -155,6 +182,12 @@ void FillDialogs(const Preview& preview) {
   findReplace.findEdit->setText(Shown(preview.replace.find));
   findReplace.replaceEdit->setText(Shown(preview.replace.replacement));
   findReplace.matchCaseCheck->setChecked(preview.replace.matchCase);
+  findReplace.groupReferencesCheck->setChecked(preview.replace.groupReferences);
+  tamsor::ui::ChangeCaseDialog& changeCase = *DrivenWindow().changeCaseDialog();
+  changeCase.lowerRadio->setChecked(preview.caseOptions.letterCase == tamsor::LetterCase::kLower);
+  changeCase.upperRadio->setChecked(preview.caseOptions.letterCase == tamsor::LetterCase::kUpper);
+  changeCase.partCombo->setCurrentIndex(static_cast<int>(preview.caseOptions.part));
+  changeCase.removeAccentsCheck->setChecked(preview.caseOptions.removeAccents);
   tamsor::ui::AddTextDialog& addText = *DrivenWindow().addTextDialog();
   if (preview.code == OperationCode::kPreviewAddDate) {
     // The dialog opened for the date proposes today's date by itself.

@@ -28,11 +28,12 @@ struct Preview {
   tamsor::ReplaceInputs replace;  // what the find-and-replace dialog holds
   std::string addedText;          // what the add-text dialog holds
   std::function<Expected(tamsor::FileList::ConstRow row, std::size_t index)> expect;
-  bool afterTail = false;  // cancel: there must be a preview to throw away
+  bool afterTail = false;             // cancel: there must be a preview to throw away
+  tamsor::CaseOptions caseOptions{};  // what the case dialog holds
 };
 
 // Every preview, in the table's order: plain replace, pattern replace, delete name,
-// head, tail, today's date, numbering, cancel.
+// head, tail, today's date, numbering, cancel, group substitution, case change.
 std::vector<Preview> Previews();
 inline constexpr std::size_t kReplacePreview = 0;
 inline constexpr std::size_t kTailPreview = 4;

@@ -64,6 +64,7 @@ void PreviewsGroup(const Options& options) {
           }
           alone.inputs.replace = preview.replace;
           alone.inputs.addedText = preview.addedText;
+          alone.inputs.caseOptions = preview.caseOptions;
           engine.push_back(alone.Run({preview.code}));
           CheckPreview(rows, preview, "engine alone");
           rows.swap(Window().fileList);

@@ -48,6 +48,7 @@ constexpr Group kGroups[] = {
     {"memory", MemoryGroup, nullptr},     {"photo-date", PhotoDateGroup, nullptr},
     {"rollback", RollbackGroup, nullptr}, {"walk", WalkGroup, nullptr},
     {"select", SelectGroup, nullptr},
+    {"live", LivePreviewGroup, nullptr},
 };
 
 const Group* FindGroup(const std::string& name) {
@@ -167,6 +168,8 @@ int RunSuite(const Options& options) {
       {"drop", million, false, "", "drop of " + Grouped(million) + " paths"},
       {"scroll", million, false, "", "scrolling"},
       {"previews", million, false, "", "previews"},
+      {"live", 10000, false, "", "the list following the typing, 10,000 rows"},
+      {"live", million, false, "", "the list following the typing, " + Grouped(million) + " rows"},
       {"sort", million, false, "", "sorting"},
       {"move", million, false, "", "moving rows"},
       {"photo-date", 10000, true, "/dev/shm", "photo date of 10,000 JPEG files"},
@@ -213,7 +216,7 @@ int RunSuite(const Options& options) {
       stderr,
       "usage: tamsor_bench [--smoke] [--runs N] [--disk-dir DIR]\n"
       "       tamsor_bench --group "
-      "drop|scroll|previews|sort|move|apply|rollback|memory|photo-date|walk|select\n"
+      "drop|scroll|previews|live|sort|move|apply|rollback|memory|photo-date|walk|select\n"
       "                    --rows N [--runs N] [--real-files] [--dir DIR] [--only TEXT]\n");
   std::exit(2);
 }

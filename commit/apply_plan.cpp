@@ -37,7 +37,8 @@ class PathFolders {
 // A name in one folder, as a 64-bit key. The folder is known by its identity where it
 // was recorded, so that two paths to one folder meet and a renamed folder stays the
 // same folder; by its path otherwise. Equal keys are confirmed by the bytes.
-std::uint64_t FolderKey(FileList::ConstRow row, std::uint32_t index, PathFolders& pathFolders) {
+template <typename Row>
+std::uint64_t FolderKey(const Row& row, std::uint32_t index, PathFolders& pathFolders) {
   if (row.folder().known())
     return platform::ItemIdentityHash()(row.folder());
   return platform::MixBits(pathFolders.Add(index, row.folderPath()) ^ 0x5555555555555555ULL);
@@ -54,12 +55,14 @@ struct Entry {
   std::uint32_t isTarget;
 };
 
-std::string_view NameOf(const FileList& rows, const Entry& entry) {
-  const FileList::ConstRow row = rows[entry.row];
+template <typename Rows>
+std::string_view NameOf(const Rows& rows, const Entry& entry) {
+  const auto row = rows[entry.row];
   return entry.isTarget ? row.newName() : row.title();
 }
 
-bool SameFolder(const FileList& rows, const PathFolders& pathFolders, std::uint32_t a,
+template <typename Rows>
+bool SameFolder(const Rows& rows, const PathFolders& pathFolders, std::uint32_t a,
                 std::uint32_t b) {
   const platform::ItemIdentity& folderA = rows[a].folder();
   const platform::ItemIdentity& folderB = rows[b].folder();
@@ -68,8 +71,8 @@ bool SameFolder(const FileList& rows, const PathFolders& pathFolders, std::uint3
   return pathFolders.NumberOf(a) == pathFolders.NumberOf(b);
 }
 
-bool SamePlace(const FileList& rows, const PathFolders& pathFolders, const Entry& a,
-               const Entry& b) {
+template <typename Rows>
+bool SamePlace(const Rows& rows, const PathFolders& pathFolders, const Entry& a, const Entry& b) {
   return a.key == b.key && SameFolder(rows, pathFolders, a.row, b.row) &&
          NameOf(rows, a) == NameOf(rows, b);
 }
@@ -143,7 +146,8 @@ struct Place {
 // three decisions below then only walk them). Entries of one group almost always name
 // one place; where they do not, they are regrouped so that each place is a run,
 // keeping list order within it.
-std::vector<Place> SharedPlaces(const FileList& rows, const PathFolders& pathFolders,
+template <typename Rows>
+std::vector<Place> SharedPlaces(const Rows& rows, const PathFolders& pathFolders,
                                 platform::LargeVector<Entry>& entries) {
   std::vector<Place> places;
   std::vector<Entry> regrouped;
@@ -199,6 +203,15 @@ void ForEachPlace(const platform::LargeVector<Entry>& entries, const std::vector
     group(std::span<const Entry>(entries.data() + place.begin, place.end - place.begin));
 }
 
+// Whether the caller has given the plan up: only a plan of what a preview would make of
+// the rows is ever given up, and its caller then throws it away.
+bool GivenUp(const FileList& /*rows*/) {
+  return false;
+}
+bool GivenUp(const TentativeRows& rows) {
+  return rows.stop().Given();
+}
+
 }  // namespace
 
 RowProblem NameProblem(std::string_view newName) {
@@ -213,7 +226,10 @@ RowProblem NameProblem(std::string_view newName) {
   return RowProblem::kNone;
 }
 
-ApplyPlan PlanRenames(const FileList& rows, const RowScope& scope) {
+namespace {
+
+template <typename Rows>
+ApplyPlan PlanRows(const Rows& rows, const RowScope& scope) {
   ApplyPlan plan;
   const auto count = static_cast<std::uint32_t>(rows.size());
   plan.waitsFor.assign(count, ApplyPlan::kNoRow);
@@ -230,7 +246,9 @@ ApplyPlan PlanRenames(const FileList& rows, const RowScope& scope) {
   plan.refusals.reserve(count);
   plan.steps.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const FileList::ConstRow row = rows[i];
+    if (i % kRowsBetweenStopLooks == 0 && GivenUp(rows))
+      return plan;
+    const auto row = rows[i];
     if (!row.hasNewName() || !scope.Has(i))
       continue;
     if (const RowProblem problem = NameProblem(row.newName()); problem != RowProblem::kNone) {
@@ -334,6 +352,16 @@ ApplyPlan PlanRenames(const FileList& rows, const RowScope& scope) {
     plan.steps.push_back({i, cycle ? RenameStep::Kind::kFromTemporary : RenameStep::Kind::kDirect});
   }
   return plan;
+}
+
+}  // namespace
+
+ApplyPlan PlanRenames(const FileList& rows, const RowScope& scope) {
+  return PlanRows(rows, scope);
+}
+
+ApplyPlan PlanRenames(const TentativeRows& rows) {
+  return PlanRows(rows, RowScope());
 }
 
 }  // namespace tamsor

@@ -6,6 +6,7 @@
 
 #include "core/file_list.h"
 #include "core/row_scope.h"
+#include "core/tentative_rows.h"
 #include "platform/large_memory.h"
 
 namespace tamsor {
@@ -50,5 +51,8 @@ RowProblem NameProblem(std::string_view newName);
 // steps keep the list's order. Rows out of `scope` are neither stepped nor refused: their
 // items stay where they are, under the names they have, for the rows in scope too.
 ApplyPlan PlanRenames(const FileList& rows, const RowScope& scope = RowScope());
+// The same for what a preview would make of the rows. Once its stop sign is given the
+// plan ends early, unfinished: its caller throws it away.
+ApplyPlan PlanRenames(const TentativeRows& rows);
 
 }  // namespace tamsor

@@ -28,7 +28,8 @@ std::shared_ptr<const RowNote> CheckInSubfolder(const std::string& folder, std::
 // listed one: the reasons Apply would fail it for. Only a name the folder's reading
 // lacks is looked at itself (a spelling a file system that ignores case still finds,
 // say), so a row whose item is there costs one lookup.
-std::shared_ptr<const RowNote> CheckListedItem(FolderNames& names, FileList::ConstRow row,
+template <typename Row>
+std::shared_ptr<const RowNote> CheckListedItem(FolderNames& names, const Row& row,
                                                const std::string& folder) {
   // An item that was not there when it was listed is Apply's to tell about.
   if (!row.item().known() || !row.folder().known())
@@ -81,32 +82,78 @@ std::optional<std::size_t> NextRowWithReason(const FileList& rows, std::optional
   return std::nullopt;
 }
 
-void MarkClashes(Workspace& workspace) {
-  FileList& rows = workspace.fileList;
-  FolderNames& names = workspace.folderNames;
+namespace {
+
+// What a preview would make of the rows as the check walks them: its new names and
+// statuses, the listed rows' other fields, and the marks written beside them.
+class MarkedTentative {
+ public:
+  class Row : public TentativeRows::ConstRow {
+   public:
+    Row(const TentativeRows& rows, TentativeMarks& marks, std::size_t index)
+        : ConstRow(rows, index), marks_(&marks) {}
+    void SetNote(const RowNotePtr& note) const { marks_->SetNote(index(), note); }
+
+   private:
+    TentativeMarks* marks_;
+  };
+
+  MarkedTentative(const TentativeRows& rows, TentativeMarks& marks) : rows_(rows), marks_(marks) {}
+  std::size_t size() const { return rows_.size(); }
+  Row operator[](std::size_t index) const { return Row(rows_, marks_, index); }
+  const TentativeRows& rows() const { return rows_; }
+
+ private:
+  const TentativeRows& rows_;
+  TentativeMarks& marks_;
+};
+
+ApplyPlan PlanOf(FileList& rows) {
+  return PlanRenames(rows);
+}
+ApplyPlan PlanOf(const MarkedTentative& rows) {
+  return PlanRenames(rows.rows());
+}
+
+bool GivenUp(const FileList& /*rows*/) {
+  return false;
+}
+bool GivenUp(const MarkedTentative& rows) {
+  return rows.rows().stop().Given();
+}
+
+// The check over the list, or over what a preview would make of it, whose refused rows
+// name other rows of `listed`. False when it was given up half-way.
+template <typename Rows>
+bool MarkRows(Rows& rows, const FileList& listed, FolderNames& names) {
   names.NewRound();
   // Most lists are one folder, or start with a large one: it is looked at while the
   // renames are planned.
-  const auto first = std::find_if(rows.begin(), rows.end(), [](FileList::ConstRow row) {
-    return row.status() != RowStatus::kFail && row.hasNewName();
-  });
-  if (first != rows.end())
-    names.ReadAhead((*first).folder(), std::string((*first).folderPath()));
-  const ApplyPlan plan = PlanRenames(rows);
+  std::size_t first = 0;
+  while (first < rows.size() &&
+         (rows[first].status() == RowStatus::kFail || !rows[first].hasNewName()))
+    ++first;
+  if (first < rows.size())
+    names.ReadAhead(rows[first].folder(), std::string(rows[first].folderPath()));
+  const ApplyPlan plan = PlanOf(rows);
   // The refusals come in list order: each is met as the walk below reaches its row.
-  RefusalNotes notes(rows);
+  RefusalNotes notes(listed);
   auto refusal = plan.refusals.begin();
   std::string folder;
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i % kRowsBetweenStopLooks == 0 && GivenUp(rows)) {
+      names.Settle();
+      return false;
+    }
     if (i + kAhead < rows.size() && names.LookedAtAny()) {
-      const FileList::ConstRow ahead = rows[i + kAhead];
+      const auto ahead = rows[i + kAhead];
       if (ahead.hasNewName()) {
         names.Prefetch(ahead.folder(), ahead.title());
         names.Prefetch(ahead.folder(), ahead.newName());
       }
     }
-    const FileList::Row row = rows[i];
+    const auto row = rows[i];
     if (row.status() == RowStatus::kFail)
       continue;
     if (!row.hasNewName()) {
@@ -138,6 +185,19 @@ void MarkClashes(Workspace& workspace) {
     }
   }
   names.Settle();  // no reading goes on past the check
+  return true;
+}
+
+}  // namespace
+
+void MarkClashes(Workspace& workspace) {
+  MarkRows(workspace.fileList, workspace.fileList, workspace.folderNames);
+}
+
+bool MarkTentativeClashes(const TentativeRows& rows, TentativeMarks& marks, FolderNames& names) {
+  marks.Reset(rows.size());
+  MarkedTentative marked(rows, marks);
+  return MarkRows(marked, rows.listed(), names);
 }
 
 }  // namespace tamsor

@@ -6,9 +6,11 @@
 
 #include "core/file_list.h"
 #include "core/row_scope.h"
+#include "core/tentative_rows.h"
 
 namespace tamsor {
 
+class FolderNames;
 class Workspace;
 
 // Marks each row that Apply would fail for a reason knowable now, with that reason:
@@ -18,6 +20,12 @@ class Workspace;
 // '/' in it names a subfolder that does not exist. Other rows lose an earlier mark.
 // Statuses stay as they are, and a row that failed keeps its reason.
 void MarkClashes(Workspace& workspace);
+
+// The same check over what a preview would make of the rows, its marks written into
+// `marks` and the rows left as they are; `names` serves the check as the workspace's
+// serves the other. False when the stop sign of `rows` was given and the check ended
+// half-way.
+bool MarkTentativeClashes(const TentativeRows& rows, TentativeMarks& marks, FolderNames& names);
 
 // A row that carries a mark of the check (not a failed row with its reason).
 bool IsMarked(FileList::ConstRow row);

@@ -12,18 +12,30 @@ namespace {
 // Head, tail and date build on the current new name, so they stack with every
 // other preview. A row that ends up with its own title has nothing pending. The text
 // goes in in one buffer for every row, which keeps its storage from row to row: a
-// million rows then cost no allocation but the list's own.
-template <typename AddTo>
-void PreviewAddText(Workspace& workspace, AddTo addTo) {
-  const std::string text = workspace.addedText->AddedTextNow();
+// million rows then cost no allocation but the list's own. The loop walks the list, or
+// what a preview would make of it.
+template <typename Rows, typename AddTo>
+void AddTextRows(Rows& rows, std::string_view text, AddTo addTo) {
   std::string name;
-  for (const FileList::Row row : workspace.ScopedRows()) {
+  for (const auto row : rows) {
     name.assign(row.newName());
     addTo(name, text);
     row.SetNewName(name);
     row.SetStatus(name == row.title() ? RowStatus::kNone : RowStatus::kReady);
   }
+}
+
+template <typename AddTo>
+void PreviewAddText(Workspace& workspace, AddTo addTo) {
+  const std::string text = workspace.addedText->AddedTextNow();
+  RowsInScope rows = workspace.ScopedRows();
+  AddTextRows(rows, text, addTo);
   workspace.host.RepaintList();
+}
+
+// The tail's text before the extension, as the code page splits names.
+auto TailIn(CodePage codePage) {
+  return [codePage](std::string& name, std::string_view text) { AddTail(name, text, codePage); };
 }
 
 }  // namespace
@@ -69,9 +81,7 @@ void PreviewAddHead(Workspace& workspace, const OperationWorker& /*worker*/) {
 }
 
 void PreviewAddTail(Workspace& workspace, const OperationWorker& /*worker*/) {
-  PreviewAddText(workspace, [&workspace](std::string& name, std::string_view text) {
-    AddTail(name, text, workspace.codePage);
-  });
+  PreviewAddText(workspace, TailIn(workspace.codePage));
 }
 
 // Today's date is the same as the tail; only the text the dialog proposes differs. A
@@ -82,6 +92,14 @@ void PreviewAddDate(Workspace& workspace, const OperationWorker& worker) {
     PreviewAddTail(workspace, worker);
   else
     PreviewAddItemDates(workspace, worker, source);
+}
+
+void TentativeAddHead(const TentativeRows::Part& rows, std::string_view text) {
+  AddTextRows(rows, text, &AddHead);
+}
+
+void TentativeAddTail(const TentativeRows::Part& rows, std::string_view text, CodePage codePage) {
+  AddTextRows(rows, text, TailIn(codePage));
 }
 
 }  // namespace tamsor

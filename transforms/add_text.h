@@ -5,6 +5,7 @@
 
 #include "core/operation_runner.h"
 #include "core/split_path.h"
+#include "core/tentative_rows.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
@@ -31,5 +32,10 @@ std::string TodayDateText();
 void PreviewAddHead(Workspace& workspace, const OperationWorker& worker);
 void PreviewAddTail(Workspace& workspace, const OperationWorker& worker);
 void PreviewAddDate(Workspace& workspace, const OperationWorker& worker);
+
+// The same loops over one part of what a preview would make of the rows, with the text
+// given: what the live preview shows while the dialog is open. Today's date is the tail.
+void TentativeAddHead(const TentativeRows::Part& rows, std::string_view text);
+void TentativeAddTail(const TentativeRows::Part& rows, std::string_view text, CodePage codePage);
 
 }  // namespace tamsor

@@ -589,21 +589,38 @@ std::string ChangeCase(std::string_view name, const CaseOptions& options, CodePa
   return changed;
 }
 
-void PreviewChangeCase(Workspace& workspace, const OperationWorker& /*worker*/) {
-  CaseChanger changer(workspace.caseInputs->CaseOptionsNow(), workspace.codePage);
-  RowsInScope rows = workspace.ScopedRows();
-  workspace.host.ResetProgress(rows.size());
+namespace {
+
+// The loop of the case change, over the list or over what a preview would make of it.
+template <typename Rows, typename Step>
+void ChangeCaseRows(Rows& rows, CaseChanger& changer, Step step) {
   // One buffer for every row: a changed name is copied into the list.
   std::string changed;
-  for (const FileList::Row row : rows) {
+  for (const auto row : rows) {
     changer.Change(row.newName(), changed);
     if (changed != row.newName())
       row.SetNewName(changed);
     row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
-    workspace.host.StepProgress();
+    step();
   }
+}
+
+}  // namespace
+
+void PreviewChangeCase(Workspace& workspace, const OperationWorker& /*worker*/) {
+  CaseChanger changer(workspace.caseInputs->CaseOptionsNow(), workspace.codePage);
+  RowsInScope rows = workspace.ScopedRows();
+  workspace.host.ResetProgress(rows.size());
+  ChangeCaseRows(rows, changer, [&workspace] { workspace.host.StepProgress(); });
   workspace.host.SetStatusText("Change Case", false);
   workspace.host.RepaintList();
+}
+
+void TentativeChangeCase(const TentativeRows::Part& rows, const CaseOptions& options,
+                         CodePage codePage) {
+  // A changer of its own: it keeps ICU's word breaker and buffers from name to name.
+  CaseChanger changer(options, codePage);
+  ChangeCaseRows(rows, changer, [] {});
 }
 
 }  // namespace tamsor

@@ -6,6 +6,7 @@
 
 #include "core/operation_runner.h"
 #include "core/preview_inputs.h"
+#include "core/tentative_rows.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
@@ -66,5 +67,10 @@ std::string ChangeCase(std::string_view name, const CaseOptions& options, CodePa
 // The operation: the case of every row's new name changed as the options say; a row
 // whose new name then equals its title has nothing pending, any other is "Ready".
 void PreviewChangeCase(Workspace& workspace, const OperationWorker& worker);
+
+// The same loop over one part of what a preview would make of the rows, with the options
+// given: what the live preview shows while the dialog is open.
+void TentativeChangeCase(const TentativeRows::Part& rows, const CaseOptions& options,
+                         CodePage codePage);
 
 }  // namespace tamsor

@@ -17,21 +17,35 @@ int DigitCount(std::int64_t number) {
   return static_cast<int>(end - text) - (number < 0 ? 1 : 0);
 }
 
-// Numbers every row in scope that `numbered` lets through, in list order: the count,
-// and so the numbers and their width, are of those rows alone.
-template <typename Numbered>
-void NumberRows(Workspace& workspace, Numbered numbered) {
-  const NumberingOptions& options = workspace.numbering;
-  RowsInScope rows = workspace.ScopedRows();
-  const auto count = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), numbered));
-  const int width = NumberWidth(options, count);
-  std::size_t index = 0;
+// Calls `body` with the test of which rows take a number: every row, or every row but
+// the folders.
+template <typename Body>
+void WithNumberedRows(const NumberingOptions& options, Body body) {
+  if (options.skipFolders) {
+    body([](const auto row) { return !row.isFolder(); });
+  } else {
+    body([](const auto /*row*/) { return true; });
+  }
+}
+
+template <typename Rows, typename Numbered>
+std::size_t CountNumbered(Rows& rows, Numbered numbered) {
+  return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), numbered));
+}
+
+// Numbers every row that `numbered` lets through, in list order, from the `first`-th
+// number of a run written `width` digits wide. The loop walks the list, or what a
+// preview would make of it.
+template <typename Rows, typename Numbered>
+void NumberRows(Rows& rows, const NumberingOptions& options, CodePage codePage, Numbered numbered,
+                std::size_t first, int width) {
+  std::size_t index = first;
   std::string name;
-  for (const FileList::Row row : rows) {
+  for (const auto row : rows) {
     if (!numbered(row))
       continue;
     name.assign(row.newName());
-    AddNumber(name, NumberAt(options, index++), width, options, workspace.codePage);
+    AddNumber(name, NumberAt(options, index++), width, options, codePage);
     row.SetNewName(name);
     row.SetStatus(RowStatus::kReady);
   }
@@ -98,12 +112,27 @@ std::string NumberedName(std::string name, std::size_t index, std::size_t count,
 }
 
 void PreviewNumbering(Workspace& workspace, const OperationWorker& /*worker*/) {
-  if (workspace.numbering.skipFolders) {
-    NumberRows(workspace, [](FileList::ConstRow row) { return !row.isFolder(); });
-  } else {
-    NumberRows(workspace, [](FileList::ConstRow /*row*/) { return true; });
-  }
+  const NumberingOptions& options = workspace.numbering;
+  RowsInScope rows = workspace.ScopedRows();
+  WithNumberedRows(options, [&](auto numbered) {
+    const std::size_t count = CountNumbered(rows, numbered);
+    NumberRows(rows, options, workspace.codePage, numbered, 0, NumberWidth(options, count));
+  });
   workspace.host.RepaintList();
+}
+
+std::size_t TentativeNumberedRows(const TentativeRows::Part& rows,
+                                  const NumberingOptions& options) {
+  std::size_t count = 0;
+  WithNumberedRows(options, [&](auto numbered) { count = CountNumbered(rows, numbered); });
+  return count;
+}
+
+void TentativeNumbering(const TentativeRows::Part& rows, const NumberingOptions& options,
+                        CodePage codePage, std::size_t first, std::size_t count) {
+  WithNumberedRows(options, [&](auto numbered) {
+    NumberRows(rows, options, codePage, numbered, first, NumberWidth(options, count));
+  });
 }
 
 }  // namespace tamsor

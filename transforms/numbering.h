@@ -6,6 +6,7 @@
 
 #include "core/operation_runner.h"
 #include "core/preview_inputs.h"
+#include "core/tentative_rows.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
@@ -35,5 +36,13 @@ std::string NumberedName(std::string name, std::size_t index, std::size_t count,
 // The operation: the rows numbered in list order with the workspace's options; every
 // numbered row is "Ready". Folders left out by the options are not touched.
 void PreviewNumbering(Workspace& workspace, const OperationWorker& worker);
+
+// The same over one part of what a preview would make of the rows, with the options
+// given: what the live preview shows while the dialog is open. The rows that take a
+// number in the part; and the part numbered from the `first`-th number of a run of
+// `count` numbered rows in all.
+std::size_t TentativeNumberedRows(const TentativeRows::Part& rows, const NumberingOptions& options);
+void TentativeNumbering(const TentativeRows::Part& rows, const NumberingOptions& options,
+                        CodePage codePage, std::size_t first, std::size_t count);
 
 }  // namespace tamsor

@@ -288,7 +288,11 @@ BytePattern::Substituted BytePattern::SubstituteAllInto(std::string_view text,
                                                         std::string_view replacement,
                                                         CodePage codePage, std::string& out,
                                                         std::string& error) const {
-  Expansion expansion{replacement, {}, &error};
+  Expansion expansion{replacement, {}, &error, {}, false};
+  // Text and group numbers alone are copied here from the match, as PCRE2 would copy
+  // them: its expansion reads the replacement afresh at every match, which at a million
+  // names took three times the search itself.
+  expansion.plain = ReadPlainReplacement(replacement, expansion.pieces);
   if (codePage == CodePage::kCp949 && replacement.find('\\') != std::string_view::npos) {
     expansion.unforced = WithoutCaseForcers(replacement);
     if (expansion.unforced == replacement)
@@ -333,8 +337,76 @@ bool BytePattern::Finds(std::string_view text) const {
   return found == Found::kMatch;
 }
 
+bool BytePattern::ReadPlainReplacement(std::string_view replacement,
+                                       std::vector<Piece>& pieces) const {
+  pieces.clear();
+  if (replacement.find('\\') != std::string_view::npos)
+    return false;  // escapes and case forcers are PCRE2's to read
+  std::uint32_t groups = 0;
+  if (pcre2_pattern_info(AsCode(code_), PCRE2_INFO_CAPTURECOUNT, &groups) != 0)
+    return false;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t text = 0;  // where the current run of text began
+  for (std::size_t i = 0; i < replacement.size();) {
+    if (replacement[i] != '$') {
+      ++i;
+      continue;
+    }
+    if (i > text)
+      pieces.push_back({-1, replacement.substr(text, i - text)});
+    int group = -1;
+    std::size_t next = i + 1;
+    if (next < replacement.size() && replacement[next] == '$') {
+      pieces.push_back({-1, replacement.substr(next, 1)});  // $$ is a dollar
+      text = i = next + 1;
+      continue;
+    }
+    if (next < replacement.size() && isDigit(replacement[next]) &&
+        (next + 1 == replacement.size() || !isDigit(replacement[next + 1]))) {
+      group = replacement[next] - '0';  // $n: one digit, no more
+      next += 1;
+    } else if (next + 2 < replacement.size() && replacement[next] == '{' &&
+               isDigit(replacement[next + 1])) {
+      std::size_t close = next + 1;
+      group = 0;
+      while (close < replacement.size() && isDigit(replacement[close]) && group < 1000)
+        group = group * 10 + (replacement[close++] - '0');
+      if (close >= replacement.size() || replacement[close] != '}')
+        return false;  // a name, a conditional, or no end: PCRE2's
+      next = close + 1;
+    } else {
+      return false;  // a name, a lone $, $*MARK: PCRE2's
+    }
+    if (group > static_cast<int>(groups))
+      return false;  // an unknown group: PCRE2 says so
+    pieces.push_back({group, {}});
+    text = i = next;
+  }
+  if (text < replacement.size())
+    pieces.push_back({-1, replacement.substr(text)});
+  return true;
+}
+
 bool BytePattern::Expand(std::string_view text, std::size_t offset, const Expansion& expansion,
                          std::string& out) const {
+  if (expansion.plain) {
+    // A group that took no part gives nothing, as PCRE2_SUBSTITUTE_UNSET_EMPTY has it.
+    auto* data = static_cast<pcre2_match_data*>(data_);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+    const std::uint32_t pairs = pcre2_get_ovector_count(data);
+    for (const Piece& piece : expansion.pieces) {
+      if (piece.group < 0) {
+        out.append(piece.literal);
+        continue;
+      }
+      const auto group = static_cast<std::uint32_t>(piece.group);
+      if (group >= pairs || ovector[2 * group] == PCRE2_UNSET ||
+          ovector[2 * group] > ovector[2 * group + 1])
+        continue;
+      out.append(text.substr(ovector[2 * group], ovector[2 * group + 1] - ovector[2 * group]));
+    }
+    return true;
+  }
   const std::size_t at = out.size();
   if (!ExpandOnce(text, offset, expansion.replacement, out, *expansion.error))
     return false;
@@ -433,6 +505,51 @@ bool MayFailAtALaterMatch(std::string_view replacement) {
           replacement.find(":-") != std::string_view::npos);
 }
 
+// The loop of the pattern replace, over the list or over what a preview would make of
+// it. False, with `error` saying why, when the replacement does not read: no row has
+// then changed.
+template <typename Rows, typename Step>
+bool RegexReplaceRows(Rows& rows, const BytePattern& pattern, const ReplaceInputs& inputs,
+                      CodePage codePage, std::string& error, Step step) {
+  // Buffers for every row; a changed name is copied into the list.
+  std::string rebuilt;
+  std::string part;
+  using Substituted = BytePattern::Substituted;
+  const auto replaceIn = [&](std::string_view name) {
+    Substituted outcome = Substituted::kUnchanged;
+    ReplaceInScope(
+        name, inputs.scope, codePage, part, rebuilt, [&](std::string_view text, std::string& out) {
+          if (inputs.groupReferences) {
+            outcome = pattern.SubstituteAllInto(text, inputs.replacement, codePage, out, error);
+          } else if (pattern.ReplaceAllInto(text, inputs.replacement, out)) {
+            outcome = Substituted::kReplaced;
+          }
+          return outcome == Substituted::kReplaced;
+        });
+    return outcome;
+  };
+  // An invalid replacement changes no row. Without a conditional it fails at the first
+  // match, before any row has changed; with one, every row is tried before any changes.
+  bool invalid = false;
+  if (inputs.groupReferences && pattern.valid() && MayFailAtALaterMatch(inputs.replacement)) {
+    invalid = std::any_of(rows.begin(), rows.end(), [&](const auto row) {
+      return replaceIn(row.newName()) == Substituted::kInvalidReplacement;
+    });
+  }
+  for (const auto row : rows) {
+    if (invalid)
+      break;
+    const Substituted outcome = replaceIn(row.newName());
+    invalid = outcome == Substituted::kInvalidReplacement;
+    if (outcome == Substituted::kReplaced && rebuilt != row.newName()) {
+      row.SetNewName(rebuilt);
+      row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);
+    }
+    step();
+  }
+  return !invalid;
+}
+
 }  // namespace
 
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
@@ -446,47 +563,22 @@ void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/
     workspace.host.SetStatusText("Use RegEx Rename - invalid pattern: " + pattern.error(), false);
   RowsInScope rows = workspace.ScopedRows();
   workspace.host.ResetProgress(rows.size());
-  // Buffers for every row; a changed name is copied into the list.
-  std::string rebuilt;
-  std::string part;
   std::string error;
-  using Substituted = BytePattern::Substituted;
-  const auto replaceIn = [&](std::string_view name) {
-    Substituted outcome = Substituted::kUnchanged;
-    ReplaceInScope(name, inputs.scope, workspace.codePage, part, rebuilt,
-                   [&](std::string_view text, std::string& out) {
-                     if (inputs.groupReferences) {
-                       outcome = pattern.SubstituteAllInto(text, inputs.replacement,
-                                                           workspace.codePage, out, error);
-                     } else if (pattern.ReplaceAllInto(text, inputs.replacement, out)) {
-                       outcome = Substituted::kReplaced;
-                     }
-                     return outcome == Substituted::kReplaced;
-                   });
-    return outcome;
-  };
-  // An invalid replacement changes no row. Without a conditional it fails at the first
-  // match, before any row has changed; with one, every row is tried before any changes.
-  bool invalid = false;
-  if (inputs.groupReferences && pattern.valid() && MayFailAtALaterMatch(inputs.replacement)) {
-    invalid = std::any_of(rows.begin(), rows.end(), [&](FileList::ConstRow row) {
-      return replaceIn(row.newName()) == Substituted::kInvalidReplacement;
-    });
-  }
-  for (const FileList::Row row : rows) {
-    if (invalid)
-      break;
-    const Substituted outcome = replaceIn(row.newName());
-    invalid = outcome == Substituted::kInvalidReplacement;
-    if (outcome == Substituted::kReplaced && rebuilt != row.newName()) {
-      row.SetNewName(rebuilt);
-      row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);
-    }
-    workspace.host.StepProgress();
-  }
-  if (invalid)
+  if (!RegexReplaceRows(rows, pattern, inputs, workspace.codePage, error,
+                        [&workspace] { workspace.host.StepProgress(); })) {
     workspace.host.SetStatusText("Use RegEx Rename - invalid replacement: " + error, false);
+  }
   workspace.host.RepaintList();
+}
+
+bool TentativeRegexReplace(const TentativeRows::Part& rows, const ReplaceInputs& inputs,
+                           CodePage codePage, std::string& error) {
+  if (inputs.find.empty())
+    return true;
+  // A pattern of its own: a compiled pattern keeps its match data, so no two threads
+  // can share one.
+  const BytePattern pattern(inputs.find, !inputs.matchCase);
+  return RegexReplaceRows(rows, pattern, inputs, codePage, error, [] {});
 }
 
 }  // namespace tamsor

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/operation_runner.h"
+#include "core/preview_inputs.h"
+#include "core/tentative_rows.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
@@ -82,14 +85,25 @@ class BytePattern {
   Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, WalkBudget& budget,
                Match& match) const;
   // How the replacement of a walk is expanded at each match.
+  // A replacement of text and plain group numbers only ($1, ${12}, $$), read once: its
+  // pieces in order, a group number or -1 for the text of `literal`.
+  struct Piece {
+    int group;
+    std::string_view literal;
+  };
   struct Expansion {
     std::string_view replacement;
     std::string unforced;  // without its case forcers, where they could split a character
     std::string* error;
+    std::vector<Piece> pieces;  // where the replacement is plain enough, else empty
+    bool plain = false;
   };
   // A fresh budget for one name of `length` bytes, counted from now on.
   void StartBudget(WalkBudget& budget, std::size_t length) const;
   void EndBudget() const;
+  // Reads `replacement` into `pieces` when it holds nothing but text, $$ and groups of
+  // the pattern by number: false, and the expansion is PCRE2's, for anything else.
+  bool ReadPlainReplacement(std::string_view replacement, std::vector<Piece>& pieces) const;
   Substituted ReplaceWithBudget(std::string_view text, std::string_view replacement,
                                 const Expansion* expansion, std::string& out) const;
   Substituted Walk(std::string_view text, std::string_view replacement, const Expansion* expansion,
@@ -116,5 +130,12 @@ class BytePattern {
 // and the progress bar, as they were; so does an invalid replacement, which the status
 // line then names.
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
+
+// The same loop over one part of what a preview would make of the rows, with the inputs
+// given: what the live preview shows while the dialog is open. False, with `error`
+// saying why, where the replacement does not read (no row of the part has changed); an
+// invalid pattern changes no row.
+bool TentativeRegexReplace(const TentativeRows::Part& rows, const ReplaceInputs& inputs,
+                           CodePage codePage, std::string& error);
 
 }  // namespace tamsor

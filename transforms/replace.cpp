@@ -79,24 +79,39 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
   return result;
 }
 
-void PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
-  const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
-  const CodePage codePage = workspace.codePage;
-  RowsInScope rows = workspace.ScopedRows();
-  workspace.host.ResetProgress(rows.size());
+namespace {
+
+// The loop of the plain replace, over the list or over what a preview would make of it.
+template <typename Rows, typename Step>
+void ReplaceRows(Rows& rows, const ReplaceInputs& inputs, CodePage codePage, Step step) {
   // Buffers for every row: a changed name is copied into the list.
   std::string rebuilt;
   std::string part;
   const auto replace = [&](std::string_view text, std::string& out) {
     return ReplaceAllInto(text, inputs.find, inputs.replacement, !inputs.matchCase, codePage, out);
   };
-  for (const FileList::Row row : rows) {
+  for (const auto row : rows) {
     if (ReplaceInScope(row.newName(), inputs.scope, codePage, part, rebuilt, replace))
       row.SetNewName(rebuilt);
     row.SetStatus(row.newName() == row.title() ? RowStatus::kNone : RowStatus::kReady);
-    workspace.host.StepProgress();
+    step();
   }
+}
+
+}  // namespace
+
+void PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
+  const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
+  RowsInScope rows = workspace.ScopedRows();
+  workspace.host.ResetProgress(rows.size());
+  ReplaceRows(rows, inputs, workspace.codePage,
+              [&workspace] { workspace.host.StepProgress(); });
   workspace.host.RepaintList();
+}
+
+void TentativeReplace(const TentativeRows::Part& rows, const ReplaceInputs& inputs,
+                      CodePage codePage) {
+  ReplaceRows(rows, inputs, codePage, [] {});
 }
 
 }  // namespace tamsor

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "core/operation_runner.h"
+#include "core/preview_inputs.h"
+#include "core/tentative_rows.h"
 #include "platform/code_page.h"
 
 namespace tamsor {
@@ -27,5 +29,10 @@ bool ReplaceAllInto(std::string_view text, std::string_view find, std::string_vi
 // scope names; a row whose new name then equals its title has nothing pending, any
 // other is "Ready".
 void PreviewReplace(Workspace& workspace, const OperationWorker& worker);
+
+// The same loop over one part of what a preview would make of the rows, with the inputs
+// given: what the live preview shows while the dialog is open.
+void TentativeReplace(const TentativeRows::Part& rows, const ReplaceInputs& inputs,
+                      CodePage codePage);
 
 }  // namespace tamsor

@@ -316,6 +316,24 @@
         <source>확장자만</source>
         <translation>extension only</translation>
     </message>
+    <message>
+        <source>패턴 오류: %1</source>
+        <translation>Invalid pattern: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::LivePreview</name>
+    <message numerus="yes">
+        <source>%1개 이름이 바뀜 · 겹침 %2</source>
+        <translation>
+            <numerusform>%1 name changes · %2 clash</numerusform>
+            <numerusform>%1 names change · %2 clash</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>바꿀 내용 오류: %1</source>
+        <translation>Invalid replacement: %1</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::FolderContentsDialog</name>

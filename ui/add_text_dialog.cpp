@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   dateSourceCombo->addItems({QString(), QString(), QString()});
   dateSourceCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
   dateSourceCombo->hide();
+  liveLine = LiveLine(frame);
   // The date shows the source in the recall box's place and head and tail the other way
   // round; each keeps its room while hidden, so that the dialog, fitted to the texts of
   // the language, has one size for the head, tail and date commands.
@@ -60,6 +62,7 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
   grid->setColumnStretch(2, 1);
   grid->addWidget(okButton, 1, 3);
   grid->addWidget(cancelButton, 1, 4);
+  grid->addWidget(liveLine, 2, 0, 1, 5);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(8), px(8));
   layout->addWidget(frame);
@@ -72,7 +75,9 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
 
   // OK first runs its handler and then closes with OK, whatever the handler did.
   connect(okButton, &QPushButton::clicked, this, [this] {
-    StartAddText();
+    const bool started = StartAddText();
+    if (live_ != nullptr)
+      live_->End(started);
     accept();
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -93,6 +98,37 @@ AddTextDialog::AddTextDialog(tamsor::Workspace& workspace, StatusLine& statusLin
 AddTextDialog::~AddTextDialog() {
   if (workspace_.addedText == this)
     workspace_.addedText = &tamsor::NoPreviewInputs();
+}
+
+void AddTextDialog::FollowTyping(LivePreview* live) {
+  live_ = live;
+  if (live_ == nullptr)
+    return;
+  connect(addedTextEdit, &QLineEdit::textChanged, this,
+          [this] { live_->InputsChanged(LivePreview::Change::kTyped); });
+  connect(dateSourceCombo, &QComboBox::currentIndexChanged, this,
+          [this] { live_->InputsChanged(LivePreview::Change::kChosen); });
+}
+
+LiveAsk AddTextDialog::AskLive() const {
+  LiveAsk ask;
+  // A date of each item's own is read from every item (and the photos by a process of
+  // their own): it shows once OK has run.
+  if (!command_ || DateSourceNow() != tamsor::DateSource::kToday)
+    return ask;
+  tamsor::LiveRequest request;
+  request.code = *command_;
+  request.addedText = AddedTextNow();
+  ask.request = std::move(request);
+  return ask;
+}
+
+void AddTextDialog::hideEvent(QHideEvent* event) {
+  // Cancel, Esc or the close box: the rows as they were; OK that started its
+  // preview has ended the following already.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 std::string AddTextDialog::AddedTextNow() const {
@@ -169,6 +205,8 @@ void AddTextDialog::changeEvent(QEvent* event) {
 
 void AddTextDialog::showEvent(QShowEvent* event) {
   PrepareShowing();
+  if (live_ != nullptr)
+    live_->Begin(*this, *liveLine);
   QDialog::showEvent(event);
   CentreOnScreen(*this);
 }
@@ -222,9 +260,9 @@ void AddTextDialog::DateSourceChosen() {
   }
 }
 
-void AddTextDialog::StartAddText() {
+bool AddTextDialog::StartAddText() {
   if (!command_ || !workspace_.runner.TryRun({*command_}))
-    return;
+    return false;
   switch (*command_) {
     case tamsor::OperationCode::kPreviewAddHead:
       Remember(AddedTextNow());
@@ -246,6 +284,7 @@ void AddTextDialog::StartAddText() {
     default:
       break;
   }
+  return true;
 }
 
 }  // namespace tamsor::ui

@@ -7,6 +7,7 @@
 
 #include "core/operation_runner.h"
 #include "core/preview_inputs.h"
+#include "ui/live_preview.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,8 +29,9 @@ class StatusLine;
 // date previews read while they run. For the date it also offers where the date comes
 // from: today (the field is today's date as text, as ever), or each item's own
 // modification or photo date (the field is then their strftime format); the source and
-// the format are kept for the next run.
-class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
+// the format are kept for the next run. While it is open the list follows the text
+// typed (LivePreview), but for a date of each item's own, which is read from the disk.
+class AddTextDialog : public QDialog, public tamsor::AddedTextSource, public LiveSource {
   Q_OBJECT
 
  public:
@@ -55,6 +57,11 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   const std::string& RememberedText() const { return remembered_; }
   void Remember(std::string text) { remembered_ = std::move(text); }
 
+  // From now on the list follows the dialog's field while it is open.
+  void FollowTyping(LivePreview* live);
+  // LiveSource: the head, tail or today's date as the field stands.
+  LiveAsk AskLive() const override;
+
   QFrame* frame = nullptr;
   QLabel* addedTextLabel = nullptr;
   QLineEdit* addedTextEdit = nullptr;
@@ -64,8 +71,10 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   // The date's source, in the recall box's place, which the date does not show:
   // "오늘 날짜", "수정한 날짜", "촬영 날짜", in the order of tamsor::DateSource.
   QComboBox* dateSourceCombo = nullptr;
+  QLabel* liveLine = nullptr;  // what the list shows while the dialog is open
 
  protected:
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -76,8 +85,9 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   void ShowCaption();
   // The field from the remembered text when the recall box is ticked, else empty.
   void FillField();
-  // OK: starts the command the dialog is for, unless an operation is busy.
-  void StartAddText();
+  // OK: starts the command the dialog is for, unless an operation is busy; true when it
+  // started.
+  bool StartAddText();
   // The field for the date source chosen: today's date, or the per-item format.
   void FillDateField();
   // Another source was picked: what was typed as the per-item format is kept, and the
@@ -91,6 +101,7 @@ class AddTextDialog : public QDialog, public tamsor::AddedTextSource {
   std::string remembered_;
   QString itemDateFormat_;  // the format of the per-item dates, kept while today is chosen
   tamsor::DateSource fieldSource_ = tamsor::DateSource::kToday;  // what the field holds now
+  LivePreview* live_ = nullptr;
 };
 
 }  // namespace tamsor::ui

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +44,7 @@ ChangeCaseDialog::ChangeCaseDialog(tamsor::Workspace& workspace, QWidget* parent
   partCombo->addItems({QString(), QString(), QString()});
   partCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
   removeAccentsCheck = new QCheckBox(this);
+  liveLine = LiveLine(this);
   auto* form = new QFormLayout;
   form->addRow(partLabel, partCombo);
   form->addRow(QString(), removeAccentsCheck);
@@ -53,6 +55,7 @@ ChangeCaseDialog::ChangeCaseDialog(tamsor::Workspace& workspace, QWidget* parent
   layout->setContentsMargins(px(16), px(16), px(16), px(12));
   layout->addWidget(caseGroup);
   layout->addLayout(form);
+  layout->addWidget(liveLine);
   layout->addSpacing(px(8));
   layout->addWidget(buttons);
   setMinimumWidth(px(320));
@@ -61,7 +64,9 @@ ChangeCaseDialog::ChangeCaseDialog(tamsor::Workspace& workspace, QWidget* parent
 
   // OK closes the dialog also when an operation was busy and nothing started.
   connect(okButton, &QPushButton::clicked, this, [this] {
-    StartChangeCase();
+    const bool started = StartChangeCase();
+    if (live_ != nullptr)
+      live_->End(started);
     accept();
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -73,6 +78,34 @@ ChangeCaseDialog::ChangeCaseDialog(tamsor::Workspace& workspace, QWidget* parent
 ChangeCaseDialog::~ChangeCaseDialog() {
   if (workspace_.caseInputs == this)
     workspace_.caseInputs = &tamsor::NoPreviewInputs();
+}
+
+void ChangeCaseDialog::FollowTyping(LivePreview* live) {
+  live_ = live;
+  if (live_ == nullptr)
+    return;
+  // Every input here is a choice, shown as it is made.
+  const auto chosen = [this] { live_->InputsChanged(LivePreview::Change::kChosen); };
+  connect(caseButtons_, &QButtonGroup::idToggled, this, chosen);
+  connect(partCombo, &QComboBox::currentIndexChanged, this, chosen);
+  connect(removeAccentsCheck, &QCheckBox::toggled, this, chosen);
+}
+
+LiveAsk ChangeCaseDialog::AskLive() const {
+  LiveAsk ask;
+  tamsor::LiveRequest request;
+  request.code = tamsor::OperationCode::kPreviewChangeCase;
+  request.caseOptions = CaseOptionsNow();
+  ask.request = std::move(request);
+  return ask;
+}
+
+void ChangeCaseDialog::hideEvent(QHideEvent* event) {
+  // Cancel, Esc or the close box: the rows as they were; OK that started its
+  // preview has ended the following already.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 tamsor::CaseOptions ChangeCaseDialog::CaseOptionsNow() const {
@@ -108,6 +141,8 @@ void ChangeCaseDialog::changeEvent(QEvent* event) {
 
 void ChangeCaseDialog::showEvent(QShowEvent* event) {
   Show(kept_);
+  if (live_ != nullptr)
+    live_->Begin(*this, *liveLine);
   QDialog::showEvent(event);
   CentreOnScreen(*this);
 }
@@ -121,13 +156,14 @@ void ChangeCaseDialog::Show(const tamsor::CaseOptions& options) {
   chosen->setFocus();
 }
 
-void ChangeCaseDialog::StartChangeCase() {
+bool ChangeCaseDialog::StartChangeCase() {
   // The run cannot begin before this handler has returned; it reads the controls when
   // it starts, and they keep what OK was pressed on.
   if (!workspace_.runner.TryRun({tamsor::OperationCode::kPreviewChangeCase}))
-    return;
+    return false;
   kept_ = CaseOptionsNow();
   SaveCaseOptions(kept_);
+  return true;
 }
 
 }  // namespace tamsor::ui

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "core/preview_inputs.h"
+#include "ui/live_preview.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -23,8 +24,8 @@ namespace tamsor::ui {
 // options kept from the last run; each showing starts from the options of the last run
 // started with OK, so that Cancel leaves nothing behind. OK starts the case change,
 // which reads the dialog's controls while it runs, and keeps the options for the next
-// run.
-class ChangeCaseDialog : public QDialog, public tamsor::CaseInputSource {
+// run. While it is open the list follows the options chosen (LivePreview).
+class ChangeCaseDialog : public QDialog, public tamsor::CaseInputSource, public LiveSource {
   Q_OBJECT
 
  public:
@@ -37,6 +38,11 @@ class ChangeCaseDialog : public QDialog, public tamsor::CaseInputSource {
   // The options of the last run started with OK (or of the last program run), which
   // every showing starts from.
   const tamsor::CaseOptions& KeptOptions() const { return kept_; }
+
+  // From now on the list follows the dialog's options while it is open.
+  void FollowTyping(LivePreview* live);
+  // LiveSource: the case change with the options chosen.
+  LiveAsk AskLive() const override;
 
   QGroupBox* caseGroup = nullptr;
   // In the order of tamsor::LetterCase: "모두 대문자", "모두 소문자",
@@ -51,8 +57,10 @@ class ChangeCaseDialog : public QDialog, public tamsor::CaseInputSource {
   QCheckBox* removeAccentsCheck = nullptr;  // "악센트 없애기 (é → e)"
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
+  QLabel* liveLine = nullptr;  // what the list shows while the dialog is open
 
  protected:
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -60,12 +68,14 @@ class ChangeCaseDialog : public QDialog, public tamsor::CaseInputSource {
   // Every text of the dialog in the language of the moment.
   void RetranslateUi();
   void Show(const tamsor::CaseOptions& options);
-  // OK: starts the case change unless an operation is busy, and keeps the options.
-  void StartChangeCase();
+  // OK: starts the case change unless an operation is busy, and keeps the options; true
+  // when it started.
+  bool StartChangeCase();
 
   tamsor::Workspace& workspace_;
   QButtonGroup* caseButtons_ = nullptr;  // its ids are the tamsor::LetterCase values
   tamsor::CaseOptions kept_;
+  LivePreview* live_ = nullptr;
 };
 
 }  // namespace tamsor::ui

@@ -69,19 +69,32 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumnCount;
 }
 
+FileListModel::Shown FileListModel::ShownOf(std::size_t index) const {
+  const tamsor::FileList::ConstRow row = rows_[index];
+  if (tentative_ == nullptr)
+    return {row.newName(), row.status(), row.note().get()};
+  const tamsor::RowStatus status = tentative_->Status(index);
+  // Until the marks come, only a failed row's reason is known: the check keeps it.
+  const RowNote* note = tentativeMarks_ != nullptr
+                            ? tentativeMarks_->NoteOf(index, row.note()).get()
+                            : (status == tamsor::RowStatus::kFail ? row.note().get() : nullptr);
+  return {tentative_->NewName(index), status, note};
+}
+
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shownRows_)
     return {};
   const tamsor::FileList::ConstRow row = rows_[static_cast<std::size_t>(index.row())];
+  const Shown shown = ShownOf(static_cast<std::size_t>(index.row()));
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case kTitle:
           return CellText(row.title());
         case kNewName:
-          return CellText(row.newName());
+          return CellText(shown.newName);
         case kStatus:
-          return CellText(row.statusText());
+          return CellText(tamsor::StatusText(shown.status));
         case kPath:
           return CellText(row.path());
         default:
@@ -90,8 +103,10 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: {
       // A row that Apply would fail as the list stands now carries a warning sign;
       // its status and colour stay what the operation made them.
-      if (index.column() == kStatus)
-        return IsMarked(row) ? warningIcon_ : QVariant();
+      if (index.column() == kStatus) {
+        const bool marked = shown.note != nullptr && shown.status != tamsor::RowStatus::kFail;
+        return marked ? warningIcon_ : QVariant();
+      }
       const std::int32_t icon = row.iconIndex();
       if (index.column() != kTitle || icon < 0 || static_cast<std::size_t>(icon) >= images_.size())
         return {};
@@ -100,21 +115,21 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
       // Why the row failed, or why Apply would fail it, told where the status stands.
-      if (index.column() != kStatus || row.note() == nullptr)
+      if (index.column() != kStatus || shown.note == nullptr)
         return {};
-      return RowNoteText(*row.note());
+      return RowNoteText(*shown.note);
     case kChangedPartRole: {
       if (index.column() != kNewName)
         return {};
       const ChangedSpan span =
-          ChangedPart(row.title(), row.newName(), DisplayCodePage(), kMaxShownBytes);
+          ChangedPart(row.title(), shown.newName, DisplayCodePage(), kMaxShownBytes);
       if (span.empty())
         return {};
       return QPoint(static_cast<int>(span.begin), static_cast<int>(span.end));
     }
     case Qt::ForegroundRole:
       // The row's text colour follows its status; anything else keeps the view's own.
-      switch (row.status()) {
+      switch (shown.status) {
         case tamsor::RowStatus::kReady:
           return QBrush(readyColour_);
         case tamsor::RowStatus::kFail:
@@ -160,6 +175,7 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
 }
 
 void FileListModel::BeginBatch() {
+  DropTentative();
   ++batchDepth_;
 }
 
@@ -194,7 +210,29 @@ void FileListModel::RefreshAll() {
   }
 }
 
+void FileListModel::ShowTentative(std::shared_ptr<const TentativeRows> rows,
+                                  std::shared_ptr<const TentativeMarks> marks) {
+  if (rows == nullptr || rows->size() != rows_.size() || &rows->listed() != &rows_) {
+    DropTentative();  // not of these rows as they are
+    return;
+  }
+  tentative_ = std::move(rows);
+  tentativeMarks_ = std::move(marks);
+  if (shownRows_ > 0)
+    emit dataChanged(index(0, kNewName), index(shownRows_ - 1, kStatus));
+}
+
+void FileListModel::DropTentative() {
+  if (tentative_ == nullptr)
+    return;
+  tentative_.reset();
+  tentativeMarks_.reset();
+  if (shownRows_ > 0)
+    emit dataChanged(index(0, kNewName), index(shownRows_ - 1, kStatus));
+}
+
 void FileListModel::ChangeRows(const std::function<void()>& change) {
+  DropTentative();
   beginResetModel();
   RunInEngine(change);
   shownRows_ = ClampedCount(rows_.size());
@@ -207,6 +245,7 @@ void FileListModel::ReorderRows(const std::function<std::vector<std::uint32_t>()
     ChangeRows([&reorder] { reorder(); });
     return;
   }
+  DropTentative();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   const std::vector<std::uint32_t> order = RunInEngine(reorder);
@@ -230,6 +269,7 @@ void FileListModel::ReorderRows(const std::function<std::vector<std::uint32_t>()
 bool FileListModel::SwapNeighbours(int upper, const std::function<void()>& swap) {
   if (batchDepth_ > 0 || upper < 0 || upper + 1 >= shownRows_)
     return false;
+  DropTentative();
   // The upper row goes below the lower one; for the view that is one row moving.
   if (!beginMoveRows(QModelIndex(), upper, upper, QModelIndex(), upper + 2))
     return false;
@@ -243,6 +283,7 @@ bool FileListModel::DeleteRowsAt(
     const std::function<void(const std::vector<std::size_t>&)>& remove) {
   if (rows.empty())
     return false;
+  DropTentative();
   // Runs of neighbouring rows, as [first, last] pairs.
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   for (const std::size_t row : rows) {

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/tentative_rows.h"
 
 namespace tamsor::ui {
 
@@ -51,6 +53,16 @@ class FileListModel : public QAbstractTableModel {
   // The language changed: the header's captions and the rows' notes are asked for again.
   void RefreshHeader();
 
+  // While a preview's dialog is open: each row shows the new name and status that the
+  // preview would give it, and with `marks` the check's marks of them (none while they
+  // are still being made: only failed rows then tell their reason), the rows themselves
+  // left as they are. Anything that changes the rows drops them first.
+  void ShowTentative(std::shared_ptr<const TentativeRows> rows,
+                     std::shared_ptr<const TentativeMarks> marks);
+  // The rows as they are, again.
+  void DropTentative();
+  bool showsTentative() const { return tentative_ != nullptr; }
+
   // Runs `change`, which may add, remove or reorder rows anywhere, and shows the result.
   void ChangeRows(const std::function<void()>& change);
 
@@ -90,6 +102,13 @@ class FileListModel : public QAbstractTableModel {
  private:
   static QString CellText(std::string_view bytes);
   void CatchUp();
+  // The new name, status and note that row `index` shows.
+  struct Shown {
+    std::string_view newName;
+    tamsor::RowStatus status;
+    const RowNote* note;
+  };
+  Shown ShownOf(std::size_t index) const;
 
   const FileList& rows_;
   const IconList& images_;
@@ -101,6 +120,8 @@ class FileListModel : public QAbstractTableModel {
   QColor failColour_;
   QColor successColour_;
   QIcon warningIcon_;
+  std::shared_ptr<const TentativeRows> tentative_;  // none: the rows as they are
+  std::shared_ptr<const TentativeMarks> tentativeMarks_;
 };
 
 }  // namespace tamsor::ui

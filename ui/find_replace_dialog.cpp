@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "core/operation_runner.h"
 #include "core/workspace.h"
 #include "operations/operation_table.h"
+#include "transforms/regex_replace.h"
 #include "ui/design_pixels.h"
 #include "ui/field_names.h"
 #include "ui/status_line.h"
@@ -48,6 +50,7 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   // One item for each tamsor::ReplaceScope, in its order; the texts come with the language.
   scopeCombo->addItems({QString(), QString(), QString()});
   scopeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
+  liveLine = LiveLine(frame);
   for (QLineEdit* edit : {findEdit, replaceEdit})
     edit->setMinimumWidth(px(217));
   for (QPushButton* button : {okButton, cancelButton})
@@ -77,6 +80,7 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   scopeRow->addWidget(scopeCombo);
   scopeRow->addStretch(1);
   grid->addLayout(scopeRow, 7, 0, 1, 4);
+  grid->addWidget(liveLine, 8, 0, 1, 4);
   grid->setColumnMinimumWidth(1, px(32));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(8), px(8), px(7), px(10));
@@ -95,7 +99,9 @@ FindReplaceDialog::FindReplaceDialog(tamsor::Workspace& workspace, StatusLine& s
   // OK runs its handler and then closes the dialog, also when the handler started
   // nothing because an operation was busy.
   connect(okButton, &QPushButton::clicked, this, [this] {
-    StartReplace();
+    const bool started = StartReplace();
+    if (live_ != nullptr)
+      live_->End(started);
     accept();
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -120,6 +126,50 @@ tamsor::ReplaceInputs FindReplaceDialog::ReplaceInputsNow() const {
   inputs.groupReferences = usePatternCheck->isChecked() && groupReferencesCheck->isChecked();
   inputs.scope = static_cast<tamsor::ReplaceScope>(scopeCombo->currentIndex());
   return inputs;
+}
+
+void FindReplaceDialog::FollowTyping(LivePreview* live) {
+  live_ = live;
+  if (live_ == nullptr)
+    return;
+  const auto typed = [this] { live_->InputsChanged(LivePreview::Change::kTyped); };
+  const auto chosen = [this] { live_->InputsChanged(LivePreview::Change::kChosen); };
+  for (QLineEdit* edit : {findEdit, replaceEdit})
+    connect(edit, &QLineEdit::textChanged, this, typed);
+  for (QCheckBox* box : {usePatternCheck, matchCaseCheck, groupReferencesCheck})
+    connect(box, &QCheckBox::toggled, this, chosen);
+  connect(scopeCombo, &QComboBox::currentIndexChanged, this, chosen);
+}
+
+LiveAsk FindReplaceDialog::AskLive() const {
+  LiveAsk ask;
+  ask.replacementField = replaceEdit;
+  tamsor::LiveRequest request;
+  request.replace = ReplaceInputsNow();
+  const bool usePattern = usePatternCheck->isChecked();
+  request.code = usePattern ? tamsor::OperationCode::kPreviewRegexReplace
+                            : tamsor::OperationCode::kPreviewReplace;
+  if (usePattern && !request.replace.find.empty()) {
+    // Compiled here as the preview compiles it: a few microseconds for what is typed.
+    const tamsor::BytePattern pattern(request.replace.find, !request.replace.matchCase);
+    if (!pattern.valid()) {
+      ask.invalidField = findEdit;
+      ask.reason = tr("패턴 오류: %1")
+                       .arg(QString::fromUtf8(pattern.error().data(),
+                                              static_cast<qsizetype>(pattern.error().size())));
+      return ask;
+    }
+  }
+  ask.request = std::move(request);
+  return ask;
+}
+
+void FindReplaceDialog::hideEvent(QHideEvent* event) {
+  // Cancel, Esc or the close box: the rows as they were; OK that started its
+  // preview has ended the following already.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 void FindReplaceDialog::Remember(std::string find, std::string replacement) {
@@ -161,6 +211,8 @@ void FindReplaceDialog::showEvent(QShowEvent* event) {
   // replacement, and Enter is OK.
   findEdit->setFocus();
   findEdit->selectAll();
+  if (live_ != nullptr)
+    live_->Begin(*this, *liveLine);
   QDialog::showEvent(event);
   CentreOnScreen(*this);
 }
@@ -175,16 +227,17 @@ void FindReplaceDialog::FillFields() {
   }
 }
 
-void FindReplaceDialog::StartReplace() {
+bool FindReplaceDialog::StartReplace() {
   const bool usePattern = usePatternCheck->isChecked();
   // The run cannot begin before this handler has returned, so what follows still
   // comes first; the run itself reads the fields again when it starts.
   if (!workspace_.runner.TryRun({usePattern ? tamsor::OperationCode::kPreviewRegexReplace
                                             : tamsor::OperationCode::kPreviewReplace})) {
-    return;
+    return false;
   }
   Remember(LocalBytes(findEdit->text()), LocalBytes(replaceEdit->text()));
   statusLine_.SetStatusText(usePattern ? "Use RegEx Rename" : "Normal Rename", true);
+  return true;
 }
 
 }  // namespace tamsor::ui

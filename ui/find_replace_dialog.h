@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/preview_inputs.h"
+#include "ui/live_preview.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,11 @@ class StatusLine;
 // plain and the pattern command, which only preset the pattern box; its check boxes
 // keep their states from one showing to the next. Its fields are what the plain and
 // the pattern preview read while they run.
-class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
+//
+// While it is open the list follows what is typed (LivePreview), and the line under the
+// fields says how many names change and how many rows would clash; a pattern that does
+// not compile is marked instead.
+class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource, public LiveSource {
   Q_OBJECT
 
  public:
@@ -41,6 +46,11 @@ class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
   const std::string& RememberedFindText() const { return rememberedFind_; }
   const std::string& RememberedReplaceText() const { return rememberedReplacement_; }
   void Remember(std::string find, std::string replacement);
+
+  // From now on the list follows the dialog's inputs while it is open.
+  void FollowTyping(LivePreview* live);
+  // LiveSource: the plain or pattern replace as the fields stand.
+  LiveAsk AskLive() const override;
 
   QFrame* frame = nullptr;
   QLabel* findLabel = nullptr;
@@ -59,8 +69,12 @@ class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
   QComboBox* scopeCombo = nullptr;
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
+  // What the list shows while the dialog is open: "1,234개 이름이 바뀜 · 겹침 3", or why
+  // nothing is shown.
+  QLabel* liveLine = nullptr;
 
  protected:
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -69,13 +83,15 @@ class FindReplaceDialog : public QDialog, public tamsor::ReplaceInputSource {
   void RetranslateUi();
   // Both fields from the remembered texts when the recall box is ticked, else empty.
   void FillFields();
-  // OK: starts the plain or pattern run, as the pattern box says, unless one is busy.
-  void StartReplace();
+  // OK: starts the plain or pattern run, as the pattern box says, unless one is busy;
+  // true when it started.
+  bool StartReplace();
 
   tamsor::Workspace& workspace_;
   StatusLine& statusLine_;
   std::string rememberedFind_;
   std::string rememberedReplacement_;
+  LivePreview* live_ = nullptr;
 };
 
 }  // namespace tamsor::ui

@@ -47,6 +47,7 @@
 #include "ui/find_replace_dialog.h"
 #include "ui/folder_contents_dialog.h"
 #include "ui/language.h"
+#include "ui/live_preview.h"
 #include "ui/manual_rename_dialog.h"
 #include "ui/names_text_dialog.h"
 #include "ui/numbering_dialog.h"
@@ -179,6 +180,8 @@ MainWindow::MainWindow(QWidget* parent)
   // Each preview is recorded as it runs, with the inputs it runs with.
   workspace_->runner.beforeEach = [this](OperationCode code) { recipes_->Heard(code); };
   model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
+  livePreview_ = std::make_unique<LivePreview>(workspace_->fileList, workspace_->codePage, *model_);
+  feedback_->ReadBeside(livePreview_.get());
   feedback_->ShowRows(*model_, workspace_->fileList);
   fileList->ShowRows(*model_, workspace_->fileList);
   fileList->SetColumnWidths(SavedColumnWidths(FileListModel::kColumnWidths));
@@ -217,6 +220,8 @@ MainWindow::~MainWindow() {
   dialogs_.addText.reset();
   dialogs_.findReplace.reset();
   dialogs_.about.reset();
+  feedback_->ReadBeside(nullptr);
+  livePreview_.reset();  // its thread reads the rows
   // The Workspace joins the last worker as it goes. That worker may still wait for its
   // operation to be taken over: let it go without running the operation on a window
   // that is half gone.
@@ -238,6 +243,15 @@ void MainWindow::TakeDialogs(Dialogs dialogs) {
   }
   if (dialogs_.addText != nullptr)
     dialogs_.addText->recallCheck->setChecked(checks.recallAddedText);
+  // The list follows what the preview dialogs hold while they are open.
+  if (dialogs_.findReplace != nullptr)
+    dialogs_.findReplace->FollowTyping(livePreview_.get());
+  if (dialogs_.addText != nullptr)
+    dialogs_.addText->FollowTyping(livePreview_.get());
+  if (dialogs_.numbering != nullptr)
+    dialogs_.numbering->FollowTyping(livePreview_.get());
+  if (dialogs_.changeCase != nullptr)
+    dialogs_.changeCase->FollowTyping(livePreview_.get());
   if (dialogs_.manualRename != nullptr) {
     connect(dialogs_.manualRename.get(), &ManualRenameDialog::rowEdited, this,
             &MainWindow::RowsEdited);

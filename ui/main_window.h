@@ -40,6 +40,7 @@ class FileListModel;
 class FileListView;
 class FindReplaceDialog;
 class FolderContentsDialog;
+class LivePreview;
 class ManualRenameDialog;
 class NamesTextDialog;
 class NumberingDialog;
@@ -92,6 +93,8 @@ class MainWindow : public QMainWindow {
   // The File menu's recipe commands, and the steps taken for "레시피 저장...".
   RecipeCommands& recipes() { return *recipes_; }
   FileListModel& model() { return *model_; }
+  // What the list shows while a preview's dialog is open.
+  LivePreview& livePreview() { return *livePreview_; }
   IconTable& icons() { return icons_; }
   // The status text, the progress bar and the count as the operations show them.
   OperationFeedback& feedback() { return *feedback_; }
@@ -265,6 +268,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<tamsor::Workspace> workspace_;
   FileListModel* model_ = nullptr;
   RecipeCommands* recipes_ = nullptr;  // a child of the window
+  std::unique_ptr<LivePreview> livePreview_;
   Dialogs dialogs_;
   // An Apply begun before this is from an earlier run of the program.
   std::time_t startedAt_ = std::time(nullptr);

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/workspace.h"
+#include "operations/operation_table.h"
 #include "ui/design_pixels.h"
 #include "ui/dialog_buttons.h"
 #include "ui/field_names.h"
@@ -49,6 +51,7 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
   positionCombo->addItems({QString(), QString()});  // in front, at the end; texts below
   positionCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // to each language's
   skipFoldersCheck = new QCheckBox(this);
+  liveLine = LiveLine(this);
 
   auto* form = new QFormLayout;
   form->addRow(startLabel, startSpin);
@@ -63,6 +66,7 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(px(16), px(16), px(16), px(12));
   layout->addLayout(form);
+  layout->addWidget(liveLine);
   layout->addSpacing(px(8));
   layout->addWidget(buttons);
   setMinimumWidth(px(320));
@@ -76,6 +80,36 @@ NumberingDialog::NumberingDialog(tamsor::Workspace& workspace, QWidget* parent)
 
   // Numbering follows the options of the last run from the start.
   workspace_.numbering = SavedNumberingOptions();
+}
+
+void NumberingDialog::FollowTyping(LivePreview* live) {
+  live_ = live;
+  if (live_ == nullptr)
+    return;
+  // Numbers are typed (or run up and down by their arrows): waited on, as text is.
+  const auto typed = [this] { live_->InputsChanged(LivePreview::Change::kTyped); };
+  const auto chosen = [this] { live_->InputsChanged(LivePreview::Change::kChosen); };
+  for (QSpinBox* spin : {startSpin, stepSpin, digitsSpin})
+    connect(spin, &QSpinBox::valueChanged, this, typed);
+  connect(separatorEdit, &QLineEdit::textChanged, this, typed);
+  connect(positionCombo, &QComboBox::currentIndexChanged, this, chosen);
+  connect(skipFoldersCheck, &QCheckBox::toggled, this, chosen);
+}
+
+LiveAsk NumberingDialog::AskLive() const {
+  LiveAsk ask;
+  tamsor::LiveRequest request;
+  request.code = tamsor::OperationCode::kPreviewNumbering;
+  request.numbering = OptionsShown();
+  ask.request = std::move(request);
+  return ask;
+}
+
+void NumberingDialog::hideEvent(QHideEvent* event) {
+  // OK only keeps the options, Cancel not even those: the rows as they were.
+  if (live_ != nullptr && !event->spontaneous())
+    live_->End(false);
+  QDialog::hideEvent(event);
 }
 
 void NumberingDialog::RetranslateUi() {
@@ -118,6 +152,8 @@ tamsor::NumberingOptions NumberingDialog::OptionsShown() const {
 
 void NumberingDialog::showEvent(QShowEvent* event) {
   Show(workspace_.numbering);
+  if (live_ != nullptr)
+    live_->Begin(*this, *liveLine);
   QDialog::showEvent(event);
   CentreOnScreen(*this);
 }

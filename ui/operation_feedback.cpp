@@ -7,6 +7,7 @@
 #include "ui/engine_entry.h"
 #include "ui/file_list_model.h"
 #include "ui/icons.h"
+#include "ui/live_preview.h"
 
 namespace tamsor::ui {
 namespace {
@@ -44,6 +45,11 @@ void OperationFeedback::ShowRows(FileListModel& model, const tamsor::FileList& r
 }
 
 void OperationFeedback::RunHandedOver(const std::function<void()>& task) {
+  // The rows a preview's dialog showed until its OK give way to what the operation makes.
+  if (live_ != nullptr)
+    live_->StopReading();
+  if (model_ != nullptr)
+    model_->DropTentative();
   paintClock_.invalidate();
   RunInEngine(task);
   FlushProgress(false);

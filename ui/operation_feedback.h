@@ -19,6 +19,7 @@ namespace tamsor::ui {
 
 class FileListModel;
 class IconTable;
+class LivePreview;
 
 // What the main window shows of the operations as they run: the status text, the
 // progress bar and the count below the list, painted at most ten times a second while
@@ -35,6 +36,9 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   // The rows and the list's model of them. The workspace that holds the rows is made
   // with this object as its window, so they come afterwards.
   void ShowRows(FileListModel& model, const tamsor::FileList& rows);
+  // What reads the rows beside the operations while a preview's dialog is open; none
+  // once it is gone.
+  void ReadBeside(LivePreview* live) { live_ = live; }
 
   // Runs an operation handed over by the runner's worker, on the window's thread, and
   // paints what it left unpainted once it has ended.
@@ -71,6 +75,7 @@ class OperationFeedback final : public tamsor::WindowHost, public StatusLine {
   IconTable& icons_;
   FileListModel* model_ = nullptr;
   const tamsor::FileList* rows_ = nullptr;
+  LivePreview* live_ = nullptr;
 
   QElapsedTimer paintClock_;
   int stepsSinceClock_ = 0;

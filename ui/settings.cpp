@@ -248,6 +248,8 @@ void SaveWalkOptions(const tamsor::WalkOptions& options) {
   settings->setValue(QStringLiteral("folderContents/include"), EditableText(options.include));
   settings->setValue(QStringLiteral("folderContents/exclude"), EditableText(options.exclude));
   settings->setValue(QStringLiteral("folderContents/hidden"), options.hidden);
+}
+
 std::vector<std::string> SavedRecentRecipes() {
   const auto settings = OpenSettings();
   std::vector<std::string> paths;

@@ -114,6 +114,45 @@ TEST(GroupReferences, ExpansionsKeepTheWalkOfLiteralReplacements) {
   }
 }
 
+// Text and plain group numbers are expanded by the program itself; the same replacement
+// with a "\\E" at its end (which ends no case forcing, and changes nothing) goes through
+// PCRE2's own expansion, and must come out the same, byte for byte, errors included.
+TEST(GroupReferences, PlainReplacementsExpandAsPcre2ExpandsThem) {
+  const char* const patterns[] = {"(a)(b)?", "(\\w+)-(\\w+)", "x*",    "(?<n>o)",
+                                  "^",       "(a)|(b)",       "a\\Kb", "(?=(b))"};
+  const char* const replacements[] = {"$1",  "${2}", "$$",    "[$0]", "$2$1$2", "${1}0", "$1$",
+                                      "$10", "${9}", "${0}x", "",     "$$1",    "a$",    "${1"};
+  const char* const names[] = {"abc-def.txt",
+                               "aab",
+                               "",
+                               "bob",
+                               "xx",
+                               "b-a",
+                               "\xB0\xA1"
+                               "ab"};
+  for (const char* pattern : patterns) {
+    const BytePattern compiled(pattern, false);
+    ASSERT_TRUE(compiled.valid()) << pattern;
+    for (const char* replacement : replacements) {
+      for (const char* name : names) {
+        std::string plain, plainError, pcre2, pcre2Error;
+        const auto plainOutcome =
+            compiled.SubstituteAllInto(name, replacement, CodePage::kUtf8, plain, plainError);
+        const auto pcre2Outcome = compiled.SubstituteAllInto(name, std::string(replacement) + "\\E",
+                                                             CodePage::kUtf8, pcre2, pcre2Error);
+        SCOPED_TRACE(std::string(pattern) + " / " + replacement + " / " + name);
+        EXPECT_EQ(plainOutcome, pcre2Outcome);
+        if (plainOutcome == BytePattern::Substituted::kReplaced) {
+          EXPECT_EQ(plain, pcre2);
+        }
+        if (plainOutcome == BytePattern::Substituted::kInvalidReplacement) {
+          EXPECT_FALSE(plainError.empty());
+        }
+      }
+    }
+  }
+}
+
 TEST(GroupReferences, AnInvalidReplacementSaysWhatAndWhere) {
   const struct {
     std::string pattern, replacement, error;
