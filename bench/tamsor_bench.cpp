@@ -47,8 +47,7 @@ constexpr Group kGroups[] = {
     {"move", MoveGroup, nullptr},         {"apply", ApplyGroup, PrepareApplyGroup},
     {"memory", MemoryGroup, nullptr},     {"photo-date", PhotoDateGroup, nullptr},
     {"rollback", RollbackGroup, nullptr}, {"walk", WalkGroup, nullptr},
-    {"select", SelectGroup, nullptr},
-    {"live", LivePreviewGroup, nullptr},
+    {"select", SelectGroup, nullptr},     {"live", LivePreviewGroup, nullptr},
 };
 
 const Group* FindGroup(const std::string& name) {

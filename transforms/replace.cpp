@@ -104,8 +104,7 @@ void PreviewReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   RowsInScope rows = workspace.ScopedRows();
   workspace.host.ResetProgress(rows.size());
-  ReplaceRows(rows, inputs, workspace.codePage,
-              [&workspace] { workspace.host.StepProgress(); });
+  ReplaceRows(rows, inputs, workspace.codePage, [&workspace] { workspace.host.StepProgress(); });
   workspace.host.RepaintList();
 }
 

@@ -86,8 +86,7 @@ void FolderContentsDialog::RetranslateUi() {
   kindsLabel->setText(tr("추가할 항목:"));
   kindsCombo->setItemText(static_cast<int>(tamsor::WalkOptions::Kinds::kBoth), tr("둘 다"));
   kindsCombo->setItemText(static_cast<int>(tamsor::WalkOptions::Kinds::kFilesOnly), tr("파일만"));
-  kindsCombo->setItemText(static_cast<int>(tamsor::WalkOptions::Kinds::kFoldersOnly),
-                          tr("폴더만"));
+  kindsCombo->setItemText(static_cast<int>(tamsor::WalkOptions::Kinds::kFoldersOnly), tr("폴더만"));
   includeLabel->setText(tr("포함:"));
   includeEdit->setPlaceholderText(QStringLiteral("*.jpg;*.jpeg"));
   excludeLabel->setText(tr("제외:"));

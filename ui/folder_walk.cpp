@@ -38,11 +38,10 @@ FolderWalk::FolderWalk(QWidget& window, tamsor::OperationRunner& runner, const W
       quietMs_(quietMs) {
   // Not joined: a folder on a stalled disk must not hold up the window or its end.
   std::thread([shared = shared_, walk, paths = std::move(paths), options] {
-    tamsor::WalkResult result =
-        walk(paths, options, [&shared](std::size_t found) {
-          shared->found.store(found, std::memory_order_relaxed);
-          return shared->stop.load(std::memory_order_relaxed);
-        });
+    tamsor::WalkResult result = walk(paths, options, [&shared](std::size_t found) {
+      shared->found.store(found, std::memory_order_relaxed);
+      return shared->stop.load(std::memory_order_relaxed);
+    });
     const std::lock_guard<std::mutex> hold(shared->lock);
     shared->result = std::move(result);
     shared->done = true;
@@ -117,9 +116,9 @@ void FolderWalk::UpdateLabel() {
   if (progress_ == nullptr)
     return;
   const auto found = static_cast<qlonglong>(shared_->found.load(std::memory_order_relaxed));
-  progress_->setLabelText(
-      shared_->stop.load() ? tr("멈추는 중...")
-                           : tr("폴더를 읽는 중... (%1개 항목)").arg(QLocale().toString(found)));
+  progress_->setLabelText(shared_->stop.load()
+                              ? tr("멈추는 중...")
+                              : tr("폴더를 읽는 중... (%1개 항목)").arg(QLocale().toString(found)));
 }
 
 }  // namespace tamsor::ui

@@ -20,9 +20,9 @@ namespace tamsor::ui {
 
 // How folders are walked: ExpandFolders, or a stand-in in tests. Runs on a thread of its
 // own and must ask `stop` as ExpandFolders does.
-using WalkFolders = std::function<tamsor::WalkResult(
-    const std::vector<std::string>& paths, const tamsor::WalkOptions& options,
-    const tamsor::WalkStop& stop)>;
+using WalkFolders = std::function<tamsor::WalkResult(const std::vector<std::string>& paths,
+                                                     const tamsor::WalkOptions& options,
+                                                     const tamsor::WalkStop& stop)>;
 
 // Adds the contents of folders: walks them on a thread of its own, so that the window
 // answers while a large tree is read, and then adds what was found as a drop of it. A

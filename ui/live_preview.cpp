@@ -137,6 +137,12 @@ void LivePreview::AskNow() {
     SetLine(QString());
     return;
   }
+  if (!everyRowInScope()) {
+    model_.DropTentative();
+    shownRequest_ = 0;
+    SetLine(tr("선택한 항목만: 미리보기는 확인을 누르면 보입니다"));
+    return;
+  }
   asked_ = previewer_->Ask(std::move(*ask.request));
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,11 @@ class LivePreview : public QObject {
   LivePreview(const tamsor::FileList& rows, tamsor::CodePage codePage, FileListModel& model,
               QObject* parent = nullptr);
   ~LivePreview() override;
+
+  // Whether a preview would change every row. Where it would change only some (the
+  // selected rows), the list does not follow the typing, which would show the preview on
+  // every row, and the dialog's line says so. By default every row.
+  std::function<bool()> everyRowInScope = [] { return true; };
 
   // `source`'s dialog is shown: from now on the list follows its inputs, and `line`
   // tells the counts or why nothing is shown.

@@ -182,6 +182,7 @@ MainWindow::MainWindow(QWidget* parent)
   model_ = new FileListModel(workspace_->fileList, workspace_->icons, icons_, this);
   livePreview_ = std::make_unique<LivePreview>(workspace_->fileList, workspace_->codePage, *model_);
   feedback_->ReadBeside(livePreview_.get());
+  livePreview_->everyRowInScope = [this] { return workspace_->rowScope->RowScopeNow().everyRow(); };
   feedback_->ShowRows(*model_, workspace_->fileList);
   fileList->ShowRows(*model_, workspace_->fileList);
   fileList->SetColumnWidths(SavedColumnWidths(FileListModel::kColumnWidths));

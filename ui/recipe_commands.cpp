@@ -80,11 +80,11 @@ RecipeCommands::RecipeCommands(QWidget& window, tamsor::Workspace& workspace, St
     return ok ? std::optional<QString>(name) : std::nullopt;
   };
   chooseFile = [this]() -> std::optional<std::string> {
-    const QString chosen = QFileDialog::getOpenFileName(
-        &window_, tr("레시피 적용"), DisplayText(tamsor::RecipeFolder()),
-        tr("레시피 (*.toml);;모든 파일 (*)"));
-    const std::vector<std::string> paths = FileDialogPaths(chosen.isEmpty() ? QStringList()
-                                                                            : QStringList{chosen});
+    const QString chosen = QFileDialog::getOpenFileName(&window_, tr("레시피 적용"),
+                                                        DisplayText(tamsor::RecipeFolder()),
+                                                        tr("레시피 (*.toml);;모든 파일 (*)"));
+    const std::vector<std::string> paths =
+        FileDialogPaths(chosen.isEmpty() ? QStringList() : QStringList{chosen});
     return paths.empty() ? std::nullopt : std::optional<std::string>(paths.front());
   };
   askReplace = [this](const QString& question) {

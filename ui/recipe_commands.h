@@ -58,10 +58,10 @@ class RecipeCommands : public QObject {
   bool busy() const;
 
   // What the commands ask and tell; dialogs by default, tests answer here.
-  std::function<std::optional<QString>()> askName;           // the name to save under
-  std::function<std::optional<std::string>()> chooseFile;    // the recipe file to run
-  std::function<bool(const QString& question)> askReplace;   // replace the recipe of that name?
-  std::function<void(const QString& message)> tell;          // a refusal or a failure
+  std::function<std::optional<QString>()> askName;          // the name to save under
+  std::function<std::optional<std::string>()> chooseFile;   // the recipe file to run
+  std::function<bool(const QString& question)> askReplace;  // replace the recipe of that name?
+  std::function<void(const QString& message)> tell;         // a refusal or a failure
 
  signals:
   // A recipe's steps have all run, or it was refused.

@@ -13,8 +13,8 @@
 #include "commit/last_apply.h"
 #include "recipes/recipe.h"
 #include "recipes/recipe_files.h"
-#include "tests/support/run_program.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "transforms/add_text.h"
 
@@ -23,8 +23,8 @@ namespace {
 
 // Runs the built program with `arguments` in `folder`, with the state and config folders
 // of the test.
-Ran RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
-               const std::string& home) {
+Ran RunInHome(const std::vector<std::string>& arguments, const std::string& folder,
+              const std::string& home) {
   return RunProgram(TAMSOR_RENAME, arguments, folder,
                     {{"XDG_STATE_HOME", home + "/state"},
                      {"XDG_CONFIG_HOME", home + "/config"},
@@ -64,7 +64,7 @@ class ProgramTest : public EngineTest {
   }
 
   Ran Program(std::vector<std::string> arguments) {
-    return RunProgram(arguments, items.path(), home.path());
+    return RunInHome(arguments, items.path(), home.path());
   }
 
   // What the window gives: the inputs put where its dialogs put them, each operation
@@ -353,8 +353,8 @@ TEST_F(ProgramTest, ItemsComeFromAFolderWalkOrAListAsTheWindowAddsThem) {
 // kept; a line that names no item is said and left out.
 TEST_F(ProgramTest, NewNamesComeFromAListInTheirPlaceAmongTheSteps) {
   items.WriteFile("names", "first.jpg\ncaf\xe9 second.txt\n");
-  const Ran lines = Program({"--head", "x_", "--from-list", "names", "--tail", "_2", "IMG_0001.jpg",
-                             "notes"});
+  const Ran lines =
+      Program({"--head", "x_", "--from-list", "names", "--tail", "_2", "IMG_0001.jpg", "notes"});
   EXPECT_EQ(lines.status, 0) << lines.err;
   EXPECT_EQ(lines.out, items / "IMG_0001.jpg\tfirst_2.jpg\tReady\n" + items / "notes" +
                            "\tcaf\xe9 second_2.txt\tReady\n");

@@ -28,6 +28,7 @@
 #include "ui/file_list_model.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/numbering_dialog.h"
+#include "ui/selection_commands.h"
 
 namespace tamsor::test {
 namespace {
@@ -124,6 +125,41 @@ TEST_F(LivePreviewTest, APatternWithGroupReferencesShowsInTheListBeforeOkAndOkGi
   EXPECT_EQ(dialog.RememberedFindText(), "(\\w+)-(\\w+)");
   EXPECT_EQ(dialog.RememberedReplaceText(), "$2-$1");
   EXPECT_TRUE(dialog.liveLine->text().isEmpty()) << "the line keeps a text while closed";
+}
+
+// With "선택한 항목만" ticked a preview changes the selected rows only, so the list does not
+// follow the typing over every row: the line says the preview shows after OK, and OK
+// changes the selected row alone.
+TEST_F(LivePreviewTest, WithSelectedRowsOnlyTheListWaitsForOk) {
+  AddRows();
+  form().selection->selectedRowsOnlyAction->setChecked(true);
+  form().selection->SelectRows({{2, 3}});
+  const std::vector<ShownRow> before = ListShows();
+  std::vector<ShownRow> whileTyping;
+  const ModalOutcome shown = ActInModal(
+      *form().findReplaceDialog(), [this] { form().OpenFindReplace(false); },
+      {[&](ui::FindReplaceDialog& d) {
+        QTest::keyClicks(d.findEdit, "1");
+        QTest::keyClicks(d.replaceEdit, "9");
+        if (!WaitForLine(d, d.liveLine,
+                         QStringLiteral("선택한 항목만: 미리보기는 확인을 누르면 보입니다")))
+          return;
+        whileTyping = ListShows();
+        d.okButton->click();
+      }});
+  ASSERT_EQ(shown.stepsRun, 1);
+  EXPECT_EQ(whileTyping, before);
+  WaitIdle();
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"a1.txt", "b1.txt", "the-cat.jpg"}));
+  form().selection->SelectRows({{0, 1}});
+  ActInModal(*form().findReplaceDialog(), [this] { form().OpenFindReplace(false); },
+             {[](ui::FindReplaceDialog& d) {
+               d.findEdit->setText(QStringLiteral("1"));
+               d.replaceEdit->setText(QStringLiteral("9"));
+               d.okButton->click();
+             }});
+  WaitIdle();
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"a9.txt", "b1.txt", "the-cat.jpg"}));
 }
 
 TEST_F(LivePreviewTest, TheLineCountsTheNamesThatChangeAndTheRowsThatWouldClash) {

@@ -212,9 +212,9 @@ TEST_F(RecipeCommandsTest, ARecipeSavedInEitherRunsInTheOther) {
   EXPECT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(NewNamesPrinted(printed.out), byHand);
 
-  const Ran saved = RunProgram(
-      TAMSOR_RENAME, {"--case", "upper,both", "--tail", "_t", "--save-recipe", "back"}, dir.path(),
-      kUtf8);
+  const Ran saved =
+      RunProgram(TAMSOR_RENAME, {"--case", "upper,both", "--tail", "_t", "--save-recipe", "back"},
+                 dir.path(), kUtf8);
   ASSERT_EQ(saved.status, 0) << saved.err;
   arguments = {"--recipe", "back", "-0"};
   arguments.insert(arguments.end(), files.begin(), files.end());
