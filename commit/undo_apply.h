@@ -9,6 +9,15 @@ namespace tamsor {
 // same checks and the same never-replacing rename as Apply; an Apply that was killed
 // before it ended is rolled back the same way, temporary names included. Rows get
 // back their old titles and paths. An Apply is undone once.
+// While it runs, the Apply's journal is locked (platform::FileLock): another running
+// copy of the program that tries to take the same Apply back is told so and renames
+// nothing, and what it finds under the lock is read again from the journal. An Apply
+// taken back goes on `workspace.takenBack`, for Redo.
 void UndoLastApply(Workspace& workspace, const OperationWorker& worker);
+
+// The same for the Apply of the journal whose path the command carries (the Apply
+// history): read from its journal under the lock, and refused, with the reason, when it
+// is damaged or was taken back already.
+void UndoHistoryApply(Workspace& workspace, const OperationWorker& worker);
 
 }  // namespace tamsor

@@ -7,6 +7,7 @@
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
 #include "commit/clash_check.h"
+#include "commit/redo_apply.h"
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
 #include "transforms/add_text.h"
@@ -42,6 +43,8 @@ constexpr Entry kEntries[] = {
     {OperationCode::kPreviewNumbering, &PreviewNumbering, "preview numbering", true},
     {OperationCode::kUndoApply, &UndoLastApply, "undo apply", true},
     {OperationCode::kPreviewChangeCase, &PreviewChangeCase, "preview change case", true},
+    {OperationCode::kUndoHistoryApply, &UndoHistoryApply, "undo apply from the history", true},
+    {OperationCode::kRedoApply, &RedoApply, "redo apply", false},
 };
 
 constexpr bool EveryEntryInItsPlace() {
@@ -52,8 +55,7 @@ constexpr bool EveryEntryInItsPlace() {
   return true;
 }
 static_assert(EveryEntryInItsPlace());
-static_assert(std::size(kEntries) ==
-              static_cast<std::size_t>(OperationCode::kPreviewChangeCase) + 1);
+static_assert(std::size(kEntries) == static_cast<std::size_t>(OperationCode::kRedoApply) + 1);
 
 const Entry& EntryOf(OperationCode code) {
   const auto at = static_cast<std::size_t>(code);

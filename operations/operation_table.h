@@ -24,6 +24,8 @@ enum class OperationCode : std::int32_t {
   kPreviewNumbering,
   kUndoApply,
   kPreviewChangeCase,
+  kUndoHistoryApply,  // the command carries the journal's path
+  kRedoApply,
 };
 
 // The routine of each operation. A value that names none (only a cast can make one)
