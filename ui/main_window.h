@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commit/apply_history.h"
 #include "commit/last_apply.h"
 #include "core/operation_runner.h"
 #include "core/workspace.h"
@@ -32,6 +33,7 @@ namespace tamsor::ui {
 
 class AboutDialog;
 class AddTextDialog;
+class ApplyHistoryDialog;
 class ChangeCaseDialog;
 class FileListModel;
 class FileListView;
@@ -123,8 +125,18 @@ class MainWindow : public QMainWindow {
   void OpenChangeCase();        // "대소문자 변경": the case dialog, whose OK previews
   void ConfirmApply();          // "적용"
   void ConfirmCancelPreview();  // "미리보기 취소"
-  void ConfirmUndoApply();      // "적용 되돌리기": asks, then takes the last Apply back
-  void OpenManualRename();      // "수동 변경": the manual dialog for each selected row
+  // "적용 되돌리기" (Ctrl+Z): asks, then takes back the newest Apply not yet taken
+  // back; once it is, the journals are looked through again (on their thread) for the
+  // one before it, which the next Ctrl+Z takes back.
+  void ConfirmUndoApply();
+  // "다시 적용" (Ctrl+Shift+Z): asks, then applies again the Apply this run took back
+  // last, unless an Apply has renamed anything since.
+  void ConfirmRedoApply();
+  // "적용 기록...": the Applies the journals hold, read on a thread of their own while
+  // the dialog says so; the one chosen there is taken back after the question.
+  void OpenApplyHistory();
+  ApplyHistoryDialog& applyHistoryDialog();
+  void OpenManualRename();  // "수동 변경": the manual dialog for each selected row
   // "다음 문제 항목" and "이전 문제 항목": the next (or previous) row that is marked or
   // failed becomes the current one, its reason in the status bar.
   void GoToRowWithReason(bool forward);
@@ -164,6 +176,8 @@ class MainWindow : public QMainWindow {
   QAction* manualRenameAction = nullptr;  // also F2
   QAction* removeRowsAction = nullptr;
   QAction* undoApplyAction = nullptr;
+  QAction* redoApplyAction = nullptr;        // "다시 적용", Ctrl+Shift+Z
+  QAction* applyHistoryAction = nullptr;     // "적용 기록..."
   QAction* nextProblemAction = nullptr;      // "다음 문제 항목", F8
   QAction* previousProblemAction = nullptr;  // "이전 문제 항목", Shift+F8
   QAction* showChangesAction = nullptr;  // "바뀐 부분 표시", ticked: the list tints changes
@@ -221,6 +235,9 @@ class MainWindow : public QMainWindow {
   void ShowCurrentRowReason();
   // What the reading of the journals found, on the window's thread.
   void TakeLastApply(tamsor::LastApplyFound found);
+  // The history for the dialog, read on a thread of its own.
+  void ReadApplyHistory();
+  void ConfirmUndoFromHistory(const tamsor::ApplyHistoryEntry& entry);
   // Runs a command, showing what it throws in the program's error box.
   void Guarded(const std::function<void()>& command);
 
@@ -241,6 +258,13 @@ class MainWindow : public QMainWindow {
   // and a reading that ends after that is dropped.
   struct LastApplyMailbox;
   std::shared_ptr<LastApplyMailbox> lastApplyMailbox_;
+  std::shared_ptr<LastApplyMailbox> historyMailbox_;
+  std::unique_ptr<ApplyHistoryDialog> historyDialog_;
+  // The journals were looked through once (at start); from then on, each Undo is
+  // followed by another look, for the Apply before it.
+  bool lookingForApplies_ = false;
+  bool tookFirstLook_ = false;
+  bool lookAgainAfterOperation_ = false;
 };
 
 }  // namespace tamsor::ui
