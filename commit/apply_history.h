@@ -14,9 +14,9 @@ namespace tamsor {
 // most the hundred newest), for the Apply history of the window and the command line.
 // Nothing here needs a window: what is taken back and applied again goes through the
 // operations (operations/operation_table.h):
-//   kUndoApply         the workspace's last Apply (`Workspace::lastApply`), as Ctrl+Z;
-//   kUndoHistoryApply  the Apply of the journal whose path the command carries;
-//   kRedoApply         the Apply this run took back last, applied again.
+//   kUndoApply   the workspace's last Apply (`Workspace::lastApply`), as Ctrl+Z; with
+//                the path of a journal in the command, the Apply of that journal;
+//   kRedoApply   the Apply this run took back last, applied again.
 
 // One Apply of the history, as its journal tells it.
 struct ApplyHistoryEntry {

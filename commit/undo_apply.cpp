@@ -586,7 +586,11 @@ void TakeBack(Workspace& workspace, ApplyRecord& record, FolderCache& folders) {
 
 }  // namespace
 
-void UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
+void UndoLastApply(Workspace& workspace, const OperationWorker& worker) {
+  if (!worker.paths().empty()) {
+    UndoJournalApply(workspace, std::string(worker.paths()[0]));
+    return;
+  }
   WindowHost& host = workspace.host;
   std::optional<ApplyRecord>& last = workspace.lastApply;
   // Held to the end: two running copies never take one Apply back both.
@@ -621,13 +625,8 @@ void UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
   TakeBack(workspace, *last, folders);
 }
 
-void UndoHistoryApply(Workspace& workspace, const OperationWorker& worker) {
+void UndoJournalApply(Workspace& workspace, const std::string& path) {
   WindowHost& host = workspace.host;
-  if (worker.paths().empty()) {
-    host.SetStatusText("Nothing to undo", false);
-    return;
-  }
-  const std::string path(worker.paths()[0]);
   platform::FileLock lock;
   if (!LockJournal(path, lock)) {
     host.SetStatusText(InUseLine(JournalNameTime(path)), false);

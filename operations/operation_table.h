@@ -24,8 +24,9 @@ enum class OperationCode : std::int32_t {
   kPreviewNumbering,
   kUndoApply,
   kPreviewChangeCase,
-  kUndoHistoryApply,  // the command carries the journal's path
-  kRedoApply,
+  // Numbered apart from the codes above, whose table runs from 0 in their order, so that
+  // a code added there moves none of these.
+  kRedoApply = 256,
 };
 
 // The routine of each operation. A value that names none (only a cast can make one)

@@ -583,11 +583,11 @@
     </message>
     <message>
         <source>다시 적용</source>
-        <translation>Redo</translation>
+        <translation>&amp;Redo</translation>
     </message>
     <message>
         <source>적용 기록...</source>
-        <translation>Apply History...</translation>
+        <translation>Apply &amp;History...</translation>
     </message>
     <message>
         <source>되돌린 적용을 다시 적용하시겠습니까?</source>

@@ -897,7 +897,7 @@ void MainWindow::ConfirmUndoFromHistory(const tamsor::ApplyHistoryEntry& entry) 
   if (!askQuestion(question, DefaultAnswer::kYes))
     return;
   lookAgainAfterOperation_ =
-      workspace_->runner.TryRun({OperationCode::kUndoHistoryApply, {entry.journalPath}});
+      workspace_->runner.TryRun({OperationCode::kUndoApply, {entry.journalPath}});
 }
 
 void MainWindow::GoToRowWithReason(bool forward) {

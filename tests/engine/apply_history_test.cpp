@@ -58,9 +58,7 @@ class ApplyHistoryTest : public EngineTest {
     ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
   }
 
-  void UndoFromList(const std::string& journal) {
-    Run({OperationCode::kUndoHistoryApply, {journal}});
-  }
+  void UndoFromList(const std::string& journal) { Run({OperationCode::kUndoApply, {journal}}); }
 
   TempDir dir;
   TempDir journals;
@@ -343,7 +341,7 @@ TEST_F(ApplyHistoryTest, TwoCopiesRacingToTakeBackOneApplyTakeItBackOnce) {
             if (copy == 0) {
               f.Run({OperationCode::kUndoApply});
             } else {
-              f.Run({OperationCode::kUndoHistoryApply, {journal}});
+              f.Run({OperationCode::kUndoApply, {journal}});
             }
             code = f.host.status == "Result - Success : 3, Fail : 0, Skip : 0" ? 0
                    : f.host.status.starts_with("Nothing to undo")              ? 1

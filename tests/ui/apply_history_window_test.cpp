@@ -179,5 +179,29 @@ TEST_F(ApplyHistoryWindowTest, TheHistoryListsTheAppliesAndTakesBackTheOneChosen
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "b1", "c"}));
 }
 
+// The dialog and its menu entries in English, and back in Korean.
+TEST_F(ApplyHistoryWindowTest, TheHistoryAndRedoReadInEnglish) {
+  ApplyHistoryDialog& dialog = form().applyHistoryDialog();
+  const auto texts = [&dialog, this] {
+    QStringList shown = {form().redoApplyAction->text(), form().applyHistoryAction->text(),
+                         dialog.windowTitle(), dialog.takeBackButton->text(),
+                         dialog.closeButton->text()};
+    for (int column = 0; column < ApplyHistoryDialog::kColumnCount; ++column)
+      shown << dialog.table->horizontalHeaderItem(column)->text();
+    dialog.ShowEntries({});
+    shown << dialog.stateLabel->text();
+    return shown;
+  };
+  const QStringList korean = texts();
+  EXPECT_EQ(korean,
+            (QStringList{"다시 적용", "적용 기록...", "적용 기록", "되돌리기", "닫기", "시각",
+                         "항목 수", "폴더", "되돌림", "남아 있는 적용 기록이 없습니다."}));
+  form().englishAction->trigger();
+  EXPECT_EQ(texts(), (QStringList{"&Redo", "Apply &History...", "Apply History", "Undo", "Close",
+                                  "When", "Items", "Folders", "Undone", "No applies are kept."}));
+  form().koreanAction->trigger();
+  EXPECT_EQ(texts(), korean);
+}
+
 }  // namespace
 }  // namespace tamsor::test
