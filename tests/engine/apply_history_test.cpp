@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
 #include "commit/journal.h"
 #include "commit/journal_reader.h"
 #include "platform/files.h"
+#include "platform/rename_noreplace.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -286,6 +288,56 @@ TEST_F(ApplyHistoryTest, RedoRefusesItemsChangedSinceAndPutsACycleBackWhole) {
   Run({OperationCode::kRedoApply});
   EXPECT_EQ(host.status, "Result - Success : 1, Fail : 3, Skip : 0");
   EXPECT_EQ(ReadFile(dir / "f"), "e");
+}
+
+// Kills a Redo in a child process at its k-th rename call.
+int renamesLeft = 0;
+int DieAtRename(int oldDir, const char* oldPath, int newDir, const char* newPath, unsigned flags) {
+  if (renamesLeft-- == 0)
+    ::raise(SIGKILL);
+  return platform::SystemRenameCalls().renameat2(oldDir, oldPath, newDir, newPath, flags);
+}
+
+// A Redo is an Apply with a journal of its own: killed at any rename, it is the Apply
+// that Ctrl+Z finds after a restart, and taking it back gives the tree before the Redo.
+TEST_F(ApplyHistoryTest, AKilledRedoIsRolledBackFromItsOwnJournal) {
+  const Renames renames = {{"a", "b"}, {"b", "a"}, {"x", "y"}, {"y", "z"}, {"p", "q"}};
+  for (const auto& [from, to] : renames)
+    dir.WriteFile(from);
+  const auto before = Tree(dir.path());
+  int killed = 0;
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE("killed at rename call " + std::to_string(k));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      {
+        EngineFixture f;
+        f.workspace.journalFolder = journals.path();
+        ApplyIn(f, dir, renames);
+        f.Run({OperationCode::kUndoApply});
+        renamesLeft = k;
+        platform::RenameCalls calls = platform::SystemRenameCalls();
+        calls.renameat2 = &DieAtRename;
+        const platform::ScopedRenameCalls seam(calls);
+        f.Run({OperationCode::kRedoApply});
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    killed += WIFSIGNALED(status);
+    FindNextToUndo();
+    // Killed before its first rename, it has nothing to take back, and is not offered.
+    EXPECT_EQ(workspace.lastApply.has_value(), k > 0);
+    if (workspace.lastApply) {
+      EXPECT_EQ(workspace.lastApply->ended, !WIFSIGNALED(status));
+      Run({OperationCode::kUndoApply});
+    }
+    EXPECT_EQ(Tree(dir.path()), before);
+    EXPECT_FALSE(FindApplyToUndo(journals.path(), std::time(nullptr)).record);
+  }
+  EXPECT_EQ(killed, 6);  // one kill before each of the Redo's six renames
 }
 
 // A copy of the program that holds an Apply's journal (it is taking it back) keeps
