@@ -48,7 +48,9 @@ class RedoRun {
     std::vector<std::size_t> steps;
     for (std::size_t k = 0; k < undone_.steps.size(); ++k) {
       const RecordedStep& step = undone_.steps[k];
-      if (step.result == 0 && step.undone)
+      // What the Undo took back: a step done, or one a kill left unknown that the
+      // roll-back found taken.
+      if ((step.result == 0 || step.result == -1) && step.undone)
         steps.push_back(k);
     }
     FindRows(steps);

@@ -340,6 +340,43 @@ TEST_F(ApplyHistoryTest, AKilledRedoIsRolledBackFromItsOwnJournal) {
   EXPECT_EQ(killed, 6);  // one kill before each of the Redo's six renames
 }
 
+// An Apply killed part of the way, rolled back after a restart, is applied again as far
+// as it had gone: its steps whose outcome the kill left unknown count when the roll-back
+// found them taken.
+TEST_F(ApplyHistoryTest, RedoOfARolledBackKilledApplyTakesItAsFarAsItWent) {
+  const Renames renames = {{"a", "b"}, {"b", "a"}, {"x", "y"}, {"y", "z"}, {"p", "q"}};
+  for (const auto& [from, to] : renames)
+    dir.WriteFile(from);
+  const auto before = Tree(dir.path());
+  for (int k = 1; k < 6; ++k) {
+    SCOPED_TRACE("killed at rename call " + std::to_string(k));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      renamesLeft = k;
+      platform::RenameCalls calls = platform::SystemRenameCalls();
+      calls.renameat2 = &DieAtRename;
+      const platform::ScopedRenameCalls seam(calls);
+      EngineFixture f;
+      f.workspace.journalFolder = journals.path();
+      ApplyIn(f, dir, renames);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto afterKill = Tree(dir.path());
+    FindNextToUndo();
+    ASSERT_TRUE(workspace.lastApply);
+    Run({OperationCode::kUndoApply});
+    ASSERT_EQ(Tree(dir.path()), before);
+    Run({OperationCode::kRedoApply});
+    EXPECT_EQ(Tree(dir.path()), afterKill);
+    Run({OperationCode::kUndoApply});
+    EXPECT_EQ(Tree(dir.path()), before);
+  }
+}
+
 // A copy of the program that holds an Apply's journal (it is taking it back) keeps
 // every other copy from taking the same Apply back; once it lets go, the journal says
 // it is taken back.
