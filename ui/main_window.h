@@ -92,11 +92,12 @@ class MainWindow : public QMainWindow {
   // Rows' fields were changed outside an operation (manual renaming, rows removed):
   // check them against the disk again and draw them again.
   void RowsEdited();
-  // Offers Undo for the last Apply of an earlier run, if its journal has one to take
-  // back; one that was killed before it ended, or a journal refused, is reported in the
-  // status bar. The journals are read on a thread of their own, so that nothing in
+  // Offers Undo for the newest Apply not yet taken back, if the journals have one to
+  // take back; one that was killed before it ended, or a journal refused, is reported in
+  // the status bar. The journals are read on a thread of their own, so that nothing in
   // their folder (a named pipe, a huge or damaged file, a stalled disk) can delay the
-  // window; what was found arrives through the event loop.
+  // window; what was found arrives through the event loop. Once called (the program
+  // calls it at start), it is called again after each Undo, for the Apply before.
   void LoadLastApply();
   // The journals are still being read.
   bool loadingLastApply() const { return loadingLastApply_; }
