@@ -37,6 +37,8 @@ int main(int argc, char* argv[]) {
       return tamsor::cli::SaveRecipe(request, kErr);
     case Request::Action::kListRecipes:
       return tamsor::cli::ListRecipes(kOut);
+    case Request::Action::kHistory:
+      return tamsor::cli::ListHistory(kOut, kErr);
     case Request::Action::kRun:
     case Request::Action::kUndo:
       break;

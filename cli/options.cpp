@@ -120,6 +120,7 @@ Request ParseArguments(const std::vector<std::string>& arguments, std::string_vi
   bool optionsEnded = false;
   bool undo = false;
   bool listRecipes = false;
+  bool history = false;
   bool json = false;
   bool nul = false;
   std::string saveRecipe;
@@ -292,6 +293,8 @@ Request ParseArguments(const std::vector<std::string>& arguments, std::string_vi
       saveRecipe = RecipePath(values[0], currentFolder, recipeFolder);
       if (saveRecipe.empty())
         return Refuse("option '--save-recipe': no recipe folder (set HOME or XDG_CONFIG_HOME)");
+    } else if (name == "--history" && flag()) {
+      history = true;
     } else if (name == "--list-recipes" && flag()) {
       listRecipes = true;
     } else if ((name == "-0" || name == "--null") && flag()) {
@@ -324,10 +327,11 @@ Request ParseArguments(const std::vector<std::string>& arguments, std::string_vi
   request.output = json ? Output::kJson : nul ? Output::kNul : Output::kText;
   const bool items = !request.paths.empty() || !request.filesFrom.empty();
   const int actions = (undo ? 1 : 0) + (!saveRecipe.empty() ? 1 : 0) + (listRecipes ? 1 : 0) +
-                      (request.apply ? 1 : 0);
+                      (history ? 1 : 0) + (request.apply ? 1 : 0);
   if (actions > 1)
     return Refuse(
-        "only one of '--apply', '--undo', '--save-recipe' and '--list-recipes' can be given");
+        "only one of '--apply', '--undo', '--history', '--save-recipe' and '--list-recipes' can "
+        "be given");
   if (undo) {
     if (items || !request.steps.empty() || !request.fromList.empty())
       return Refuse("option '--undo' takes no steps, files or folders");
@@ -341,6 +345,10 @@ Request ParseArguments(const std::vector<std::string>& arguments, std::string_vi
       return Refuse("option '--save-recipe': no steps to save");
     request.action = Request::Action::kSaveRecipe;
     request.recipePath = std::move(saveRecipe);
+  } else if (history) {
+    if (items || !request.steps.empty() || !request.fromList.empty())
+      return Refuse("option '--history' takes no steps, files or folders");
+    request.action = Request::Action::kHistory;
   } else if (listRecipes) {
     if (items || !request.steps.empty() || !request.fromList.empty())
       return Refuse("option '--list-recipes' takes no steps, files or folders");
@@ -360,6 +368,9 @@ std::string HelpText() {
        )";
   text += kProgramName;
   text += R"( --undo
+       )";
+  text += kProgramName;
+  text += R"( --history
 Rename many files and folders at once, the way Tamsor Renamer's window does, without
 the window. The steps are the window's previews, run in the order given on every item;
 by default nothing is renamed, and each item is printed with the new name it would get.
@@ -401,7 +412,10 @@ With any of the following options, each FOLDER given is replaced by its contents
 What to do:
       --apply                      rename, as the window's Apply: never over an existing
                                    item, with a journal for --undo
-      --undo                       take back the last Apply, of this program or the window
+      --undo                       take back the newest Apply not yet taken back, of this
+                                   program or the window (as the window's Ctrl+Z)
+      --history                    list the Applies the journal folder holds, newest first:
+                                   when, items, folders, and whether it was taken back
       --save-recipe NAME|FILE      save the steps given as a recipe, and rename nothing
       --list-recipes               print the names of the saved recipes
 

@@ -28,6 +28,7 @@ struct Request {
     kUndo,         // take back the last Apply, the window's or this program's
     kSaveRecipe,   // write the steps as a recipe to `recipePath`
     kListRecipes,  // the names of the recipes in the recipes' folder
+    kHistory,      // the Applies the journal folder holds, newest first
     kHelp,
     kVersion,
     kError,

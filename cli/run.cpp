@@ -9,6 +9,7 @@
 
 #include "cli/output.h"
 #include "cli/terminal_host.h"
+#include "commit/apply_history.h"
 #include "commit/apply_renames.h"
 #include "commit/clash_check.h"
 #include "commit/journal.h"
@@ -173,7 +174,8 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
   Workspace& workspace = engine.workspace;
 
   if (request.action == Request::Action::kUndo) {
-    LastApplyFound found = FindLastApply(workspace.journalFolder, std::time(nullptr));
+    // The Apply the window's Ctrl+Z would take back: the newest not yet taken back.
+    LastApplyFound found = FindApplyToUndo(workspace.journalFolder, std::time(nullptr));
     if (!found.problem.empty()) {
       Say(err, "nothing to undo - " + found.problem);
       return kSomeRowFailed;
@@ -298,6 +300,39 @@ int SaveRecipe(const Request& request, int err) {
   }
   Say(err, "recipe saved: " + request.recipePath);
   return kAllGood;
+}
+
+int ListHistory(int out, int err) {
+  const std::string folder = DefaultJournalFolder();
+  if (folder.empty()) {
+    Say(err, "no journal folder (set HOME or XDG_STATE_HOME)");
+    return kUsageError;
+  }
+  std::string text;
+  for (const ApplyHistoryEntry& entry : ReadApplyHistory(folder)) {
+    char when[32] = "";
+    std::tm local{};
+    if (localtime_r(&entry.begun, &local) != nullptr)
+      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    text += when;
+    text += '\t';
+    text += std::to_string(entry.items);
+    text += '\t';
+    for (std::size_t i = 0; i < entry.folders.size(); ++i) {
+      if (i > 0)
+        text += '|';
+      text += entry.folders[i];
+    }
+    if (entry.folderCount > entry.folders.size())
+      text += "|+" + std::to_string(entry.folderCount - entry.folders.size());
+    text += '\t';
+    text += !entry.problem.empty() ? entry.problem
+            : entry.takenBack      ? std::string("taken back")
+            : !entry.ended         ? std::string("killed")
+                                   : std::string("can be taken back");
+    text += '\n';
+  }
+  return platform::WriteAll(out, text) == 0 ? kAllGood : kSomeRowFailed;
 }
 
 int ListRecipes(int out) {

@@ -14,8 +14,12 @@ inline constexpr int kUsageError = 2;
 // status.
 int RunRequest(const Request& request, int out, int err, bool progress);
 
-// The other actions: kSaveRecipe, kListRecipes.
+// The other actions: kSaveRecipe, kListRecipes, kHistory.
 int SaveRecipe(const Request& request, int err);
 int ListRecipes(int out);
+// The Applies of the journal folder, newest first, one a line: when (local time),
+// TAB, the items, TAB, the folders (the first few, '|' between them, "+N" for the
+// rest), TAB, "taken back", "can be taken back", "killed" or the journal's problem.
+int ListHistory(int out, int err);
 
 }  // namespace tamsor::cli

@@ -569,6 +569,7 @@ void ApplyRenames(Workspace& workspace, const OperationWorker& /*worker*/) {
   ApplyRun run(workspace, std::move(scope));
   const ApplyCounts counts = run.Run();
   if (run.RenamedAny()) {
+    workspace.takenBack.clear();  // what was taken back before is not applied again
     workspace.lastApply = run.TakeRecord();
     workspace.lastApply->itemsRenamed = static_cast<std::size_t>(counts.success);
   } else {

@@ -90,6 +90,9 @@ bool JournalWriter::Open(const std::string& folder, ApplyRecord& record) {
   if (!file_.isOpen())
     return false;
   failed_ = false;
+  // Held while the Apply writes: another running copy of the program does not take
+  // back an Apply that is still going.
+  file_.TryLockExclusive();
   path_ = path;
   record.journalPath = path;
   record.begun = std::time(nullptr);

@@ -413,8 +413,12 @@ JournalReading ReadJournalFile(const std::string& path) {
   if (read == LinesRead::kLineTooLong)
     parser.Unended(kLongestJournalLine + 1);
   JournalReading reading = parser.End(empty);
-  if (reading.record)
+  if (reading.record) {
     reading.record->journalPath = path;
+    // What was read: once the journal has grown (another run of the program took the
+    // Apply back), it is read again.
+    reading.record->journalSize = file.size();
+  }
   return reading;
 }
 

@@ -34,7 +34,11 @@ void RemoveOld(const std::string& folder, const std::vector<std::string>& names,
     const bool old = i >= kJournalsKept || file.modified() < now - kJournalDays * 24 * 60 * 60;
     if (old && JournalDoneWith(file)) {
       file = {};
-      platform::RemoveFile(path);
+      // Not one that another running copy of the program is taking back.
+      int error = 0;
+      const platform::FileLock lock = platform::FileLock::TryExclusive(path, error);
+      if (lock.held())
+        platform::RemoveFile(path);
     }
   }
 }

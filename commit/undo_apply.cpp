@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "commit/apply_history.h"
 #include "commit/apply_plan.h"
 #include "commit/apply_renames.h"
 #include "commit/batch_pipeline.h"
@@ -522,11 +523,84 @@ class UndoRun {
 
 }  // namespace
 
-void UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
+namespace {
+
+std::string InUseLine(std::time_t begun) {
+  return "Nothing to undo - another copy of the program is applying or taking back the apply "
+         "of " +
+         ApplyTimeText(begun);
+}
+
+// Locks the journal at `path` against another running copy of the program for as long
+// as the lock lives. False when another copy holds it (its Apply is still going, or it
+// is taking the Apply back). A journal that cannot be locked for another reason (gone,
+// say) is left to the reading to refuse.
+bool LockJournal(const std::string& path, platform::FileLock& lock) {
+  if (path.empty())
+    return true;
+  int error = 0;
+  lock = platform::FileLock::TryExclusive(path, error);
+  return lock.held() || error != EWOULDBLOCK;
+}
+
+// Whether the journal has been written to since `record` was read from it or kept.
+bool JournalChangedSince(const ApplyRecord& record) {
+  if (record.journalPath.empty() || record.steps.empty())
+    return false;
+  const std::optional<std::uint64_t> size = JournalSize(record.journalPath);
+  if (record.copied)
+    return size != record.journalSize;
+  // Read from the journal: read again only when it is known to have grown.
+  return record.journalSize != 0 && size && *size != record.journalSize;
+}
+
+// What Redo needs of an Apply just taken back: where its journal is, or where it has
+// none, its steps, whose `undone` say which were taken back.
+void KeepForRedo(Workspace& workspace, ApplyRecord& record, long long itemsTakenBack) {
+  ApplyRecord& kept = workspace.takenBack.emplace_back();
+  kept.journalPath = record.journalPath;
+  kept.begun = record.begun;
+  kept.processId = record.processId;
+  kept.ended = record.ended;
+  kept.undone = true;
+  kept.itemsRenamed = static_cast<std::size_t>(itemsTakenBack);
+  if (record.journalPath.empty()) {
+    kept.steps = std::move(record.steps);
+    kept.folders = std::move(record.folders);
+    kept.names = std::move(record.names);
+  }
+}
+
+// Takes `record` back and says how it went.
+void TakeBack(Workspace& workspace, ApplyRecord& record, FolderCache& folders) {
+  WindowHost& host = workspace.host;
+  host.ResetProgress(record.steps.size());
+  host.SetStatusText("Undoing...Please wait", true);
+  const ApplyCounts counts = UndoRun(workspace, record, folders).Run();
+  if (counts.success > 0)
+    KeepForRedo(workspace, record, counts.success);
+  record.steps.clear();  // kept in the journal; an Apply is undone once
+  host.RepaintList();
+  host.SetStatusText(ResultLine(counts), false);
+}
+
+}  // namespace
+
+void UndoLastApply(Workspace& workspace, const OperationWorker& worker) {
+  if (!worker.paths().empty()) {
+    UndoJournalApply(workspace, std::string(worker.paths()[0]));
+    return;
+  }
   WindowHost& host = workspace.host;
   std::optional<ApplyRecord>& last = workspace.lastApply;
+  // Held to the end: two running copies never take one Apply back both.
+  platform::FileLock lock;
+  if (last && !LockJournal(last->journalPath, lock)) {
+    host.SetStatusText(InUseLine(last->begun), false);
+    return;
+  }
   FolderCache folders;
-  if (last && last->copied && JournalSize(last->journalPath) != last->journalSize) {
+  if (last && JournalChangedSince(*last)) {
     // The journal, not this run's copy of it, says what is left to undo.
     last->steps = {};
     last->names = {};
@@ -548,12 +622,43 @@ void UndoLastApply(Workspace& workspace, const OperationWorker& /*worker*/) {
     host.SetStatusText("Nothing to undo", false);
     return;
   }
-  host.ResetProgress(last->steps.size());
-  host.SetStatusText("Undoing...Please wait", true);
-  const ApplyCounts counts = UndoRun(workspace, *last, folders).Run();
-  last->steps.clear();  // kept in the journal; an Apply is undone once
-  host.RepaintList();
-  host.SetStatusText(ResultLine(counts), false);
+  TakeBack(workspace, *last, folders);
+}
+
+void UndoJournalApply(Workspace& workspace, const std::string& path) {
+  WindowHost& host = workspace.host;
+  platform::FileLock lock;
+  if (!LockJournal(path, lock)) {
+    host.SetStatusText(InUseLine(JournalNameTime(path)), false);
+    return;
+  }
+  // Read under the lock: what another copy wrote before it let go counts.
+  JournalReading reading = ReadJournalFile(path);
+  if (!reading.record) {
+    host.SetStatusText(
+        "Nothing to undo" + (reading.problem.empty() ? std::string() : " - " + reading.problem),
+        false);
+    return;
+  }
+  ApplyRecord& record = *reading.record;
+  if (record.undone) {
+    host.SetStatusText(
+        "Nothing to undo - the apply of " + ApplyTimeText(record.begun) + " was taken back already",
+        false);
+    return;
+  }
+  if (!record.AnyToUndo()) {
+    host.SetStatusText("Nothing to undo", false);
+    return;
+  }
+  FolderCache folders;
+  TakeBack(workspace, record, folders);
+  // The same Apply as this run's last one: Ctrl+Z does not offer it again.
+  std::optional<ApplyRecord>& last = workspace.lastApply;
+  if (last && last->journalPath == path) {
+    last->undone = true;
+    last->steps.clear();
+  }
 }
 
 }  // namespace tamsor

@@ -67,8 +67,8 @@ class FolderNumbering {
 struct ApplyRecord {
   std::string journalPath;  // empty when no journal was written
   // The steps are a copy of the journal's, kept by the Apply that wrote it while it had
-  // `journalSize` bytes: once it has grown (another run of the program undid the Apply,
-  // say), the journal is read instead.
+  // `journalSize` bytes (or read from it when it had them): once it has grown (another
+  // run of the program undid the Apply, say), the journal is read instead.
   bool copied = false;
   std::uint64_t journalSize = 0;
   std::time_t begun = 0;

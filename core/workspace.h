@@ -39,6 +39,10 @@ class Workspace {
   // can take back, from this run or from the journal of an earlier one.
   std::string journalFolder;
   std::optional<ApplyRecord> lastApply;
+  // The Applies this run took back, the latest last, for Redo to apply again; a new
+  // Apply that renames anything empties it. Each holds its journal's path, or its steps
+  // where it has no journal.
+  std::vector<ApplyRecord> takenBack;
   // The names in the folders of the rows, for the check of new names against the disk.
   FolderNames folderNames;
   // The program that reads photos' dates in a process of its own (empty: none, and no

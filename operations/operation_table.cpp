@@ -7,6 +7,7 @@
 #include "commit/apply_renames.h"
 #include "commit/cancel_preview.h"
 #include "commit/clash_check.h"
+#include "commit/redo_apply.h"
 #include "commit/undo_apply.h"
 #include "core/add_dropped_files.h"
 #include "transforms/add_text.h"
@@ -46,6 +47,12 @@ constexpr Entry kEntries[] = {
     {OperationCode::kPreviewNamesFromText, &PreviewNamesFromText, "preview names from text", true},
 };
 
+// The codes numbered from 256, each at its place from there.
+constexpr std::int32_t kLaterCodes = 256;
+constexpr Entry kLaterEntries[] = {
+    {OperationCode::kRedoApply, &RedoApply, "redo apply", false},
+};
+
 constexpr bool EveryEntryInItsPlace() {
   for (std::size_t i = 0; i < std::size(kEntries); ++i) {
     if (static_cast<std::size_t>(kEntries[i].code) != i)
@@ -56,14 +63,29 @@ constexpr bool EveryEntryInItsPlace() {
 static_assert(EveryEntryInItsPlace());
 static_assert(std::size(kEntries) ==
               static_cast<std::size_t>(OperationCode::kPreviewNamesFromText) + 1);
+static_assert(static_cast<std::int32_t>(kLaterEntries[0].code) == kLaterCodes &&
+              std::size(kLaterEntries) ==
+                  static_cast<std::size_t>(OperationCode::kRedoApply) - kLaterCodes + 1);
+
+// The entry of `code`, or null when it names none.
+const Entry* FindEntry(OperationCode code) {
+  const auto value = static_cast<std::int32_t>(code);
+  if (value >= 0 && static_cast<std::size_t>(value) < std::size(kEntries))
+    return &kEntries[value];
+  if (value >= kLaterCodes &&
+      static_cast<std::size_t>(value - kLaterCodes) < std::size(kLaterEntries)) {
+    return &kLaterEntries[value - kLaterCodes];
+  }
+  return nullptr;
+}
 
 const Entry& EntryOf(OperationCode code) {
-  const auto at = static_cast<std::size_t>(code);
-  if (at >= std::size(kEntries)) {
+  const Entry* entry = FindEntry(code);
+  if (entry == nullptr) {
     throw std::invalid_argument("no operation has the code " +
                                 std::to_string(static_cast<std::int32_t>(code)));
   }
-  return kEntries[at];
+  return *entry;
 }
 
 void AfterOperation(Workspace& workspace, OperationCode code) {
@@ -78,8 +100,8 @@ Operation SelectOperation(OperationCode code) {
 }
 
 std::string_view OperationName(OperationCode code) {
-  const auto at = static_cast<std::size_t>(code);
-  return at < std::size(kEntries) ? kEntries[at].name : std::string_view("an unknown operation");
+  const Entry* entry = FindEntry(code);
+  return entry != nullptr ? entry->name : std::string_view("an unknown operation");
 }
 
 const OperationTable& EngineOperations() {

@@ -25,6 +25,9 @@ enum class OperationCode : std::int32_t {
   kUndoApply,
   kPreviewChangeCase,
   kPreviewNamesFromText,
+  // Numbered apart from the codes above, whose table runs from 0 in their order, so that
+  // a code added there moves none of these.
+  kRedoApply = 256,
 };
 
 // The routine of each operation. A value that names none (only a cast can make one)

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +165,31 @@ int WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (error != 0)
     ::unlink(temporary.c_str());
   return error;
+FileLock FileLock::TryExclusive(const std::string& path, int& error) {
+  FileLock lock;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.isOpen()) {
+    error = errno;
+    return lock;
+  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    error = EPERM;
+    return lock;
+  }
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    error = errno;
+    return lock;
+  }
+  error = 0;
+  lock.fd_ = std::move(fd);
+  return lock;
+}
+
+int FileWriter::TryLockExclusive() {
+  if (!isOpen())
+    return EBADF;
+  return ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
 int MakeFolders(const std::string& path) {

@@ -67,6 +67,9 @@ class FileWriter {
   static FileWriter OpenToAppend(const std::string& path);
 
   bool isOpen() const { return fd_.isOpen(); }
+  // The lock of FileLock, on this file's own descriptor, until it closes: 0, or the
+  // system's error (EWOULDBLOCK while another holds it). Never waits.
+  int TryLockExclusive();
   // 0, or the system's error when not every byte could be written.
   int Write(std::string_view bytes);
   void Close() { fd_.reset(); }
@@ -96,6 +99,20 @@ bool IsTerminal(int fd);
 // disk, then renamed over whatever `path` held (a settings file's way). 0, or the
 // system's error; the file at `path` is then as it was.
 int WriteFileReplacing(const std::string& path, std::string_view bytes);
+// An exclusive lock on a regular file of the user's own (flock), held while the object
+// lives and let go when it goes or the process ends. Two running copies of the program
+// lock a journal while they write to it, so that an Apply is taken back by one of them
+// only. Taking it never waits.
+class FileLock {
+ public:
+  FileLock() = default;
+  // Held, or not with the system's error: EWOULDBLOCK while another holds it.
+  static FileLock TryExclusive(const std::string& path, int& error);
+  bool held() const { return fd_.isOpen(); }
+
+ private:
+  UniqueFd fd_;
+};
 
 // Makes each missing folder of the absolute `path`, private to the user as state and
 // settings folders are. 0, or the system's error.

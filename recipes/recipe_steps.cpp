@@ -102,6 +102,7 @@ std::optional<RecipeStep> StepTaken(OperationCode code, const Workspace& workspa
     case OperationCode::kAddDroppedFiles:
     case OperationCode::kCancelPreview:
     case OperationCode::kUndoApply:
+    case OperationCode::kRedoApply:
       break;
   }
   return std::nullopt;
@@ -113,7 +114,7 @@ void RecipeRecorder::Saw(OperationCode code, const Workspace& workspace) {
     return;
   }
   if (code == OperationCode::kApplyRenames || code == OperationCode::kCancelPreview ||
-      code == OperationCode::kUndoApply)
+      code == OperationCode::kUndoApply || code == OperationCode::kRedoApply)
     Clear();
 }
 

@@ -35,7 +35,7 @@ std::optional<RecipeStep> StepTaken(OperationCode code, const Workspace& workspa
 // of a list emptied, and of new names typed by hand, which no recipe holds.
 class RecipeRecorder {
  public:
-  // A preview adds its step; Apply, Cancel and Undo begin anew.
+  // A preview adds its step; Apply, Cancel, Undo and Redo begin anew.
   void Saw(OperationCode code, const Workspace& workspace);
   void Clear() { recipe_.steps.clear(); }
   const Recipe& recipe() const { return recipe_; }

@@ -186,6 +186,72 @@
     </message>
 </context>
 <context>
+    <name>tamsor::ui::ApplyHistoryDialog</name>
+    <message>
+        <source>손상됨</source>
+        <translation>Damaged</translation>
+    </message>
+    <message numerus="yes">
+        <source>외 %n개</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>예</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>아니요</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>끝나지 않음</source>
+        <translation>Did not finish</translation>
+    </message>
+    <message>
+        <source>적용 기록을 읽는 중입니다...</source>
+        <translation>Reading the apply history...</translation>
+    </message>
+    <message>
+        <source>남아 있는 적용 기록이 없습니다.</source>
+        <translation>No applies are kept.</translation>
+    </message>
+    <message>
+        <source>되돌릴 적용을 고르십시오.</source>
+        <translation>Choose the apply to undo.</translation>
+    </message>
+    <message>
+        <source>적용 기록</source>
+        <translation>Apply History</translation>
+    </message>
+    <message>
+        <source>시각</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>항목 수</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>폴더</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>되돌림</source>
+        <translation>Undone</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>tamsor::ui::ChangeCaseDialog</name>
     <message>
         <source>대소문자 변경</source>
@@ -606,6 +672,22 @@
     <message>
         <source>마지막 적용을 되돌리시겠습니까?</source>
         <translation>Undo the last apply?</translation>
+    </message>
+    <message>
+        <source>다시 적용</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>적용 기록...</source>
+        <translation>Apply &amp;History...</translation>
+    </message>
+    <message>
+        <source>되돌린 적용을 다시 적용하시겠습니까?</source>
+        <translation>Apply again the apply that was undone?</translation>
+    </message>
+    <message>
+        <source>선택한 적용을 되돌리시겠습니까?</source>
+        <translation>Undo the selected apply?</translation>
     </message>
     <message numerus="yes">
         <source>(%1, %n개 항목)</source>

@@ -36,6 +36,7 @@
 #include "platform/uri_list.h"
 #include "ui/about_dialog.h"
 #include "ui/add_text_dialog.h"
+#include "ui/apply_history_dialog.h"
 #include "ui/change_case_dialog.h"
 #include "ui/command_button.h"
 #include "ui/command_guard.h"
@@ -142,8 +143,12 @@ struct MainWindow::LastApplyMailbox {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
-      handover_(std::make_unique<UiHandover>(
-          [this](const std::function<void()>& task) { feedback_->RunHandedOver(task); })) {
+      handover_(std::make_unique<UiHandover>([this](const std::function<void()>& task) {
+        feedback_->RunHandedOver(task);
+        // After an Undo, the Apply before it is looked for.
+        if (std::exchange(lookAgainAfterOperation_, false) && lookingForApplies_)
+          LoadLastApply();
+      })) {
   askQuestion = [this](const QString& question, DefaultAnswer defaultAnswer) {
     return AskYesNo(this, question, defaultAnswer);
   };
@@ -205,11 +210,14 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  if (lastApplyMailbox_) {
-    const std::lock_guard<std::mutex> hold(lastApplyMailbox_->lock);
-    lastApplyMailbox_->window = nullptr;
+  for (const auto& mailbox : {lastApplyMailbox_, historyMailbox_}) {
+    if (mailbox) {
+      const std::lock_guard<std::mutex> hold(mailbox->lock);
+      mailbox->window = nullptr;
+    }
   }
   SaveSettings();
+  historyDialog_.reset();
   // The dialogs and the selection commands work on the workspace: they go first, the
   // last made first.
   delete selection;
@@ -443,6 +451,9 @@ void MainWindow::BuildMenus() {
   importNamesAction = entry(editMenu, "importNamesAction");
   removeRowsAction = entry(editMenu, "removeRowsAction", QKeySequence(Qt::Key_Delete));
   undoApplyAction = entry(editMenu, "undoApplyAction", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoApplyAction =
+      entry(editMenu, "redoApplyAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  applyHistoryAction = entry(editMenu, "applyHistoryAction");
   editMenu->addSeparator();
   nextProblemAction = entry(editMenu, "nextProblemAction", QKeySequence(Qt::Key_F8));
   previousProblemAction =
@@ -527,6 +538,8 @@ void MainWindow::RetranslateUi() {
   importNamesAction->setText(tr("목록에서 새 이름 가져오기..."));
   removeRowsAction->setText(tr("삭제(&D)"));
   undoApplyAction->setText(tr("적용 되돌리기(&Z)"));
+  redoApplyAction->setText(tr("다시 적용"));
+  applyHistoryAction->setText(tr("적용 기록..."));
   nextProblemAction->setText(tr("다음 문제 항목"));
   previousProblemAction->setText(tr("이전 문제 항목"));
   showChangesAction->setText(tr("바뀐 부분 표시"));
@@ -591,6 +604,8 @@ void MainWindow::ConnectCommands() {
       {nullptr, {undoApplyAction}, [this] { ConfirmUndoApply(); }},
       {nullptr, {saveRecipeAction}, [this] { recipes_->Save(); }},
       {nullptr, {runRecipeAction}, [this] { recipes_->ChooseAndRun(); }},
+      {nullptr, {redoApplyAction}, [this] { ConfirmRedoApply(); }},
+      {nullptr, {applyHistoryAction}, [this] { OpenApplyHistory(); }},
       {nullptr, {nextProblemAction}, [this] { GoToRowWithReason(true); }},
       {nullptr, {previousProblemAction}, [this] { GoToRowWithReason(false); }},
       {nullptr, {manualRenameAction, listManualRenameAction}, [this] { OpenManualRename(); }},
@@ -719,8 +734,13 @@ void MainWindow::ShowCurrentRowReason() {
 }
 
 void MainWindow::LoadLastApply() {
-  if (loadingLastApply_)
-    return;
+  lookingForApplies_ = true;
+  // A look still under way is left to end unheard: it may have begun before an Undo
+  // that changed what it would find.
+  if (lastApplyMailbox_) {
+    const std::lock_guard<std::mutex> hold(lastApplyMailbox_->lock);
+    lastApplyMailbox_->window = nullptr;
+  }
   loadingLastApply_ = true;
   lastApplyMailbox_ = std::make_shared<LastApplyMailbox>();
   lastApplyMailbox_->window = this;
@@ -728,7 +748,7 @@ void MainWindow::LoadLastApply() {
   // The thread touches only its copies and the mailbox.
   std::thread([mailbox = lastApplyMailbox_, folder = workspace_->journalFolder,
                now = std::time(nullptr)] {
-    auto found = std::make_shared<tamsor::LastApplyFound>(tamsor::FindLastApply(folder, now));
+    auto found = std::make_shared<tamsor::LastApplyFound>(tamsor::FindApplyToUndo(folder, now));
     const std::lock_guard<std::mutex> hold(mailbox->lock);
     if (MainWindow* window = mailbox->window) {
       // Posted while the window is there; an event still queued goes with the window.
@@ -741,11 +761,13 @@ void MainWindow::LoadLastApply() {
 
 void MainWindow::TakeLastApply(tamsor::LastApplyFound found) {
   loadingLastApply_ = false;
-  if (workspace_->lastApply)
+  const bool atStart = !std::exchange(tookFirstLook_, true);
+  if (workspace_->lastApply && workspace_->lastApply->AnyToUndo())
     return;  // an Apply of this run came first, and is the last one
   lastApplyProblem_ = std::move(found.problem);
   workspace_->lastApply = std::move(found.record);
-  if (workspace_->runner.busy())
+  // After an Undo the status bar keeps its result.
+  if (workspace_->runner.busy() || !atStart)
     return;  // the status bar is the operation's
   if (!lastApplyProblem_.empty()) {
     feedback_->SetStatusText("Nothing to undo - " + lastApplyProblem_, false);
@@ -861,7 +883,7 @@ void MainWindow::ConfirmUndoApply() {
   if (workspace_->runner.busy())
     return;
   const std::optional<tamsor::ApplyRecord>& last = workspace_->lastApply;
-  if (!last && loadingLastApply_) {
+  if ((!last || !last->AnyToUndo()) && loadingLastApply_) {
     feedback_->SetStatusText("Still reading the journals - try again in a moment", false);
     return;
   }
@@ -873,16 +895,86 @@ void MainWindow::ConfirmUndoApply() {
     return;
   }
   QString question = tr("마지막 적용을 되돌리시겠습니까?");
-  // An Apply of an earlier run is named by its time and size, so that the user knows
-  // which one this is.
-  if (last->begun < startedAt_) {
+  // An Apply of an earlier run, or one before the last, is named by its time and size,
+  // so that the user knows which one this is.
+  if (last->begun < startedAt_ || last->itemsOnDisk) {
     question +=
         QLatin1Char('\n') + tr("(%1, %n개 항목)", nullptr, CountForText(last->ItemsToUndo()))
                                 .arg(QString::fromStdString(tamsor::ApplyTimeText(last->begun)));
   }
   if (!askQuestion(question, DefaultAnswer::kYes))
     return;
-  workspace_->runner.TryRun({OperationCode::kUndoApply});
+  lookAgainAfterOperation_ = workspace_->runner.TryRun({OperationCode::kUndoApply});
+}
+
+void MainWindow::ConfirmRedoApply() {
+  if (workspace_->runner.busy())
+    return;
+  if (workspace_->takenBack.empty()) {
+    feedback_->SetStatusText("Nothing to redo", false);
+    return;
+  }
+  const tamsor::ApplyRecord& undone = workspace_->takenBack.back();
+  const QString question = tr("되돌린 적용을 다시 적용하시겠습니까?") + QLatin1Char('\n') +
+                           tr("(%1, %n개 항목)", nullptr, CountForText(undone.itemsRenamed))
+                               .arg(QString::fromStdString(tamsor::ApplyTimeText(undone.begun)));
+  if (!askQuestion(question, DefaultAnswer::kYes))
+    return;
+  workspace_->runner.TryRun({OperationCode::kRedoApply});
+}
+
+ApplyHistoryDialog& MainWindow::applyHistoryDialog() {
+  if (!historyDialog_)
+    historyDialog_ = std::make_unique<ApplyHistoryDialog>(this);
+  return *historyDialog_;
+}
+
+void MainWindow::OpenApplyHistory() {
+  if (workspace_->runner.busy())
+    return;
+  ApplyHistoryDialog& dialog = applyHistoryDialog();
+  dialog.ShowReading();
+  ReadApplyHistory();
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  if (const tamsor::ApplyHistoryEntry* chosen = dialog.selectedEntry()) {
+    if (chosen->canBeTakenBack())
+      ConfirmUndoFromHistory(tamsor::ApplyHistoryEntry(*chosen));
+  }
+}
+
+void MainWindow::ReadApplyHistory() {
+  if (historyMailbox_) {
+    const std::lock_guard<std::mutex> hold(historyMailbox_->lock);
+    historyMailbox_->window = nullptr;
+  }
+  historyMailbox_ = std::make_shared<LastApplyMailbox>();
+  historyMailbox_->window = this;
+  // As the last Apply is looked for: never joined, and heard only while the window is there.
+  std::thread([mailbox = historyMailbox_, folder = workspace_->journalFolder] {
+    auto entries =
+        std::make_shared<std::vector<tamsor::ApplyHistoryEntry>>(tamsor::ReadApplyHistory(folder));
+    const std::lock_guard<std::mutex> hold(mailbox->lock);
+    if (MainWindow* window = mailbox->window) {
+      QMetaObject::invokeMethod(
+          window,
+          [window, entries] {
+            if (window->historyDialog_)
+              window->historyDialog_->ShowEntries(std::move(*entries));
+          },
+          Qt::QueuedConnection);
+    }
+  }).detach();
+}
+
+void MainWindow::ConfirmUndoFromHistory(const tamsor::ApplyHistoryEntry& entry) {
+  const QString question = tr("선택한 적용을 되돌리시겠습니까?") + QLatin1Char('\n') +
+                           tr("(%1, %n개 항목)", nullptr, CountForText(entry.items))
+                               .arg(QString::fromStdString(tamsor::ApplyTimeText(entry.begun)));
+  if (!askQuestion(question, DefaultAnswer::kYes))
+    return;
+  lookAgainAfterOperation_ =
+      workspace_->runner.TryRun({OperationCode::kUndoApply, {entry.journalPath}});
 }
 
 void MainWindow::GoToRowWithReason(bool forward) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commit/apply_history.h"
 #include "commit/last_apply.h"
 #include "core/operation_runner.h"
 #include "core/workspace.h"
@@ -35,6 +36,7 @@ namespace tamsor::ui {
 
 class AboutDialog;
 class AddTextDialog;
+class ApplyHistoryDialog;
 class ChangeCaseDialog;
 class FileListModel;
 class FileListView;
@@ -104,11 +106,12 @@ class MainWindow : public QMainWindow {
   // Rows' fields were changed outside an operation (manual renaming, rows removed):
   // check them against the disk again and draw them again.
   void RowsEdited();
-  // Offers Undo for the last Apply of an earlier run, if its journal has one to take
-  // back; one that was killed before it ended, or a journal refused, is reported in the
-  // status bar. The journals are read on a thread of their own, so that nothing in
+  // Offers Undo for the newest Apply not yet taken back, if the journals have one to
+  // take back; one that was killed before it ended, or a journal refused, is reported in
+  // the status bar. The journals are read on a thread of their own, so that nothing in
   // their folder (a named pipe, a huge or damaged file, a stalled disk) can delay the
-  // window; what was found arrives through the event loop.
+  // window; what was found arrives through the event loop. Once called (the program
+  // calls it at start), it is called again after each Undo, for the Apply before.
   void LoadLastApply();
   // The journals are still being read.
   bool loadingLastApply() const { return loadingLastApply_; }
@@ -142,9 +145,19 @@ class MainWindow : public QMainWindow {
   void OpenChangeCase();        // "대소문자 변경": the case dialog, whose OK previews
   void ConfirmApply();          // "적용"
   void ConfirmCancelPreview();  // "미리보기 취소"
-  void ConfirmUndoApply();      // "적용 되돌리기": asks, then takes the last Apply back
-  void OpenManualRename();      // "수동 변경": the manual dialog for each selected row
-  void OpenNamesText();         // "새 이름 일괄 편집...": the new names as text, one a line
+  // "적용 되돌리기" (Ctrl+Z): asks, then takes back the newest Apply not yet taken
+  // back; once it is, the journals are looked through again (on their thread) for the
+  // one before it, which the next Ctrl+Z takes back.
+  void ConfirmUndoApply();
+  // "다시 적용" (Ctrl+Shift+Z): asks, then applies again the Apply this run took back
+  // last, unless an Apply has renamed anything since.
+  void ConfirmRedoApply();
+  // "적용 기록...": the Applies the journals hold, read on a thread of their own while
+  // the dialog says so; the one chosen there is taken back after the question.
+  void OpenApplyHistory();
+  ApplyHistoryDialog& applyHistoryDialog();
+  void OpenManualRename();  // "수동 변경": the manual dialog for each selected row
+  void OpenNamesText();  // "새 이름 일괄 편집...": the new names as text, one a line
   // "목록에서 새 이름 가져오기...": the new names from a list file chosen in the file dialog
   void ImportNewNames();
   // "다음 문제 항목" and "이전 문제 항목": the next (or previous) row that is marked or
@@ -198,6 +211,8 @@ class MainWindow : public QMainWindow {
   QAction* importNamesAction = nullptr;
   QAction* removeRowsAction = nullptr;
   QAction* undoApplyAction = nullptr;
+  QAction* redoApplyAction = nullptr;        // "다시 적용", Ctrl+Shift+Z
+  QAction* applyHistoryAction = nullptr;     // "적용 기록..."
   QAction* nextProblemAction = nullptr;      // "다음 문제 항목", F8
   QAction* previousProblemAction = nullptr;  // "이전 문제 항목", Shift+F8
   QAction* showChangesAction = nullptr;  // "바뀐 부분 표시", ticked: the list tints changes
@@ -258,6 +273,9 @@ class MainWindow : public QMainWindow {
   void ShowCurrentRowReason();
   // What the reading of the journals found, on the window's thread.
   void TakeLastApply(tamsor::LastApplyFound found);
+  // The history for the dialog, read on a thread of its own.
+  void ReadApplyHistory();
+  void ConfirmUndoFromHistory(const tamsor::ApplyHistoryEntry& entry);
   // Runs a command, showing what it throws in the program's error box.
   void Guarded(const std::function<void()>& command);
 
@@ -282,6 +300,13 @@ class MainWindow : public QMainWindow {
   std::shared_ptr<LastApplyMailbox> lastApplyMailbox_;
   QPointer<FolderWalk> folderWalk_;
   FolderContentsDialog* folderContentsDialog_ = nullptr;  // made when first needed
+  std::shared_ptr<LastApplyMailbox> historyMailbox_;
+  std::unique_ptr<ApplyHistoryDialog> historyDialog_;
+  // The journals were looked through once (at start); from then on, each Undo is
+  // followed by another look, for the Apply before it.
+  bool lookingForApplies_ = false;
+  bool tookFirstLook_ = false;
+  bool lookAgainAfterOperation_ = false;
 };
 
 }  // namespace tamsor::ui

@@ -318,6 +318,42 @@ TEST_F(ProgramTest, AnApplyOfEitherIsUndoneByTheOther) {
   EXPECT_EQ(again.err, "tamsor-rename: nothing to undo\n");
 }
 
+// The history as the window's: two Applies listed newest first, each --undo taking back
+// the newest not yet taken back, as Ctrl+Z does, and the list then saying so.
+TEST_F(ProgramTest, TheHistoryListsTheAppliesAndUndoGoesBackOneAtATime) {
+  const std::vector<std::string> before = items.List();
+  ASSERT_EQ(Program({"--head", "a_", "--apply", "notes"}).status, 0);
+  ASSERT_EQ(Program({"--tail", "_b", "--apply", "a_notes", "archive.tar.gz"}).status, 0);
+  const auto lines = [](const std::string& out) {
+    std::vector<std::string> states;
+    std::size_t at = 0;
+    while (at < out.size()) {
+      const std::size_t end = out.find('\n', at);
+      const std::string line = out.substr(at, end - at);
+      const std::size_t items = line.find('\t');
+      const std::size_t folders = line.find('\t', items + 1);
+      const std::size_t state = line.find('\t', folders + 1);
+      states.push_back(line.substr(items + 1, folders - items - 1) + " " +
+                       line.substr(folders + 1, state - folders - 1) + " " + line.substr(state + 1));
+      at = end + 1;
+    }
+    return states;
+  };
+  const std::string folder = items.path();
+  const Ran listed = Program({"--history"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(lines(listed.out), (std::vector<std::string>{"2 " + folder + " can be taken back",
+                                                         "1 " + folder + " can be taken back"}));
+
+  EXPECT_EQ(Program({"--undo"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(items / "a_notes"));
+  EXPECT_EQ(Program({"--undo"}).status, 0);
+  EXPECT_EQ(items.List(), before);
+  EXPECT_EQ(lines(Program({"--history"}).out),
+            (std::vector<std::string>{"2 " + folder + " taken back", "1 " + folder + " taken back"}));
+  EXPECT_EQ(Program({"--history", "notes"}).status, 2);
+}
+
 TEST_F(ProgramTest, AnApplyThatFailsARowRenamesTheRestAndExitsOne) {
   items.WriteFile("x_notes");
   const Ran ran = Program({"--head", "x_", "--apply", "-0", "notes", "a b c.txt"});
