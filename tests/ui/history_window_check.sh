@@ -8,76 +8,13 @@
 set -euo pipefail
 app=$1
 
-for tool in Xvfb xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps installs it)"; exit 1; }
-done
-
-work=$(mktemp -d)
-# Settings and journals of the check's own: the user's are left alone.
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
-xvfb_pid=
-app_pid=
-stop_app() {
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=
-  fi
-}
-cleanup() {
-  set +e
-  stop_app
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  {
-    echo "FAIL: $*"
-    echo "files: $(cd "$files" && echo *)"
-    echo "program output:"
-    cat "$work/app.log"
-  } >&2
-  exit 1
-}
-
-net_wm_name() {
-  LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME |
-    sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
-}
-
-# The id of the program's visible window named exactly $1, waiting up to $2 tenths of a
-# second (100 by default); nothing when there is none by then.
-find_window() {
-  for _ in $(seq "${2:-100}"); do
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-      if [ "$(net_wm_name "$w")" = "$1" ]; then
-        echo "$w"
-        return 0
-      fi
-    done
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-}
-
-window_named() {
-  local w
-  w=$(find_window "$1")
-  [ -n "$w" ] || fail "no window whose _NET_WM_NAME is '$1' within 10 s"
-  echo "$w"
-}
-
-window_gone() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  fail "window $1 is still up after 10 s"
+support="$(cd "$(dirname "$0")" && pwd)/window_check_support.sh"
+# shellcheck source=window_check_support.sh
+source "$support"
+require_tools Xvfb xdotool xprop
+files="$work/files"
+fail_details() {
+  echo "files: $(cd "$files" && echo *)"
 }
 
 # Waits up to ten seconds until the folder holds exactly the names $1 (space-separated).
@@ -131,15 +68,7 @@ undo_from_keyboard() {
   window_gone "$question"
 }
 
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+start_x_server 1024x768
 
 files="$work/files"
 mkdir "$files"

@@ -23,89 +23,19 @@ app=$1
 picture_tool=${2:-}
 picture=${3:-}
 
-for tool in Xvfb xdotool xprop dbus-daemon gdbus /usr/libexec/at-spi-bus-launcher; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps installs it)"; exit 1; }
-done
-# Debian's own Python, which has its GObject bindings (python3-gi), whatever else is first
-# on the PATH.
-python=/usr/bin/python3
-"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-  { echo "missing python3-gi or gir1.2-atspi-2.0 (scripts/deps installs them)"; exit 1; }
+support="$(cd "$(dirname "$0")" && pwd)/window_check_support.sh"
+# shellcheck source=window_check_support.sh
+source "$support"
+require_tools Xvfb xdotool xprop dbus-daemon gdbus /usr/libexec/at-spi-bus-launcher
+require_atspi
 status_bar_text_py="$(cd "$(dirname "$0")" && pwd)/status_bar_text.py"
-
-work=$(mktemp -d)
-# The program's settings and Apply's journals in folders of the check's own: it starts as
-# a first start does, and the user's settings and journals are left alone.
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
-xvfb_pid=
-app_pid=
-bus_pid=
-a11y_pid=
-stop_app() {
+fail_details() {
   if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=
-  fi
-}
-cleanup() {
-  set +e
-  stop_app
-  for pid in "$a11y_pid" "$bus_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ]; then
-      kill "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Also called inside $(...): everything goes to the error stream, which is not captured.
-fail() {
-  {
-    echo "FAIL: $*"
-    if [ -n "$app_pid" ]; then
-      echo "windows of the program:"
-      for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-        echo "  $w '$(net_wm_name "$w")'"
-      done
-    fi
-    echo "program output:"
-    cat "$work/app.log"
-  } >&2
-  exit 1
-}
-
-# The window's _NET_WM_NAME, as UTF-8 text.
-net_wm_name() {
-  LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME |
-    sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
-}
-
-# Prints the id of the program's visible window whose _NET_WM_NAME is exactly $1,
-# waiting up to ten seconds for it.
-window_named() {
-  for _ in $(seq 100); do
+    echo "windows of the program:"
     for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-      if [ "$(net_wm_name "$w")" = "$1" ]; then
-        echo "$w"
-        return 0
-      fi
+      echo "  $w '$(net_wm_name "$w")'"
     done
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no window whose _NET_WM_NAME is '$1' within 10 s"
-}
-
-# Waits until window $1 is no longer mapped.
-window_gone() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  fail "window $1 is still up after 10 s"
+  fi
 }
 
 # Fails unless the top-left corner of window $1 lies on the 1024x600 screen.
@@ -118,41 +48,12 @@ top_left_on_screen() {
   fi
 }
 
-# -displayfd picks a free display and writes its number once the server is ready, so
-# parallel runs never race for the same display. -noreset: by default the server resets
-# when its last client leaves, and a program started during that reset cannot connect
-# (seen between the two runs below, after the first program was stopped).
-Xvfb -displayfd 3 -noreset -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
-
-# A session bus of the check's own with the accessibility bus on it, switched on as a
-# screen reader switches it on when it starts: programs then publish their windows'
-# accessibility trees there.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
-bus_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/bus" ] && break
-  sleep 0.1
-done
-[ -s "$work/bus" ] || { echo "the session bus did not start"; cat "$work/bus.log"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
-a11y_pid=$!
-for _ in $(seq 100); do
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# Without -noreset the server resets when its last client leaves, and a program started
+# during that reset cannot connect (seen between the two runs below).
+start_x_server 1024x600
+# Programs publish their windows' accessibility trees on the session bus's accessibility
+# bus, switched on as a screen reader switches it on when it starts.
+start_accessibility
 
 # Waits up to ten seconds until the program's status bar, read through the accessibility
 # tree, says $1.
