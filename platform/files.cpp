@@ -165,6 +165,8 @@ int WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (error != 0)
     ::unlink(temporary.c_str());
   return error;
+}
+
 FileLock FileLock::TryExclusive(const std::string& path, int& error) {
   FileLock lock;
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));

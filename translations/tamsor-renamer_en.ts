@@ -388,20 +388,6 @@
     </message>
 </context>
 <context>
-    <name>tamsor::ui::LivePreview</name>
-    <message numerus="yes">
-        <source>%1개 이름이 바뀜 · 겹침 %2</source>
-        <translation>
-            <numerusform>%1 name changes · %2 clash</numerusform>
-            <numerusform>%1 names change · %2 clash</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>바꿀 내용 오류: %1</source>
-        <translation>Invalid replacement: %1</translation>
-    </message>
-</context>
-<context>
     <name>tamsor::ui::FolderContentsDialog</name>
     <message>
         <source>폴더 내용 추가</source>
@@ -461,6 +447,24 @@
     <message>
         <source>폴더를 읽는 중... (%1개 항목)</source>
         <translation>Reading folders... (%1 items)</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ui::LivePreview</name>
+    <message numerus="yes">
+        <source>%1개 이름이 바뀜 · 겹침 %2</source>
+        <translation>
+            <numerusform>%1 name changes · %2 clash</numerusform>
+            <numerusform>%1 names change · %2 clash</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>바꿀 내용 오류: %1</source>
+        <translation>Invalid replacement: %1</translation>
+    </message>
+    <message>
+        <source>선택한 항목만: 미리보기는 확인을 누르면 보입니다</source>
+        <translation>Selected rows only: the preview shows once OK is pressed</translation>
     </message>
 </context>
 <context>
@@ -773,6 +777,18 @@
         <source>목록에서 새 이름 가져오기...</source>
         <translation>&amp;Import New Names...</translation>
     </message>
+    <message>
+        <source>레시피 저장...</source>
+        <translation>&amp;Save Recipe...</translation>
+    </message>
+    <message>
+        <source>레시피 적용...</source>
+        <translation>&amp;Run Recipe...</translation>
+    </message>
+    <message>
+        <source>최근 레시피</source>
+        <translation>Recent Reci&amp;pes</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ui::ManualRenameDialog</name>
@@ -974,6 +990,63 @@
     </message>
 </context>
 <context>
+    <name>tamsor::ui::RecipeCommands</name>
+    <message>
+        <source>레시피 저장</source>
+        <translation>Save Recipe</translation>
+    </message>
+    <message>
+        <source>레시피 이름:</source>
+        <translation>Recipe name:</translation>
+    </message>
+    <message>
+        <source>레시피 적용</source>
+        <translation>Run Recipe</translation>
+    </message>
+    <message>
+        <source>레시피 (*.toml);;모든 파일 (*)</source>
+        <translation>Recipes (*.toml);;All files (*)</translation>
+    </message>
+    <message>
+        <source>저장할 미리보기 단계가 없습니다. 미리보기를 한 뒤에 저장하세요.</source>
+        <translation>There are no preview steps to save. Preview first, then save.</translation>
+    </message>
+    <message>
+        <source>레시피 이름으로 쓸 수 없습니다: %1</source>
+        <translation>This cannot be a recipe's name: %1</translation>
+    </message>
+    <message>
+        <source>레시피 폴더를 찾을 수 없습니다 (HOME이 없습니다).</source>
+        <translation>The recipe folder cannot be found (HOME is not set).</translation>
+    </message>
+    <message>
+        <source>같은 이름의 레시피가 있습니다. 바꾸시겠습니까?
+%1</source>
+        <translation>A recipe of that name exists. Replace it?
+%1</translation>
+    </message>
+    <message>
+        <source>레시피를 저장하지 못했습니다.
+%1</source>
+        <translation>The recipe could not be saved.
+%1</translation>
+    </message>
+    <message>
+        <source>레시피를 저장했습니다: %1</source>
+        <translation>Recipe saved: %1</translation>
+    </message>
+    <message>
+        <source>레시피를 읽을 수 없습니다. 아무것도 바꾸지 않았습니다.
+%1</source>
+        <translation>The recipe cannot be run. Nothing was changed.
+%1</translation>
+    </message>
+    <message>
+        <source>(없음)</source>
+        <translation>(none)</translation>
+    </message>
+</context>
+<context>
     <name>tamsor::ui::SelectPatternDialog</name>
     <message>
         <source>패턴으로 선택</source>
@@ -1024,7 +1097,7 @@
     </message>
     <message>
         <source>선택 반전(&amp;I)</source>
-        <translation>&amp;Invert Selection</translation>
+        <translation>In&amp;vert Selection</translation>
     </message>
     <message>
         <source>선택한 항목만</source>

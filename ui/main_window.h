@@ -157,7 +157,7 @@ class MainWindow : public QMainWindow {
   void OpenApplyHistory();
   ApplyHistoryDialog& applyHistoryDialog();
   void OpenManualRename();  // "수동 변경": the manual dialog for each selected row
-  void OpenNamesText();  // "새 이름 일괄 편집...": the new names as text, one a line
+  void OpenNamesText();     // "새 이름 일괄 편집...": the new names as text, one a line
   // "목록에서 새 이름 가져오기...": the new names from a list file chosen in the file dialog
   void ImportNewNames();
   // "다음 문제 항목" and "이전 문제 항목": the next (or previous) row that is marked or

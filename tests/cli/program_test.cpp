@@ -334,12 +334,13 @@ TEST_F(ProgramTest, TheHistoryListsTheAppliesAndUndoGoesBackOneAtATime) {
       const std::size_t folders = line.find('\t', items + 1);
       const std::size_t state = line.find('\t', folders + 1);
       states.push_back(line.substr(items + 1, folders - items - 1) + " " +
-                       line.substr(folders + 1, state - folders - 1) + " " + line.substr(state + 1));
+                       line.substr(folders + 1, state - folders - 1) + " " +
+                       line.substr(state + 1));
       at = end + 1;
     }
     return states;
   };
-  const std::string folder = items.path();
+  const std::string folder = items.path() + "/";  // as the journal names a folder
   const Ran listed = Program({"--history"});
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(lines(listed.out), (std::vector<std::string>{"2 " + folder + " can be taken back",
@@ -349,8 +350,9 @@ TEST_F(ProgramTest, TheHistoryListsTheAppliesAndUndoGoesBackOneAtATime) {
   EXPECT_TRUE(std::filesystem::exists(items / "a_notes"));
   EXPECT_EQ(Program({"--undo"}).status, 0);
   EXPECT_EQ(items.List(), before);
-  EXPECT_EQ(lines(Program({"--history"}).out),
-            (std::vector<std::string>{"2 " + folder + " taken back", "1 " + folder + " taken back"}));
+  EXPECT_EQ(
+      lines(Program({"--history"}).out),
+      (std::vector<std::string>{"2 " + folder + " taken back", "1 " + folder + " taken back"}));
   EXPECT_EQ(Program({"--history", "notes"}).status, 2);
 }
 
