@@ -13,7 +13,7 @@ namespace tamsor {
 class OperationWorker;
 
 // What adding a folder's contents takes from it. The defaults add what the folder holds
-// itself, every entry, as adding a folder's contents always has (FolderEntryPaths).
+// itself, every entry, as adding a folder's contents always has.
 struct WalkOptions {
   // How many levels down entries are added: 1, the folder's own entries; 2, also those
   // of its folders; 0 or less, any depth.
