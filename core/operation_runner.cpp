@@ -38,6 +38,11 @@ bool OperationRunner::TryRun(Command command) {
   return true;
 }
 
+void OperationRunner::JoinFinished() {
+  if (!busy_ && thread_.joinable())
+    thread_.join();
+}
+
 void OperationRunner::Work(OperationWorker& worker) {
   handover_([this, &worker] {
     // The one place where a failure ends without a dialog: the operation stops where

@@ -79,6 +79,9 @@ class OperationRunner {
   // Starts `command`; false, and the command is lost, while another operation is busy.
   bool TryRun(Command command);
   bool busy() const { return busy_.load(); }
+  // Joins the thread of the last operation once that operation has ended, as the next
+  // command would: a process about to fork then hands its copy no thread of its own.
+  void JoinFinished();
 
   // Told of each operation on the user-interface thread just before it runs, when it
   // reads the inputs it runs with (the window records the steps taken for a recipe).

@@ -412,6 +412,7 @@ TEST_F(ApplyHistoryTest, TwoCopiesRacingToTakeBackOneApplyTakeItBackOnce) {
     SCOPED_TRACE("round " + std::to_string(round));
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
+    workspace.runner.JoinFinished();  // the copies inherit no thread of the Apply's
     std::vector<pid_t> copies;
     for (int copy = 0; copy < 2; ++copy) {
       const pid_t child = ::fork();
