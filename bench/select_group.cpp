@@ -44,13 +44,6 @@ const SelectCase kCases[] = {
     {"invert selection, list sorted", {}, true, true},
 };
 
-std::size_t RowsIn(const tamsor::RowRanges& ranges) {
-  std::size_t count = 0;
-  for (const tamsor::RowRange& range : ranges)
-    count += range.end - range.begin;
-  return count;
-}
-
 }  // namespace
 
 void SelectGroup(const Options& options) {

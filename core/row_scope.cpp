@@ -66,6 +66,13 @@ bool RowScope::Has(std::size_t row) const {
   return after != ranges_.begin() && row < std::prev(after)->end;
 }
 
+std::size_t RowsIn(const RowRanges& ranges) {
+  std::size_t count = 0;
+  for (const RowRange& range : ranges)
+    count += range.end - range.begin;
+  return count;
+}
+
 std::size_t RowScope::CountIn(std::size_t rowCount) const {
   if (everyRow_)
     return rowCount;
@@ -95,8 +102,7 @@ RowsInScope::RowsInScope(FileList& rows, const RowScope& scope) : rows_(rows) {
       ranges_.push_back({range.begin, std::min(range.end, size)});
     }
   }
-  for (const RowRange& range : ranges_)
-    count_ += range.end - range.begin;
+  count_ = RowsIn(ranges_);
 }
 
 }  // namespace tamsor

@@ -18,6 +18,8 @@ struct RowRange {
 // run of consecutive rows, so that a million rows in a few runs are a few ranges.
 using RowRanges = std::vector<RowRange>;
 
+// How many rows `ranges` hold.
+std::size_t RowsIn(const RowRanges& ranges);
 // Any ranges as RowRanges: sorted, the empty ones left out, overlapping and touching
 // ones joined.
 RowRanges JoinedRanges(RowRanges ranges);

@@ -19,17 +19,6 @@
 
 namespace tamsor::ui {
 
-namespace {
-
-std::size_t RowsIn(const tamsor::RowRanges& ranges) {
-  std::size_t count = 0;
-  for (const tamsor::RowRange& range : ranges)
-    count += range.end - range.begin;
-  return count;
-}
-
-}  // namespace
-
 SelectionCommands::SelectionCommands(QMainWindow& window, QMenu& editMenu, QStatusBar& statusBar,
                                      QTableView& view, tamsor::Workspace& workspace,
                                      StatusLine& statusLine)
