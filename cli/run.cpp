@@ -202,6 +202,7 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
     return kUsageError;
   }
   platform::PathList drop;
+  std::shared_ptr<WalkSight> sight;
   if (request.walk) {
     WalkResult walked = ExpandFolders(paths, *request.walk);
     // Said, not refused: the window too adds what could be read and counts the rest.
@@ -210,12 +211,13 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
     else if (walked.unreadableFolders > 1)
       Say(err, std::to_string(walked.unreadableFolders) + " folders could not be read");
     drop = std::move(walked.paths);
+    sight = std::move(walked.sight);
   } else {
     drop = platform::PathList(paths);
   }
   paths = {};
   phases.Done("reading the items");
-  engine.Run({OperationCode::kAddDroppedFiles, std::move(drop)});
+  engine.Run({OperationCode::kAddDroppedFiles, std::move(drop), {}, std::move(sight)});
   phases.Done("adding");
   if (SayMissing(workspace.fileList, err))
     return kUsageError;

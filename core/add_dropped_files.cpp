@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 #include "core/folder_looks.h"
 #include "core/look_ahead.h"
 #include "core/split_path.h"
+#include "core/tree_walk.h"
 #include "core/workspace.h"
 #include "platform/item_identity.h"
 
@@ -89,6 +91,39 @@ void AppendRow(Workspace& workspace, const platform::PathList& drop, std::size_t
   }
 }
 
+// The walk's sight of a drop, when it has one item for each path. A folder that has
+// changed since it was read (the walk took a while, or an Apply ran meanwhile) is left
+// out: its paths are looked at, and its names read again when they are wanted.
+const WalkSight* UsableSight(WalkSight* sight, std::size_t paths) {
+  if (sight == nullptr || sight->items.size() != paths)
+    return nullptr;
+  for (WalkSight::Folder& folder : sight->folders) {
+    if (!(platform::FolderChangeTime(folder.path, folder.identity) == folder.changed) ||
+        !folder.changed.known()) {
+      folder.changed = {};
+      folder.numbersTrusted = false;
+    }
+  }
+  return sight;
+}
+
+// What the walk saw of the path `i`, where that says what a look would: an entry of a
+// listing that numbers entries as a look does, of a known kind.
+std::optional<FolderLooks::Looked> SeenAt(const WalkSight& sight, std::size_t i) {
+  const WalkSight::Item& item = sight.items[i];
+  if (item.folder == WalkSight::kNoFolder || item.kind == platform::EntryKind::kUnknown)
+    return std::nullopt;
+  const WalkSight::Folder& folder = sight.folders[item.folder];
+  if (!folder.numbersTrusted)
+    return std::nullopt;
+  FolderLooks::Looked looked;
+  looked.item.identity = {folder.identity.device, item.inode};
+  looked.item.isFolder = item.kind == platform::EntryKind::kFolder;
+  looked.item.isLink = item.kind == platform::EntryKind::kLink;
+  looked.folder = folder.identity;
+  return looked;
+}
+
 }  // namespace
 
 void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
@@ -100,11 +135,19 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
     RowBatch batch(host);
     host.SetStatusText("Adding...Please wait", true);
     host.ResetProgress(drop.size());
-    // The paths are looked at a ring ahead of the loop, on a thread of their own.
+    // The paths are looked at a ring ahead of the loop, on a thread of their own; what
+    // the walk that collected them saw needs no look.
     FolderLooks folders;
-    LookAhead looks(drop.size(), [&drop, &isNew, &folders](std::size_t i) {
+    const WalkSight* sight = UsableSight(worker.walkSight(), drop.size());
+    LookAhead looks(drop.size(), [&drop, &isNew, &folders, sight](std::size_t i) {
       const std::string_view path = drop[i];
-      return isNew(path) ? folders.Look(path) : FolderLooks::Looked{};
+      if (!isNew(path))
+        return FolderLooks::Looked{};
+      if (sight != nullptr) {
+        if (const std::optional<FolderLooks::Looked> seen = SeenAt(*sight, i))
+          return *seen;
+      }
+      return folders.Look(path);
     });
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       const FolderLooks::Looked looked = looks.At(i);  // taken for every path, in order
@@ -116,6 +159,13 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
   }
   host.SetStatusText(AddCompleteText(worker.walkNote()), false);
   drop.clear();  // the drop is released
+  // The walk's readings of the folders serve the first check of new names there, as
+  // long as the folders have not changed since.
+  if (WalkSight* sight = worker.walkSight()) {
+    for (WalkSight::Folder& folder : sight->folders)
+      workspace.folderNames.TakeReading(folder.identity, folder.changed, std::move(folder.names));
+    *sight = {};
+  }
 }
 
 std::string AddCompleteText(const WalkNote& walk) {

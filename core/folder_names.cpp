@@ -72,6 +72,20 @@ void FolderNames::Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames
   }
 }
 
+void FolderNames::TakeReading(const platform::ItemIdentity& identity,
+                              const platform::ChangeTime& changed, NameTable names) {
+  if (!identity.known() || !changed.known())
+    return;
+  Settle();
+  Folder& folder = folders_[identity];
+  // Of no round yet: the next lookup compares the change time before trusting it.
+  folder.round = 0;
+  folder.changed = changed;
+  folder.names = std::move(names);
+  folder.whole = true;
+  folder.free.clear();
+}
+
 bool FolderNames::Contains(const platform::ItemIdentity& identity, const std::string& path,
                            std::string_view name) {
   if (!identity.known())

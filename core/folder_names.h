@@ -67,6 +67,11 @@ class FolderNames {
   // round: a lookup of a name it renamed is answered from it, of any other name by
   // reading the folder. The round after looks at the folders again.
   void Adopt(std::vector<std::pair<platform::ItemIdentity, KnownNames>> folders);
+  // A whole reading of the folder `identity` made elsewhere (a walk that collected its
+  // entries), as of its change time `changed`: the next round uses it as long as the
+  // folder has not changed since, and reads the folder itself otherwise.
+  void TakeReading(const platform::ItemIdentity& identity, const platform::ChangeTime& changed,
+                   NameTable names);
   void Forget() {
     Settle();
     last_ = nullptr;

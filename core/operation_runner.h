@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -26,10 +27,14 @@ struct WalkNote {
 
 // What a command asks of the runner: the operation, and what it works on besides the
 // workspace. Passed by value from the command to the operation that runs it.
+struct WalkSight;
+
 struct Command {
   OperationCode code;
   platform::PathList paths = {};  // an add's paths, decoded; empty for the other operations
   WalkNote walk = {};             // an add of folders' contents: what their walk left out
+  // What the walk that collected `paths` saw of them (one item each), or null.
+  std::shared_ptr<WalkSight> sight = {};
 };
 
 // Runs `task` on the user-interface thread and returns once it has run there.
@@ -47,6 +52,8 @@ class OperationWorker {
   // block becomes the list's own.
   platform::PathList& paths() const { return command_.paths; }
   const WalkNote& walkNote() const { return command_.walk; }
+  // What the walk that collected the paths saw of them, or null; the add takes it over.
+  WalkSight* walkSight() const { return command_.sight.get(); }
   // The stop request. Nothing in the program sets it; adding looks at it per path.
   bool stopRequested() const { return stopRequested_.load(); }
 

@@ -58,6 +58,7 @@ struct Listing {
   struct Entry {
     std::size_t start;
     std::size_t length;
+    std::uint64_t inode;
     platform::EntryKind kind;
   };
   std::string names;
@@ -75,22 +76,26 @@ class Walker {
         include_(options.include),
         exclude_(options.exclude),
         stopRequested_(stopRequested),
-        result_(result) {}
+        result_(result),
+        sight_(*result.sight) {}
 
-  // Adds what the open folder `folderFd` holds; `path_` is its path with a '/' after it.
-  void Walk(int folderFd, int level) {
+  // Adds what the open folder `folder` holds; `path_` is its path with a '/' after it.
+  void Walk(const platform::OpenFolder& folder, int level) {
     if (StopNow())
       return;
+    const int folderFd = folder.fd();
     Listing listing;
     const bool read = platform::ListFolderAt(
-        folderFd, [&listing](std::string_view name, std::uint64_t, platform::EntryKind kind) {
-          listing.entries.push_back({listing.names.size(), name.size(), kind});
+        folderFd, [&listing](std::string_view name, std::uint64_t inode, platform::EntryKind kind) {
+          listing.entries.push_back({listing.names.size(), name.size(), inode, kind});
           listing.names.append(name);
         });
     if (!read) {
       ++result_.unreadableFolders;
       return;
     }
+    const auto seenAt = static_cast<std::uint32_t>(sight_.folders.size());
+    See(folder, listing);
     // std::string_view compares its bytes as unsigned values, as the byte order asks.
     std::sort(listing.entries.begin(), listing.entries.end(),
               [&listing](const Listing::Entry& a, const Listing::Entry& b) {
@@ -104,13 +109,19 @@ class Walker {
       if ((!options_.hidden && name.front() == '.') ||
           (!exclude_.empty() && exclude_.Matches(name)))
         continue;
-      const bool isFolder = IsFolderEntry(KindOf(folderFd, listing.entries[i], name));
+      const Listing::Entry& entry = listing.entries[i];
+      const bool isFolder = IsFolderEntry(KindOf(folderFd, entry, name));
       path_.append(name);
-      if (Wanted(isFolder, name))
+      std::size_t item = kNotCollected;
+      if (Wanted(isFolder, name)) {
+        item = sight_.items.size();
         result_.paths.push_back(path_);
+        // An entry whose kind a look had to tell is looked at again when added.
+        sight_.items.push_back({entry.inode, seenAt, entry.kind});
+      }
       if (isFolder && (options_.depth <= 0 || level < options_.depth) &&
           path_.size() < kLongestPath) {
-        Enter(folderFd, std::string(name), level);
+        Enter(folderFd, std::string(name), level, {folder.identity().device, entry.inode}, item);
       }
       path_.resize(base);
       if (result_.stopped)
@@ -126,10 +137,25 @@ class Walker {
     }
     path_ = folder.ends_with('/') ? folder : folder + '/';
     entered_.push_back(top.identity());
-    Walk(top.fd(), 1);
+    Walk(top, 1);
   }
 
  private:
+  static constexpr std::size_t kNotCollected = SIZE_MAX;
+
+  // Keeps every name the folder held when it was read, for the add and the checks after.
+  void See(const platform::OpenFolder& folder, const Listing& listing) {
+    WalkSight::Folder seen{path_,
+                           folder.identity(),
+                           folder.changeTime(),
+                           {},
+                           platform::KnownLocalFileSystem(folder.fd())};
+    seen.names.Reserve(listing.entries.size(), listing.names.size());
+    for (const Listing::Entry& entry : listing.entries)
+      seen.names.Add(listing.NameOf(entry));
+    sight_.folders.push_back(std::move(seen));
+  }
+
   bool StopNow() {
     if (!result_.stopped && stopRequested_ && stopRequested_(result_.paths.size()))
       result_.stopped = true;
@@ -162,19 +188,26 @@ class Walker {
     return include_.empty() || include_.Matches(name);
   }
 
-  void Enter(int folderFd, const std::string& name, int level) {
+  // `listed` is the folder as its parent's listing numbers it, and `item` the index of
+  // its collected path, if it was collected.
+  void Enter(int folderFd, const std::string& name, int level, const platform::ItemIdentity& listed,
+             std::size_t item) {
     const platform::OpenFolder folder = platform::OpenFolder::InFolder(folderFd, name);
     if (!folder.isOpen()) {
       ++result_.unreadableFolders;
       return;
     }
+    // A folder that another file system is mounted on is numbered by the listing as the
+    // folder underneath: its row is looked at as it is now.
+    if (item != kNotCollected && !(folder.identity() == listed))
+      sight_.items[item].kind = platform::EntryKind::kUnknown;
     // No link is followed, but a folder mounted inside itself (a bind mount) would still
     // lead round: a folder already being walked is not entered again.
     if (std::find(entered_.begin(), entered_.end(), folder.identity()) != entered_.end())
       return;
     entered_.push_back(folder.identity());
     path_ += '/';
-    Walk(folder.fd(), level + 1);
+    Walk(folder, level + 1);
     entered_.pop_back();
   }
 
@@ -183,6 +216,7 @@ class Walker {
   const NamePatterns exclude_;
   const WalkStop& stopRequested_;
   WalkResult& result_;
+  WalkSight& sight_;
   std::string path_;
   std::vector<platform::ItemIdentity> entered_;  // the folders from the top to this one
 };
@@ -241,6 +275,7 @@ WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOption
       break;
     if (!platform::IsFolder(path)) {
       expanded.paths.push_back(path);
+      expanded.sight->items.emplace_back();  // not seen: looked at when added
       continue;
     }
     // Each walk is asked with the count of every walk so far.
@@ -252,6 +287,15 @@ WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOption
     Walker(options, inner, walked).Start(path);
     for (std::size_t i = 0; i < walked.paths.size(); ++i)
       expanded.paths.push_back(walked.paths[i]);
+    WalkSight& sight = *expanded.sight;
+    const auto folderBase = static_cast<std::uint32_t>(sight.folders.size());
+    for (WalkSight::Item item : walked.sight->items) {
+      if (item.folder != WalkSight::kNoFolder)
+        item.folder += folderBase;
+      sight.items.push_back(item);
+    }
+    for (WalkSight::Folder& folder : walked.sight->folders)
+      sight.folders.push_back(std::move(folder));
     expanded.unreadableFolders += walked.unreadableFolders;
     expanded.stopped = walked.stopped;
   }

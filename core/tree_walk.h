@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/name_table.h"
+#include "platform/item_identity.h"
 #include "platform/path_list.h"
 
 namespace tamsor {
@@ -49,6 +53,28 @@ class NamePatterns {
   std::vector<std::string> patterns_;
 };
 
+// What a walk saw of the folders it read and of the paths it collected, so that adding
+// the paths, and checking new names against those folders, need not read them again.
+struct WalkSight {
+  struct Folder {
+    std::string path;  // ending in '/'
+    platform::ItemIdentity identity;
+    platform::ChangeTime changed;  // as the folder was opened, before it was read
+    NameTable names;               // every entry, collected or not
+    // Its listing numbers entries as a look at them does (KnownLocalFileSystem): only
+    // then does an entry's inode number say what a look would.
+    bool numbersTrusted = false;
+  };
+  static constexpr std::uint32_t kNoFolder = UINT32_MAX;
+  struct Item {
+    std::uint64_t inode = 0;
+    std::uint32_t folder = kNoFolder;  // the index of its folder; kNoFolder: not seen
+    platform::EntryKind kind = platform::EntryKind::kUnknown;  // kUnknown: not seen
+  };
+  std::vector<Folder> folders;
+  std::vector<Item> items;  // one for each path, in the same order
+};
+
 struct WalkResult {
   // Full paths as bytes, ready to be added as a drop (AddDroppedFiles): each folder's
   // entries in the byte order of their names, depth first, a folder's own row before
@@ -60,6 +86,8 @@ struct WalkResult {
   // The walk was stopped before its end: `paths` is what was found until then, the
   // first part of what the whole walk finds.
   bool stopped = false;
+  // What the walk saw of them; never null.
+  std::shared_ptr<WalkSight> sight = std::make_shared<WalkSight>();
 };
 
 // Walks the folder `folder` (a link given here is followed, as the user chose it) and

@@ -16,6 +16,11 @@ ItemIdentity FromStat(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+ChangeTime ChangeTimeOf(const struct stat& st) {
+  return {static_cast<std::int64_t>(st.st_ctim.tv_sec),
+          static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
 const char* FolderArgument(const std::string& path) {
   return path.empty() ? "." : path.c_str();
 }
@@ -92,8 +97,7 @@ ChangeTime FolderChangeTime(const std::string& path, const ItemIdentity& expecte
       !(FromStat(st) == expected)) {
     return {};
   }
-  return {static_cast<std::int64_t>(st.st_ctim.tv_sec),
-          static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+  return ChangeTimeOf(st);
 }
 
 bool ReadFolderNames(const std::string& path, const ItemIdentity& expected,
@@ -123,6 +127,7 @@ OpenFolder::OpenFolder(const std::string& path, const ItemIdentity& expected) {
   }
   sizeInBytes_ = static_cast<std::uint64_t>(st.st_size);
   identity_ = expected;
+  changeTime_ = ChangeTimeOf(st);
 }
 
 OpenFolder::OpenFolder(const std::string& path) {
@@ -140,6 +145,7 @@ OpenFolder::OpenFolder(const std::string& path) {
   }
   sizeInBytes_ = static_cast<std::uint64_t>(st.st_size);
   identity_ = FromStat(st);
+  changeTime_ = ChangeTimeOf(st);
 }
 
 OpenFolder OpenFolder::InFolder(int folderFd, const std::string& name) {
@@ -158,6 +164,7 @@ OpenFolder OpenFolder::InFolder(int folderFd, const std::string& name) {
   }
   folder.sizeInBytes_ = static_cast<std::uint64_t>(st.st_size);
   folder.identity_ = FromStat(st);
+  folder.changeTime_ = ChangeTimeOf(st);
   return folder;
 }
 
@@ -170,7 +177,8 @@ OpenFolder::OpenFolder(OpenFolder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       error_(other.error_),
       sizeInBytes_(other.sizeInBytes_),
-      identity_(other.identity_) {}
+      identity_(other.identity_),
+      changeTime_(other.changeTime_) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
@@ -180,6 +188,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
     error_ = other.error_;
     sizeInBytes_ = other.sizeInBytes_;
     identity_ = other.identity_;
+    changeTime_ = other.changeTime_;
   }
   return *this;
 }

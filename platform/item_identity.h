@@ -108,12 +108,16 @@ class OpenFolder {
   // how many entries it holds (tmpfs counts 20 bytes an entry, ext4 its blocks).
   std::uint64_t sizeInBytes() const { return sizeInBytes_; }
   const ItemIdentity& identity() const { return identity_; }
+  // When the folder last changed, as of its opening: a reading made after this holds
+  // every entry of that time, and a later change moves it.
+  const ChangeTime& changeTime() const { return changeTime_; }
 
  private:
   int fd_ = -1;
   int error_ = 0;
   std::uint64_t sizeInBytes_ = 0;
   ItemIdentity identity_{};
+  ChangeTime changeTime_{};
 };
 
 }  // namespace tamsor::platform

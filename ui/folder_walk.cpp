@@ -87,7 +87,8 @@ void FolderWalk::Poll() {
   const tamsor::WalkNote note{result.unreadableFolders, result.stopped};
   // Nothing found is added too when the walk has something to say: the status bar says it.
   if (!result.paths.empty() || note.unreadableFolders > 0 || note.stopped)
-    runner_.TryRun({tamsor::OperationCode::kAddDroppedFiles, std::move(result.paths), note});
+    runner_.TryRun({tamsor::OperationCode::kAddDroppedFiles, std::move(result.paths), note,
+                    std::move(result.sight)});
   deleteLater();
 }
 

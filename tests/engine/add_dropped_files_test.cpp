@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "core/tree_walk.h"
 #include "platform/item_identity.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -132,6 +135,45 @@ TEST_F(AddDroppedFilesTest, ALargeDropRecordsEveryItemInOrder) {
     ASSERT_TRUE(rows[i].item().known()) << "at " << i;
     ASSERT_TRUE(rows[i].item() == platform::LookAt(files[i]).identity) << "at " << i;
   }
+}
+
+// The paths a walk collected come with what the walk saw of them: each row records what
+// a look at its own path records, links, folders and names that are not UTF-8 among
+// them. A folder changed after the walk read it is looked into again, so an entry
+// renamed away meanwhile is recorded as gone, as a look finds it.
+TEST_F(AddDroppedFilesTest, AWalksPathsRecordWhatALookAtEachWould) {
+  TempDir root;
+  root.MakeDir("sub");
+  root.MakeDir("sub/deep");
+  root.WriteFile("a.jpg");
+  root.WriteFile("\xc7\xd1.txt");
+  root.WriteFile("sub/deep/x.jpg");
+  root.WriteFile("sub/moved");
+  ASSERT_EQ(::symlink("sub", (root / "link-to-sub").c_str()), 0);
+  ASSERT_EQ(::symlink("a.jpg", (root / "link-to-file").c_str()), 0);
+  WalkOptions options;
+  options.depth = 0;
+  WalkResult walked = ExpandFolders({root.path(), root / "missing"}, options);
+  ASSERT_EQ(walked.sight->items.size(), walked.paths.size());
+  const std::vector<std::string> paths = walked.paths.ToStrings();
+  ASSERT_EQ(::rename((root / "sub/moved").c_str(), (root / "sub/moved away").c_str()), 0);
+
+  Run({OperationCode::kAddDroppedFiles, std::move(walked.paths), {}, std::move(walked.sight)});
+  ASSERT_EQ(Paths(workspace.fileList), paths);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const platform::ItemAt looked = platform::LookAt(paths[i]);
+    const FileList::ConstRow row = workspace.fileList[i];
+    EXPECT_TRUE(row.item() == looked.identity);
+    EXPECT_EQ(row.isFolder(), looked.isFolder);
+    const platform::EntryKind kind = looked.isFolder ? platform::EntryKind::kFolder
+                                     : looked.isLink ? platform::EntryKind::kUnknown
+                                                     : platform::EntryKind::kOther;
+    EXPECT_EQ(host.iconKinds[i], kind);
+  }
+  const auto moved = std::find(paths.begin(), paths.end(), root / "sub/moved");
+  ASSERT_NE(moved, paths.end());
+  EXPECT_FALSE(workspace.fileList[static_cast<std::size_t>(moved - paths.begin())].item().known());
 }
 
 TEST_F(AddDroppedFilesTest, DuplicatesAreJudgedAgainstEarlierRowsOnly) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/item_identity.h"
 #include "tests/support/temp_dir.h"
 
 namespace tamsor {
@@ -54,6 +55,38 @@ TEST(FolderNames, WhatARunKnowsAnswersForTheNamesItRenamedAndAReadingForTheRest)
   names.NewRound();
   dir.WriteFile("new");
   EXPECT_TRUE(names.Contains(folder, path, "new"));
+}
+
+// A reading made elsewhere (the walk that collected a folder's entries) answers as long
+// as the folder keeps the change time it had then; once something is added there, the
+// folder itself is read.
+TEST(FolderNames, AReadingHandedOverServesUntilTheFolderChanges) {
+  test::TempDir dir;
+  dir.WriteFile("on disk");
+  const std::string path = dir.path() + "/";
+  const platform::OpenFolder open(path);
+  ASSERT_TRUE(open.isOpen());
+  ASSERT_TRUE(open.changeTime().known());
+  NameTable reading;
+  reading.Add("in the reading only");  // not on disk: tells which answered
+  FolderNames names;
+  names.TakeReading(open.identity(), open.changeTime(), std::move(reading));
+  names.NewRound();
+  EXPECT_TRUE(names.Contains(open.identity(), path, "in the reading only"));
+  EXPECT_FALSE(names.Contains(open.identity(), path, "on disk"));
+
+  dir.WriteFile("added");
+  names.NewRound();
+  EXPECT_FALSE(names.Contains(open.identity(), path, "in the reading only"));
+  EXPECT_TRUE(names.Contains(open.identity(), path, "on disk"));
+  EXPECT_TRUE(names.Contains(open.identity(), path, "added"));
+
+  // A reading whose time is not known is not taken.
+  NameTable unknown;
+  unknown.Add("from nowhere");
+  names.TakeReading(open.identity(), {}, std::move(unknown));
+  names.NewRound();
+  EXPECT_FALSE(names.Contains(open.identity(), path, "from nowhere"));
 }
 
 }  // namespace
