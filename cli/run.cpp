@@ -204,7 +204,8 @@ int RunRequest(const Request& request, int out, int err, bool progress) {
   platform::PathList drop;
   std::shared_ptr<WalkSight> sight;
   if (request.walk) {
-    WalkResult walked = ExpandFolders(paths, *request.walk);
+    // An Apply checks every item itself, and checks no new name against a reading first.
+    WalkResult walked = ExpandFolders(paths, *request.walk, {}, /*keepNames=*/!request.apply);
     // Said, not refused: the window too adds what could be read and counts the rest.
     if (walked.unreadableFolders == 1)
       Say(err, "1 folder could not be read");

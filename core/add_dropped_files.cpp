@@ -139,16 +139,19 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
     // the walk that collected them saw needs no look.
     FolderLooks folders;
     const WalkSight* sight = UsableSight(worker.walkSight(), drop.size());
-    LookAhead looks(drop.size(), [&drop, &isNew, &folders, sight](std::size_t i) {
-      const std::string_view path = drop[i];
-      if (!isNew(path))
-        return FolderLooks::Looked{};
-      if (sight != nullptr) {
-        if (const std::optional<FolderLooks::Looked> seen = SeenAt(*sight, i))
-          return *seen;
-      }
-      return folders.Look(path);
-    });
+    // With the walk's sight the looks are mostly taken from it, which is not worth a
+    // thread.
+    LookAhead looks(sight != nullptr ? 0 : drop.size(),
+                    [&drop, &isNew, &folders, sight](std::size_t i) {
+                      const std::string_view path = drop[i];
+                      if (!isNew(path))
+                        return FolderLooks::Looked{};
+                      if (sight != nullptr) {
+                        if (const std::optional<FolderLooks::Looked> seen = SeenAt(*sight, i))
+                          return *seen;
+                      }
+                      return folders.Look(path);
+                    });
     for (std::size_t i = 0; i < drop.size() && !worker.stopRequested(); ++i) {
       const FolderLooks::Looked looked = looks.At(i);  // taken for every path, in order
       if (isNew(drop[i]))
@@ -162,8 +165,10 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
   // The walk's readings of the folders serve the first check of new names there, as
   // long as the folders have not changed since.
   if (WalkSight* sight = worker.walkSight()) {
-    for (WalkSight::Folder& folder : sight->folders)
-      workspace.folderNames.TakeReading(folder.identity, folder.changed, std::move(folder.names));
+    for (WalkSight::Folder& folder : sight->folders) {
+      if (folder.namesKept)
+        workspace.folderNames.TakeReading(folder.identity, folder.changed, std::move(folder.names));
+    }
     *sight = {};
   }
 }

@@ -48,6 +48,16 @@ bool MatchesOne(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// A name's first eight bytes as one number that orders as the bytes do: a name that
+// ends sooner has zeros after its end, and orders first where the bytes are equal.
+std::uint64_t PrefixOf(std::string_view name) {
+  std::uint64_t prefix = 0;
+  const std::size_t length = std::min<std::size_t>(name.size(), 8);
+  for (std::size_t i = 0; i < length; ++i)
+    prefix |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+  return prefix;
+}
+
 bool IsFolderEntry(platform::EntryKind kind) {
   return kind == platform::EntryKind::kFolder;
 }
@@ -56,6 +66,7 @@ bool IsFolderEntry(platform::EntryKind kind) {
 // a million entries is read, sorted and let go at little more than the kernel's cost.
 struct Listing {
   struct Entry {
+    std::uint64_t prefix;  // the name's first eight bytes, big-endian, zeros after its end
     std::size_t start;
     std::size_t length;
     std::uint64_t inode;
@@ -71,8 +82,10 @@ struct Listing {
 
 class Walker {
  public:
-  Walker(const WalkOptions& options, const WalkStop& stopRequested, WalkResult& result)
-      : options_(options),
+  Walker(const WalkOptions& options, const WalkStop& stopRequested, WalkResult& result,
+         bool keepNames = true)
+      : keepNames_(keepNames),
+        options_(options),
         include_(options.include),
         exclude_(options.exclude),
         stopRequested_(stopRequested),
@@ -85,11 +98,18 @@ class Walker {
       return;
     const int folderFd = folder.fd();
     Listing listing;
-    const bool read = platform::ListFolderAt(
-        folderFd, [&listing](std::string_view name, std::uint64_t inode, platform::EntryKind kind) {
-          listing.entries.push_back({listing.names.size(), name.size(), inode, kind});
-          listing.names.append(name);
-        });
+    // Room for the entries the folder's size suggests (tmpfs counts 20 bytes an entry;
+    // others count more, which only reserves less).
+    constexpr std::uint64_t kBytesPerEntry = 20;
+    constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 20;
+    listing.entries.reserve(
+        static_cast<std::size_t>(std::min(folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
+    const bool read = platform::ListFolderAt(folderFd, [&listing](std::string_view name,
+                                                                  std::uint64_t inode,
+                                                                  platform::EntryKind kind) {
+      listing.entries.push_back({PrefixOf(name), listing.names.size(), name.size(), inode, kind});
+      listing.names.append(name);
+    });
     if (!read) {
       ++result_.unreadableFolders;
       return;
@@ -97,8 +117,12 @@ class Walker {
     const auto seenAt = static_cast<std::uint32_t>(sight_.folders.size());
     See(folder, listing);
     // std::string_view compares its bytes as unsigned values, as the byte order asks.
+    // The first eight bytes, read as one number, decide most comparisons without a
+    // look at the names.
     std::sort(listing.entries.begin(), listing.entries.end(),
               [&listing](const Listing::Entry& a, const Listing::Entry& b) {
+                if (a.prefix != b.prefix)
+                  return a.prefix < b.prefix;
                 return listing.NameOf(a) < listing.NameOf(b);
               });
     const std::size_t base = path_.size();
@@ -145,14 +169,17 @@ class Walker {
 
   // Keeps every name the folder held when it was read, for the add and the checks after.
   void See(const platform::OpenFolder& folder, const Listing& listing) {
-    WalkSight::Folder seen{path_,
-                           folder.identity(),
-                           folder.changeTime(),
-                           {},
-                           platform::KnownLocalFileSystem(folder.fd())};
-    seen.names.Reserve(listing.entries.size(), listing.names.size());
-    for (const Listing::Entry& entry : listing.entries)
-      seen.names.Add(listing.NameOf(entry));
+    WalkSight::Folder seen;
+    seen.path = path_;
+    seen.identity = folder.identity();
+    seen.changed = folder.changeTime();
+    seen.numbersTrusted = platform::KnownLocalFileSystem(folder.fd());
+    if (keepNames_) {
+      seen.names.Reserve(listing.entries.size(), listing.names.size());
+      for (const Listing::Entry& entry : listing.entries)
+        seen.names.Add(listing.NameOf(entry));
+      seen.namesKept = true;
+    }
     sight_.folders.push_back(std::move(seen));
   }
 
@@ -211,6 +238,7 @@ class Walker {
     entered_.pop_back();
   }
 
+  const bool keepNames_;
   const WalkOptions& options_;
   const NamePatterns include_;
   const NamePatterns exclude_;
@@ -266,7 +294,7 @@ WalkResult WalkFolder(const std::string& folder, const WalkOptions& options,
 }
 
 WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOptions& options,
-                         const WalkStop& stop) {
+                         const WalkStop& stop, bool keepNames) {
   WalkResult expanded;
   for (const std::string& path : paths) {
     if (stop && stop(expanded.paths.size()))
@@ -284,7 +312,13 @@ WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOption
     if (stop)
       inner = [&stop, before](std::size_t found) { return stop(before + found); };
     WalkResult walked;
-    Walker(options, inner, walked).Start(path);
+    Walker(options, inner, walked, keepNames).Start(path);
+    if (expanded.paths.size() == 0) {
+      // The first walk's paths and sight are taken over whole, not copied.
+      walked.unreadableFolders += expanded.unreadableFolders;
+      expanded = std::move(walked);
+      continue;
+    }
     for (std::size_t i = 0; i < walked.paths.size(); ++i)
       expanded.paths.push_back(walked.paths[i]);
     WalkSight& sight = *expanded.sight;

@@ -60,7 +60,8 @@ struct WalkSight {
     std::string path;  // ending in '/'
     platform::ItemIdentity identity;
     platform::ChangeTime changed;  // as the folder was opened, before it was read
-    NameTable names;               // every entry, collected or not
+    NameTable names;               // every entry, collected or not, when `namesKept`
+    bool namesKept = false;
     // Its listing numbers entries as a look at them does (KnownLocalFileSystem): only
     // then does an entry's inode number say what a look would.
     bool numbersTrusted = false;
@@ -110,7 +111,9 @@ using WalkStop = std::function<bool(std::size_t found)>;
 // contents): each folder replaced by the paths its walk finds, each other path (a file,
 // a path naming nothing) kept. The unreadable folders of all the walks are counted
 // together; once stopped, the paths not yet reached are left out.
+// `keepNames`: the walk keeps every folder's names in its sight, for the checks of new
+// names after the add; a caller that runs no such check saves the work.
 WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOptions& options,
-                         const WalkStop& stop = {});
+                         const WalkStop& stop = {}, bool keepNames = true);
 
 }  // namespace tamsor
