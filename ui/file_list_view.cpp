@@ -146,6 +146,13 @@ QStringList FileListView::EmptyHint() const {
   return {tr("파일이나 폴더를 여기에 끌어다 놓으세요"), command};
 }
 
+QRegion FileListView::visualRegionForSelection(const QItemSelection& selection) const {
+  constexpr qsizetype kRangesMeasured = 256;
+  if (selection.size() > kRangesMeasured)
+    return QRegion(viewport()->rect());
+  return QTableView::visualRegionForSelection(selection);
+}
+
 void FileListView::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
   const QStringList hint = EmptyHint();

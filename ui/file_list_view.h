@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QItemSelection>
+#include <QRegion>
 #include <QStringList>
 #include <QTableView>
 #include <array>
@@ -86,6 +88,10 @@ class FileListView : public QTableView {
 
  protected:
   bool event(QEvent* event) override;
+  // A selection of many separate ranges (rows chosen by a pattern over a shuffled list)
+  // is not measured range by range, mostly outside the window: the visible rows are
+  // repainted whole, a few dozen at most.
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
