@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "core/operation_runner.h"
@@ -70,7 +75,9 @@ struct Listing {
     std::size_t start;
     std::size_t length;
     std::uint64_t inode;
-    platform::EntryKind kind;
+    platform::EntryKind kind;  // as the listing says it
+    platform::EntryKind seen;  // as the reader found it, a look telling what the listing did not
+    bool skipped;              // hidden or excluded: neither added nor walked into
   };
   std::string names;
   std::vector<Entry> entries;
@@ -80,42 +87,139 @@ struct Listing {
   }
 };
 
-class Walker {
- public:
-  Walker(const WalkOptions& options, const WalkStop& stopRequested, WalkResult& result,
-         bool keepNames = true)
-      : keepNames_(keepNames),
-        options_(options),
-        include_(options.include),
-        exclude_(options.exclude),
-        stopRequested_(stopRequested),
-        result_(result),
-        sight_(*result.sight) {}
+// What the reader found at one folder it went to, in the order the walk meets them: the
+// folder given, then, depth first, each folder that its parent's entries lead into.
+struct FolderFound {
+  enum class Outcome {
+    kNotOpened,   // the folder could not be opened
+    kWalkedOnce,  // opened, but being walked already (a bind mount leading round)
+    kNotRead,     // opened, not read
+    kRead,        // `listing` holds its entries, in byte order
+  };
+  Outcome outcome = Outcome::kNotOpened;
+  // The folder opened is not the one its parent's listing numbers (a mount point).
+  bool otherThanListed = false;
+  platform::ItemIdentity identity;
+  platform::ChangeTime changed;
+  bool numbersTrusted = false;
+  Listing listing;
+};
+using Found = std::shared_ptr<const FolderFound>;
 
-  // Adds what the open folder `folder` holds; `path_` is its path with a '/' after it.
-  void Walk(const platform::OpenFolder& folder, int level) {
-    if (StopNow())
+// Whether the walk goes into an entry: the reader and the builder ask alike.
+class EntryRule {
+ public:
+  explicit EntryRule(const WalkOptions& options) : options_(options), exclude_(options.exclude) {}
+
+  bool Skipped(std::string_view name) const {
+    return (!options_.hidden && name.front() == '.') ||
+           (!exclude_.empty() && exclude_.Matches(name));
+  }
+  // `pathLength`: the entry's path, its name included.
+  bool Entered(const Listing::Entry& entry, int level, std::size_t pathLength) const {
+    return IsFolderEntry(entry.seen) && (options_.depth <= 0 || level < options_.depth) &&
+           pathLength < kLongestPath;
+  }
+
+ private:
+  const WalkOptions& options_;
+  const NamePatterns exclude_;
+};
+
+// Reads the folders of a walk, on a thread of its own, a bounded way ahead of the
+// builder that makes the walk's paths from them: the kernel's reading of the next
+// folders goes on while the paths of the last ones are made.
+class FolderReader {
+ public:
+  FolderReader(const WalkOptions& options, std::string top)
+      : rule_(options), thread_([this, top = std::move(top)] { ReadTop(top); }) {}
+  ~FolderReader() {
+    Stop();
+    thread_.join();
+  }
+  FolderReader(const FolderReader&) = delete;
+  FolderReader& operator=(const FolderReader&) = delete;
+
+  // The next folder found, in walk order; waits for it.
+  Found Next() {
+    std::unique_lock hold(lock_);
+    changed_.wait(hold, [this] { return !queue_.empty(); });
+    Found next = std::move(queue_.front());
+    queue_.pop_front();
+    if (next->outcome == FolderFound::Outcome::kRead)
+      queuedEntries_ -= next->listing.entries.size();
+    changed_.notify_all();
+    return next;
+  }
+  // Nothing more is wanted: the reader ends as soon as it looks.
+  void Stop() {
+    const std::lock_guard hold(lock_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  // Folders, and entries in all, held ahead of the builder at most.
+  static constexpr std::size_t kMostFolders = 1024;
+  static constexpr std::size_t kMostEntries = std::size_t{1} << 18;
+
+  bool Push(Found found) {
+    std::unique_lock hold(lock_);
+    const std::size_t entries = found->listing.entries.size();
+    changed_.wait(hold, [this] {
+      return stopped_ || queue_.empty() ||
+             (queue_.size() < kMostFolders && queuedEntries_ < kMostEntries);
+    });
+    if (stopped_)
+      return false;
+    queuedEntries_ += entries;
+    queue_.push_back(std::move(found));
+    changed_.notify_all();
+    return true;
+  }
+  bool StopAsked() {
+    const std::lock_guard hold(lock_);
+    return stopped_;
+  }
+
+  void ReadTop(const std::string& top) {
+    const platform::OpenFolder folder(top);
+    if (!folder.isOpen()) {
+      Push(std::make_shared<FolderFound>());
       return;
-    const int folderFd = folder.fd();
-    Listing listing;
+    }
+    entered_.push_back(folder.identity());
+    Read(folder, {}, 1, top.ends_with('/') ? top.size() : top.size() + 1);
+  }
+
+  // `folder` is open; `pathLength` is its path's, with the '/' after it.
+  bool Read(const platform::OpenFolder& folder, FolderFound found, int level,
+            std::size_t pathLength) {
+    if (StopAsked())
+      return false;
+    found.identity = folder.identity();
+    found.changed = folder.changeTime();
+    found.numbersTrusted = platform::KnownLocalFileSystem(folder.fd());
+    Listing& listing = found.listing;
     // Room for the entries the folder's size suggests (tmpfs counts 20 bytes an entry;
     // others count more, which only reserves less).
     constexpr std::uint64_t kBytesPerEntry = 20;
     constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 20;
     listing.entries.reserve(
         static_cast<std::size_t>(std::min(folder.sizeInBytes() / kBytesPerEntry, kMostReserved)));
-    const bool read = platform::ListFolderAt(folderFd, [&listing](std::string_view name,
-                                                                  std::uint64_t inode,
-                                                                  platform::EntryKind kind) {
-      listing.entries.push_back({PrefixOf(name), listing.names.size(), name.size(), inode, kind});
-      listing.names.append(name);
-    });
+    const bool read = platform::ListFolderAt(
+        folder.fd(),
+        [&listing](std::string_view name, std::uint64_t inode, platform::EntryKind kind) {
+          listing.entries.push_back(
+              {PrefixOf(name), listing.names.size(), name.size(), inode, kind, kind, false});
+          listing.names.append(name);
+        });
     if (!read) {
-      ++result_.unreadableFolders;
-      return;
+      found.outcome = FolderFound::Outcome::kNotRead;
+      found.listing = {};
+      return Push(std::make_shared<FolderFound>(std::move(found)));
     }
-    const auto seenAt = static_cast<std::uint32_t>(sight_.folders.size());
-    See(folder, listing);
+    found.outcome = FolderFound::Outcome::kRead;
     // std::string_view compares its bytes as unsigned values, as the byte order asks.
     // The first eight bytes, read as one number, decide most comparisons without a
     // look at the names.
@@ -125,56 +229,155 @@ class Walker {
                   return a.prefix < b.prefix;
                 return listing.NameOf(a) < listing.NameOf(b);
               });
+    for (Listing::Entry& entry : listing.entries) {
+      const std::string_view name = listing.NameOf(entry);
+      entry.skipped = rule_.Skipped(name);
+      if (!entry.skipped && entry.kind == platform::EntryKind::kUnknown)
+        entry.seen = KindOf(folder.fd(), name);
+    }
+    const Found shared = std::make_shared<const FolderFound>(std::move(found));
+    if (!Push(shared))
+      return false;
+    for (const Listing::Entry& entry : shared->listing.entries) {
+      const std::size_t length = pathLength + entry.length;
+      if (entry.skipped || !rule_.Entered(entry, level, length))
+        continue;
+      if (!Enter(folder, shared->listing.NameOf(entry), {folder.identity().device, entry.inode},
+                 level, length + 1))
+        return false;
+    }
+    return true;
+  }
+
+  bool Enter(const platform::OpenFolder& parent, std::string_view name,
+             const platform::ItemIdentity& listed, int level, std::size_t pathLength) {
+    const platform::OpenFolder folder =
+        platform::OpenFolder::InFolder(parent.fd(), std::string(name));
+    FolderFound found;
+    if (!folder.isOpen())
+      return Push(std::make_shared<FolderFound>(std::move(found)));
+    found.otherThanListed = !(folder.identity() == listed);
+    // No link is followed, but a folder mounted inside itself (a bind mount) would still
+    // lead round: a folder already being walked is not entered again.
+    if (std::find(entered_.begin(), entered_.end(), folder.identity()) != entered_.end()) {
+      found.outcome = FolderFound::Outcome::kWalkedOnce;
+      return Push(std::make_shared<FolderFound>(std::move(found)));
+    }
+    entered_.push_back(folder.identity());
+    const bool more = Read(folder, std::move(found), level + 1, pathLength);
+    entered_.pop_back();
+    return more;
+  }
+
+  static platform::EntryKind KindOf(int folderFd, std::string_view name) {
+    // Some file systems leave the kind out of their listing: a look tells it.
+    const platform::ItemAt item = platform::LookAt(folderFd, std::string(name));
+    return item.isLink     ? platform::EntryKind::kLink
+           : item.isFolder ? platform::EntryKind::kFolder
+                           : platform::EntryKind::kOther;
+  }
+
+  const EntryRule rule_;
+  std::vector<platform::ItemIdentity> entered_;  // the folders from the top to this one
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<Found> queue_;  // under `lock_`, with the two below
+  std::size_t queuedEntries_ = 0;
+  bool stopped_ = false;
+  std::thread thread_;  // last: it starts once everything it uses is made
+};
+
+// Makes the walk's paths, and what it saw of them, from the folders its reader finds,
+// on the caller's thread: the stop request is asked here, with the paths found so far.
+class Walker {
+ public:
+  Walker(const WalkOptions& options, const WalkStop& stopRequested, WalkResult& result,
+         bool keepNames = true)
+      : keepNames_(keepNames),
+        options_(options),
+        rule_(options),
+        include_(options.include),
+        stopRequested_(stopRequested),
+        result_(result),
+        sight_(*result.sight) {}
+
+  void Start(const std::string& folder) {
+    FolderReader reader(options_, folder);
+    reader_ = &reader;
+    const Found top = reader.Next();
+    if (top->outcome == FolderFound::Outcome::kNotOpened) {
+      ++result_.unreadableFolders;
+      return;
+    }
+    path_ = folder.ends_with('/') ? folder : folder + '/';
+    Walk(*top, 1);
+    reader.Stop();
+  }
+
+ private:
+  static constexpr std::size_t kNotCollected = SIZE_MAX;
+
+  // Adds what the folder found, opened, holds; `path_` is its path with a '/' after it.
+  void Walk(const FolderFound& found, int level) {
+    if (StopNow())
+      return;
+    if (found.outcome != FolderFound::Outcome::kRead) {
+      ++result_.unreadableFolders;
+      return;
+    }
+    const Listing& listing = found.listing;
+    const auto seenAt = static_cast<std::uint32_t>(sight_.folders.size());
+    See(found);
     const std::size_t base = path_.size();
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
       if (i % kEntriesPerStopLook == kEntriesPerStopLook - 1 && StopNow())
         return;
-      const std::string_view name = listing.NameOf(listing.entries[i]);
-      if ((!options_.hidden && name.front() == '.') ||
-          (!exclude_.empty() && exclude_.Matches(name)))
-        continue;
       const Listing::Entry& entry = listing.entries[i];
-      const bool isFolder = IsFolderEntry(KindOf(folderFd, entry, name));
+      if (entry.skipped)
+        continue;
+      const std::string_view name = listing.NameOf(entry);
       path_.append(name);
       std::size_t item = kNotCollected;
-      if (Wanted(isFolder, name)) {
+      if (Wanted(IsFolderEntry(entry.seen), name)) {
         item = sight_.items.size();
         result_.paths.push_back(path_);
         // An entry whose kind a look had to tell is looked at again when added.
         sight_.items.push_back({entry.inode, seenAt, entry.kind});
       }
-      if (isFolder && (options_.depth <= 0 || level < options_.depth) &&
-          path_.size() < kLongestPath) {
-        Enter(folderFd, std::string(name), level, {folder.identity().device, entry.inode}, item);
-      }
+      if (rule_.Entered(entry, level, path_.size()))
+        Enter(level, item);
       path_.resize(base);
       if (result_.stopped)
         return;
     }
   }
 
-  void Start(const std::string& folder) {
-    const platform::OpenFolder top(folder);
-    if (!top.isOpen()) {
+  // `item` is the index of the folder's collected path, if it was collected.
+  void Enter(int level, std::size_t item) {
+    const Found found = reader_->Next();
+    if (found->outcome == FolderFound::Outcome::kNotOpened) {
       ++result_.unreadableFolders;
       return;
     }
-    path_ = folder.ends_with('/') ? folder : folder + '/';
-    entered_.push_back(top.identity());
-    Walk(top, 1);
+    // A folder that another file system is mounted on is numbered by the listing as the
+    // folder underneath: its row is looked at as it is now.
+    if (item != kNotCollected && found->otherThanListed)
+      sight_.items[item].kind = platform::EntryKind::kUnknown;
+    if (found->outcome == FolderFound::Outcome::kWalkedOnce)
+      return;
+    path_ += '/';
+    Walk(*found, level + 1);
   }
 
- private:
-  static constexpr std::size_t kNotCollected = SIZE_MAX;
-
   // Keeps every name the folder held when it was read, for the add and the checks after.
-  void See(const platform::OpenFolder& folder, const Listing& listing) {
+  void See(const FolderFound& found) {
     WalkSight::Folder seen;
     seen.path = path_;
-    seen.identity = folder.identity();
-    seen.changed = folder.changeTime();
-    seen.numbersTrusted = platform::KnownLocalFileSystem(folder.fd());
+    seen.identity = found.identity;
+    seen.changed = found.changed;
+    seen.numbersTrusted = found.numbersTrusted;
     if (keepNames_) {
+      const Listing& listing = found.listing;
       seen.names.Reserve(listing.entries.size(), listing.names.size());
       for (const Listing::Entry& entry : listing.entries)
         seen.names.Add(listing.NameOf(entry));
@@ -187,16 +390,6 @@ class Walker {
     if (!result_.stopped && stopRequested_ && stopRequested_(result_.paths.size()))
       result_.stopped = true;
     return result_.stopped;
-  }
-
-  platform::EntryKind KindOf(int folderFd, const Listing::Entry& entry, std::string_view name) {
-    if (entry.kind != platform::EntryKind::kUnknown)
-      return entry.kind;
-    // Some file systems leave the kind out of their listing: a look tells it.
-    const platform::ItemAt item = platform::LookAt(folderFd, std::string(name));
-    return item.isLink     ? platform::EntryKind::kLink
-           : item.isFolder ? platform::EntryKind::kFolder
-                           : platform::EntryKind::kOther;
   }
 
   bool Wanted(bool isFolder, std::string_view name) const {
@@ -215,38 +408,15 @@ class Walker {
     return include_.empty() || include_.Matches(name);
   }
 
-  // `listed` is the folder as its parent's listing numbers it, and `item` the index of
-  // its collected path, if it was collected.
-  void Enter(int folderFd, const std::string& name, int level, const platform::ItemIdentity& listed,
-             std::size_t item) {
-    const platform::OpenFolder folder = platform::OpenFolder::InFolder(folderFd, name);
-    if (!folder.isOpen()) {
-      ++result_.unreadableFolders;
-      return;
-    }
-    // A folder that another file system is mounted on is numbered by the listing as the
-    // folder underneath: its row is looked at as it is now.
-    if (item != kNotCollected && !(folder.identity() == listed))
-      sight_.items[item].kind = platform::EntryKind::kUnknown;
-    // No link is followed, but a folder mounted inside itself (a bind mount) would still
-    // lead round: a folder already being walked is not entered again.
-    if (std::find(entered_.begin(), entered_.end(), folder.identity()) != entered_.end())
-      return;
-    entered_.push_back(folder.identity());
-    path_ += '/';
-    Walk(folder, level + 1);
-    entered_.pop_back();
-  }
-
   const bool keepNames_;
   const WalkOptions& options_;
+  const EntryRule rule_;
   const NamePatterns include_;
-  const NamePatterns exclude_;
   const WalkStop& stopRequested_;
   WalkResult& result_;
   WalkSight& sight_;
+  FolderReader* reader_ = nullptr;
   std::string path_;
-  std::vector<platform::ItemIdentity> entered_;  // the folders from the top to this one
 };
 
 }  // namespace
@@ -313,7 +483,7 @@ WalkResult ExpandFolders(const std::vector<std::string>& paths, const WalkOption
       inner = [&stop, before](std::size_t found) { return stop(before + found); };
     WalkResult walked;
     Walker(options, inner, walked, keepNames).Start(path);
-    if (expanded.paths.size() == 0) {
+    if (expanded.paths.size() == 0 && expanded.sight->folders.empty()) {
       // The first walk's paths and sight are taken over whole, not copied.
       walked.unreadableFolders += expanded.unreadableFolders;
       expanded = std::move(walked);
