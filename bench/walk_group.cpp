@@ -101,8 +101,10 @@ void WalkGroup(const Options& options) {
 
     EngineAlone alone(tamsor::ui::DisplayCodePage());
     start = Clock::now();
-    alone.Run(
-        {tamsor::OperationCode::kAddDroppedFiles, tamsor::WalkFolder(scratch.path(), walk).paths});
+    // As the window adds a folder's contents: the walk's paths with what it saw of them.
+    tamsor::WalkResult toAdd = tamsor::WalkFolder(scratch.path(), walk);
+    alone.Run({tamsor::OperationCode::kAddDroppedFiles, std::move(toAdd.paths), {},
+               std::move(toAdd.sight)});
     added.push_back(SecondsSince(start));
     Check(alone.workspace.fileList.size() == expected, "the walk's paths added");
     Check(alone.host.status == "Add complete", "adding the walk's paths: status");
