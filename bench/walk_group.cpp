@@ -103,7 +103,9 @@ void WalkGroup(const Options& options) {
     start = Clock::now();
     // As the window adds a folder's contents: the walk's paths with what it saw of them.
     tamsor::WalkResult toAdd = tamsor::WalkFolder(scratch.path(), walk);
-    alone.Run({tamsor::OperationCode::kAddDroppedFiles, std::move(toAdd.paths), {},
+    alone.Run({tamsor::OperationCode::kAddDroppedFiles,
+               std::move(toAdd.paths),
+               {},
                std::move(toAdd.sight)});
     added.push_back(SecondsSince(start));
     Check(alone.workspace.fileList.size() == expected, "the walk's paths added");

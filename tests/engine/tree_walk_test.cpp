@@ -240,6 +240,38 @@ TEST_F(TreeWalkTest, AStopKeepsTheFirstPartOfTheWalk) {
   EXPECT_GT(lastSize, 0u);
 }
 
+// The folders are read on another thread, a bounded way ahead of the paths made from
+// them: a tree of more folders than that reader holds ahead still gives every path once,
+// in order, and a stop while the reader waits for room ends the walk with its first part.
+TEST(TreeWalkReadAhead, ATreeOfManyFoldersComesWholeAndInOrderAndStops) {
+  test::TempDir root;
+  constexpr int kFolders = 1500;  // more than the reader holds ahead
+  Strings expected;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "d" + std::to_string(10000 + i);
+    root.MakeDir(folder);
+    root.WriteFile(folder + "/f");
+    expected.push_back(folder);
+    expected.push_back(folder + "/f");
+  }
+  WalkOptions options;
+  options.depth = 0;
+  const WalkResult whole = WalkFolder(root.path(), options);
+  EXPECT_EQ(Below(root.path(), whole.paths), expected);
+  EXPECT_EQ(whole.sight->items.size(), expected.size());
+  EXPECT_EQ(whole.sight->folders.size(), static_cast<std::size_t>(kFolders) + 1);
+
+  const WalkResult part = ExpandFolders({root.path()}, options, [](std::size_t found) {
+    return found >= 200;  // the reader is well ahead by then
+  });
+  EXPECT_TRUE(part.stopped);
+  const Strings found = Below(root.path(), part.paths);
+  ASSERT_GE(found.size(), 200u);
+  ASSERT_LT(found.size(), expected.size());
+  EXPECT_TRUE(std::equal(found.begin(), found.end(), expected.begin()));
+  EXPECT_EQ(part.sight->items.size(), found.size());
+}
+
 // A folder given on the command line becomes what its walk finds; any other path
 // stays as it was given. The folders that could not be read are counted over all walks.
 TEST_F(TreeWalkTest, ExpandFoldersReplacesOnlyFolders) {
