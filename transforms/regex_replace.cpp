@@ -667,10 +667,24 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
     }
   }
   const CodePage codePage = workspace.codePage;
-  std::vector<std::thread> helpers;
-  helpers.reserve(partCount - 1);
+  // Joined on every way out, a thread that could not be started included: the helpers
+  // read the rows and fill `parts`.
+  struct Helpers {
+    std::vector<std::thread> threads;
+    Helpers() = default;
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers() { JoinAll(); }
+    void JoinAll() {
+      for (std::thread& thread : threads) {
+        if (thread.joinable())
+          thread.join();
+      }
+    }
+  } helpers;
+  helpers.threads.reserve(partCount - 1);
   for (std::size_t k = 1; k < partCount; ++k) {
-    helpers.emplace_back([&, k] {
+    helpers.threads.emplace_back([&, k] {
       PartNames& names = parts[k];
       try {
         ComputePart(inputs, codePage, starts[k], counts[k], names, [&names](std::size_t done) {
@@ -700,8 +714,7 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
   } catch (...) {
     parts[0].failure = std::current_exception();
   }
-  for (std::thread& helper : helpers)
-    helper.join();
+  helpers.JoinAll();
   for (const PartNames& names : parts) {
     if (names.failure)
       std::rethrow_exception(names.failure);

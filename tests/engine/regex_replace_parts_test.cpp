@@ -23,11 +23,12 @@ void FillRows(FileList& rows) {
        "foo_7.txt",
        "\xFF\xFE"
        "foo_7.txt",
-       "", "/d/\xFF\xFE"
-           "foo_7.txt",
+       "",
+       "/d/\xFF\xFE"
+       "foo_7.txt",
        4},
-      {"\xB0\xA1\xB3\xAA_3.txt", "\xB0\xA1\xB3\xAA_3.txt", "Success",
-       "/d/\xB0\xA1\xB3\xAA_3.txt", 5},
+      {"\xB0\xA1\xB3\xAA_3.txt", "\xB0\xA1\xB3\xAA_3.txt", "Success", "/d/\xB0\xA1\xB3\xAA_3.txt",
+       5},
       {"old_1.txt", "renamed_22.txt", "Ready", "/d/old_1.txt", 6},
       {"a_1", "1_a", "Ready", "/d/a_1", 7},
       {"d.txt", "d-fail.txt", "Fail", "/d/d.txt", 8},
