@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -25,13 +26,26 @@ class PathFolders {
 
   // Numbers row `index`'s folder, at `path`: the same path, the same number.
   std::uint32_t Add(std::uint32_t index, std::string_view path) {
-    return numberOf_[index] = paths_.Add(path);
+    // A list holds a few folders, each many times over: the last paths met are tried
+    // first, found by their length and last bytes, before the table hashes the path.
+    std::uint64_t tail = 0;
+    const std::size_t tailLength = std::min<std::size_t>(path.size(), sizeof tail);
+    std::memcpy(&tail, path.data() + path.size() - tailLength, tailLength);
+    Recent& recent = recent_[platform::MixBits(tail ^ path.size()) % recent_.size()];
+    if (recent.path.data() == nullptr || recent.path != path)
+      recent = {path, paths_.Add(path)};
+    return numberOf_[index] = recent.number;
   }
   std::uint32_t NumberOf(std::uint32_t index) const { return numberOf_[index]; }
 
  private:
+  struct Recent {
+    std::string_view path;  // a view of a row's path, which stays put while the plan is made
+    std::uint32_t number = 0;
+  };
   NameTable paths_;
   platform::LargeVector<std::uint32_t> numberOf_;
+  std::array<Recent, 64> recent_{};
 };
 
 // A name in one folder, as a 64-bit key. The folder is known by its identity where it
@@ -119,15 +133,21 @@ platform::LargeVector<Entry> SharedKeys(const platform::LargeVector<std::uint32_
   // Sixteen bits for each key or more, so that few keys of their own meet by chance.
   const int bits = std::clamp(static_cast<int>(std::bit_width(keys.size())) + 4, 12, 28);
   const auto slotOf = [bits](std::uint64_t key) { return key >> (64 - bits); };
-  std::vector<std::uint64_t> seen(std::size_t{1} << (bits - 6));
-  std::vector<std::uint64_t> again(seen.size());
+  // In huge pages: at a million rows each bitmap is 4 MiB, a thousand small pages to
+  // fault in, and a key of its own touches only `seen`.
+  platform::LargeVector<std::uint64_t> seen(std::size_t{1} << (bits - 6));
+  platform::LargeVector<std::uint64_t> again(seen.size());
   for (const std::uint64_t key : keys) {
     const std::uint64_t slot = slotOf(key);
     const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
     std::uint64_t& word = seen[slot >> 6];
-    again[slot >> 6] |= word & bit;
+    if ((word & bit) != 0)
+      again[slot >> 6] |= bit;
     word |= bit;
   }
+  // Room for every key at once, as for the keys: a plan where most rows want one name
+  // has about as many entries, and pages never touched cost nothing.
+  entries.reserve(keys.size());
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const std::uint64_t slot = slotOf(keys[k]);
     if ((again[slot >> 6] >> (slot & 63)) & 1)

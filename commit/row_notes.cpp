@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/item_identity.h"
+
 namespace tamsor {
 
 std::shared_ptr<const RowNote> MakeNote(RowProblem problem, int error, std::string detail) {
@@ -12,8 +14,10 @@ std::shared_ptr<const RowNote> MakeNote(RowProblem problem, int error, std::stri
 
 const std::shared_ptr<const RowNote>& RefusalNotes::For(const Refusal& refusal) {
   const std::uint64_t key = (static_cast<std::uint64_t>(refusal.problem) << 32) | refusal.otherRow;
-  if (key == lastKey_)
-    return *last_;  // refused rows come in list order, and neighbours often share a reason
+  // Refused rows come in list order, and neighbours often share a reason.
+  Recent& recent = recent_[platform::MixBits(key) % recent_.size()];
+  if (recent.key == key)
+    return *recent.note;
   std::shared_ptr<const RowNote>& note = notes_[key];
   if (note == nullptr) {
     std::string detail;
@@ -21,8 +25,7 @@ const std::shared_ptr<const RowNote>& RefusalNotes::For(const Refusal& refusal) 
       detail = rows_[refusal.otherRow].path();
     note = MakeNote(refusal.problem, 0, std::move(detail));
   }
-  lastKey_ = key;
-  last_ = &note;
+  recent = {key, &note};
   return note;
 }
 

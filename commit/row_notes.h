@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,9 +25,14 @@ class RefusalNotes {
   const std::shared_ptr<const RowNote>& For(const Refusal& refusal);
 
  private:
+  struct Recent {
+    std::uint64_t key = UINT64_MAX;
+    const std::shared_ptr<const RowNote>* note = nullptr;  // in notes_, whose entries stay put
+  };
   const FileList& rows_;
-  std::uint64_t lastKey_ = UINT64_MAX;
-  const std::shared_ptr<const RowNote>* last_ = nullptr;
+  // The notes given lately, by their keys: rows of a few folders mixed in one list take
+  // turns among a few notes.
+  std::array<Recent, 64> recent_{};
   std::unordered_map<std::uint64_t, std::shared_ptr<const RowNote>> notes_;
 };
 

@@ -4,11 +4,17 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/workspace.h"
+#include "platform/large_memory.h"
 #include "transforms/name_part.h"
 
 namespace tamsor {
@@ -214,6 +220,7 @@ BytePattern::BytePattern(std::string_view pattern, bool caseless, PatternMatcher
   std::sort(positions.begin(), positions.end());
   writtenItems_ = static_cast<std::uint64_t>(std::unique(positions.begin(), positions.end()) -
                                              positions.begin());
+  pcre2_pattern_info(AsCode(code_), PCRE2_INFO_CAPTURECOUNT, &groups_);
   pcre2_match_context* context = pcre2_match_context_create(nullptr);
   context_ = context;
   data_ = pcre2_match_data_create_from_pattern(AsCode(code_), nullptr);
@@ -281,35 +288,47 @@ std::optional<std::string> BytePattern::ReplaceAll(std::string_view text,
 
 bool BytePattern::ReplaceAllInto(std::string_view text, std::string_view replacement,
                                  std::string& out) const {
-  return ReplaceWithBudget(text, replacement, nullptr, out) == Substituted::kReplaced;
+  Replacement literal;
+  literal.text_ = replacement;
+  std::string unused;
+  return ReplaceAllInto(text, literal, out, unused) == Substituted::kReplaced;
 }
 
 BytePattern::Substituted BytePattern::SubstituteAllInto(std::string_view text,
                                                         std::string_view replacement,
                                                         CodePage codePage, std::string& out,
                                                         std::string& error) const {
-  Expansion expansion{replacement, {}, &error, {}, false};
+  return ReplaceAllInto(text, ReadReplacement(replacement, true, codePage), out, error);
+}
+
+BytePattern::Replacement BytePattern::ReadReplacement(std::string_view replacement,
+                                                      bool groupReferences,
+                                                      CodePage codePage) const {
+  Replacement read;
+  read.text_ = replacement;
+  read.expanded_ = groupReferences;
+  if (!groupReferences || !valid())
+    return read;
   // Text and group numbers alone are copied here from the match, as PCRE2 would copy
   // them: its expansion reads the replacement afresh at every match, which at a million
   // names took three times the search itself.
-  expansion.plain = ReadPlainReplacement(replacement, expansion.pieces);
+  read.plain_ = ReadPlainReplacement(replacement, read.pieces_);
   if (codePage == CodePage::kCp949 && replacement.find('\\') != std::string_view::npos) {
-    expansion.unforced = WithoutCaseForcers(replacement);
-    if (expansion.unforced == replacement)
-      expansion.unforced.clear();
+    read.unforced_ = WithoutCaseForcers(replacement);
+    if (read.unforced_ == replacement)
+      read.unforced_.clear();
   }
-  return ReplaceWithBudget(text, replacement, &expansion, out);
+  return read;
 }
 
-BytePattern::Substituted BytePattern::ReplaceWithBudget(std::string_view text,
-                                                        std::string_view replacement,
-                                                        const Expansion* expansion,
-                                                        std::string& out) const {
+BytePattern::Substituted BytePattern::ReplaceAllInto(std::string_view text,
+                                                     const Replacement& replacement,
+                                                     std::string& out, std::string& error) const {
   if (!valid())
     return Substituted::kUnchanged;
   WalkBudget budget;
   StartBudget(budget, text.size());
-  const Substituted outcome = Walk(text, replacement, expansion, budget, out);
+  const Substituted outcome = Walk(text, replacement, budget, out, error);
   EndBudget();
   return outcome;
 }
@@ -338,13 +357,10 @@ bool BytePattern::Finds(std::string_view text) const {
 }
 
 bool BytePattern::ReadPlainReplacement(std::string_view replacement,
-                                       std::vector<Piece>& pieces) const {
+                                       std::vector<Replacement::Piece>& pieces) const {
   pieces.clear();
   if (replacement.find('\\') != std::string_view::npos)
     return false;  // escapes and case forcers are PCRE2's to read
-  std::uint32_t groups = 0;
-  if (pcre2_pattern_info(AsCode(code_), PCRE2_INFO_CAPTURECOUNT, &groups) != 0)
-    return false;
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   std::size_t text = 0;  // where the current run of text began
   for (std::size_t i = 0; i < replacement.size();) {
@@ -377,7 +393,7 @@ bool BytePattern::ReadPlainReplacement(std::string_view replacement,
     } else {
       return false;  // a name, a lone $, $*MARK: PCRE2's
     }
-    if (group > static_cast<int>(groups))
+    if (group > static_cast<int>(groups_))
       return false;  // an unknown group: PCRE2 says so
     pieces.push_back({group, {}});
     text = i = next;
@@ -387,14 +403,14 @@ bool BytePattern::ReadPlainReplacement(std::string_view replacement,
   return true;
 }
 
-bool BytePattern::Expand(std::string_view text, std::size_t offset, const Expansion& expansion,
-                         std::string& out) const {
-  if (expansion.plain) {
+bool BytePattern::Expand(std::string_view text, std::size_t offset, const Replacement& replacement,
+                         std::string& out, std::string& error) const {
+  if (replacement.plain_) {
     // A group that took no part gives nothing, as PCRE2_SUBSTITUTE_UNSET_EMPTY has it.
     auto* data = static_cast<pcre2_match_data*>(data_);
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     const std::uint32_t pairs = pcre2_get_ovector_count(data);
-    for (const Piece& piece : expansion.pieces) {
+    for (const Replacement::Piece& piece : replacement.pieces_) {
       if (piece.group < 0) {
         out.append(piece.literal);
         continue;
@@ -408,12 +424,12 @@ bool BytePattern::Expand(std::string_view text, std::size_t offset, const Expans
     return true;
   }
   const std::size_t at = out.size();
-  if (!ExpandOnce(text, offset, expansion.replacement, out, *expansion.error))
+  if (!ExpandOnce(text, offset, replacement.text_, out, error))
     return false;
-  if (!expansion.unforced.empty()) {
+  if (!replacement.unforced_.empty()) {
     std::string unforced;
     std::string unused;
-    if (ExpandOnce(text, offset, expansion.unforced, unforced, unused) &&
+    if (ExpandOnce(text, offset, replacement.unforced_, unforced, unused) &&
         unforced.size() == out.size() - at) {
       KeepCp949Characters(unforced, out.data() + at);
     }
@@ -452,9 +468,9 @@ bool BytePattern::ExpandOnce(std::string_view text, std::size_t offset,
   return false;
 }
 
-BytePattern::Substituted BytePattern::Walk(std::string_view text, std::string_view replacement,
-                                           const Expansion* expansion, WalkBudget& budget,
-                                           std::string& out) const {
+BytePattern::Substituted BytePattern::Walk(std::string_view text, const Replacement& replacement,
+                                           WalkBudget& budget, std::string& out,
+                                           std::string& error) const {
   out.clear();
   std::size_t copied = 0;
   std::size_t offset = 0;
@@ -478,9 +494,9 @@ BytePattern::Substituted BytePattern::Walk(std::string_view text, std::string_vi
       break;
     matched = true;
     out.append(text.substr(copied, match.start - copied));
-    if (expansion == nullptr)
-      out.append(replacement);
-    else if (!Expand(text, offset, *expansion, out))
+    if (!replacement.expanded_)
+      out.append(replacement.text_);
+    else if (!Expand(text, offset, replacement, out, error))
       return Substituted::kInvalidReplacement;
     copied = offset = match.end;
     afterEmpty = match.start == match.end;
@@ -505,43 +521,64 @@ bool MayFailAtALaterMatch(std::string_view replacement) {
           replacement.find(":-") != std::string_view::npos);
 }
 
+using Substituted = BytePattern::Substituted;
+
+// The pattern replace of one run, name by name: the replacement is read once, and the
+// buffers serve every name.
+class NameReplacer {
+ public:
+  NameReplacer(const BytePattern& pattern, const ReplaceInputs& inputs, CodePage codePage)
+      : pattern_(pattern),
+        scope_(inputs.scope),
+        codePage_(codePage),
+        replacement_(pattern.ReadReplacement(inputs.replacement, inputs.groupReferences, codePage)),
+        mayFailLater_(inputs.groupReferences && pattern.valid() &&
+                      MayFailAtALaterMatch(inputs.replacement)) {}
+
+  // What the run makes of `name`: with kReplaced, `result()` holds the new name; with
+  // kInvalidReplacement, `error` says why.
+  Substituted Replace(std::string_view name, std::string& error) {
+    Substituted outcome = Substituted::kUnchanged;
+    ReplaceInScope(name, scope_, codePage_, part_, rebuilt_,
+                   [&](std::string_view text, std::string& out) {
+                     outcome = pattern_.ReplaceAllInto(text, replacement_, out, error);
+                     return outcome == Substituted::kReplaced;
+                   });
+    return outcome;
+  }
+  const std::string& result() const { return rebuilt_; }
+  // An invalid replacement changes no row. Without a conditional it fails at the first
+  // match, before any row has changed; with one, every row is tried before any changes.
+  bool mayFailLater() const { return mayFailLater_; }
+
+ private:
+  const BytePattern& pattern_;
+  const ReplaceScope scope_;
+  const CodePage codePage_;
+  const BytePattern::Replacement replacement_;
+  const bool mayFailLater_;
+  std::string rebuilt_;
+  std::string part_;
+};
+
 // The loop of the pattern replace, over the list or over what a preview would make of
 // it. False, with `error` saying why, when the replacement does not read: no row has
 // then changed.
 template <typename Rows, typename Step>
-bool RegexReplaceRows(Rows& rows, const BytePattern& pattern, const ReplaceInputs& inputs,
-                      CodePage codePage, std::string& error, Step step) {
-  // Buffers for every row; a changed name is copied into the list.
-  std::string rebuilt;
-  std::string part;
-  using Substituted = BytePattern::Substituted;
-  const auto replaceIn = [&](std::string_view name) {
-    Substituted outcome = Substituted::kUnchanged;
-    ReplaceInScope(
-        name, inputs.scope, codePage, part, rebuilt, [&](std::string_view text, std::string& out) {
-          if (inputs.groupReferences) {
-            outcome = pattern.SubstituteAllInto(text, inputs.replacement, codePage, out, error);
-          } else if (pattern.ReplaceAllInto(text, inputs.replacement, out)) {
-            outcome = Substituted::kReplaced;
-          }
-          return outcome == Substituted::kReplaced;
-        });
-    return outcome;
-  };
-  // An invalid replacement changes no row. Without a conditional it fails at the first
-  // match, before any row has changed; with one, every row is tried before any changes.
+bool RegexReplaceRows(Rows& rows, NameReplacer& replacer, std::string& error, Step step) {
   bool invalid = false;
-  if (inputs.groupReferences && pattern.valid() && MayFailAtALaterMatch(inputs.replacement)) {
+  if (replacer.mayFailLater()) {
     invalid = std::any_of(rows.begin(), rows.end(), [&](const auto row) {
-      return replaceIn(row.newName()) == Substituted::kInvalidReplacement;
+      return replacer.Replace(row.newName(), error) == Substituted::kInvalidReplacement;
     });
   }
   for (const auto row : rows) {
     if (invalid)
       break;
-    const Substituted outcome = replaceIn(row.newName());
+    const Substituted outcome = replacer.Replace(row.newName(), error);
     invalid = outcome == Substituted::kInvalidReplacement;
-    if (outcome == Substituted::kReplaced && rebuilt != row.newName()) {
+    if (outcome == Substituted::kReplaced && replacer.result() != row.newName()) {
+      const std::string& rebuilt = replacer.result();
       row.SetNewName(rebuilt);
       row.SetStatus(rebuilt == row.title() ? RowStatus::kNone : RowStatus::kReady);
     }
@@ -550,9 +587,177 @@ bool RegexReplaceRows(Rows& rows, const BytePattern& pattern, const ReplaceInput
   return !invalid;
 }
 
+// The new names of one part of the rows in scope, computed on a thread of its own:
+// for each row the length of its new name, the names one after another in `bytes`, or
+// kKept where the row stays as it is.
+struct PartNames {
+  static constexpr std::uint32_t kKept = 0xFFFFFFFF;
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  platform::LargeVector<char> bytes;
+  platform::LargeVector<std::uint32_t> lengths;
+  std::size_t invalidAt = kNoRow;    // the part's first row whose replacement does not read
+  std::string error;                 // and why
+  std::atomic<std::size_t> done{0};  // rows computed so far, for the progress bar
+  std::exception_ptr failure;
+};
+
+// Computes the new names of `count` rows from `from` into `names`, with a pattern of
+// its own (a compiled pattern keeps its match data, so no two threads can share one),
+// calling `afterRow` with the number of rows done after each. Stops at the first row
+// whose replacement does not read: the rows after it do not count.
+template <typename AfterRow>
+void ComputePart(const ReplaceInputs& inputs, CodePage codePage, RowsInScope::iterator from,
+                 std::size_t count, PartNames& names, AfterRow afterRow) {
+  const BytePattern pattern(inputs.find, !inputs.matchCase);
+  NameReplacer replacer(pattern, inputs, codePage);
+  names.lengths.resize(count);
+  // Room for names longer than most at once: growing the block step by step would copy
+  // it and fault in fresh pages for each step, and pages never written cost nothing.
+  constexpr std::size_t kRoomPerName = 64;
+  names.bytes.reserve(count * kRoomPerName);
+  RowsInScope::iterator at = from;
+  for (std::size_t i = 0; i < count; ++i, ++at) {
+    const std::string_view name = (*at).newName();
+    const Substituted outcome = replacer.Replace(name, names.error);
+    if (outcome == Substituted::kInvalidReplacement) {
+      names.invalidAt = i;
+      afterRow(i + 1);
+      return;
+    }
+    std::uint32_t length = PartNames::kKept;
+    if (outcome == Substituted::kReplaced && replacer.result() != name) {
+      const std::string& rebuilt = replacer.result();
+      if (rebuilt.size() >= PartNames::kKept)
+        throw std::length_error("the pattern replace: a new name of 4 GiB");
+      names.bytes.insert(names.bytes.end(), rebuilt.begin(), rebuilt.end());
+      length = static_cast<std::uint32_t>(rebuilt.size());
+    }
+    names.lengths[i] = length;
+    afterRow(i + 1);
+  }
+}
+
+std::size_t PartsFor(std::size_t rows, const PatternSplit& split) {
+  std::size_t threads = split.threads;
+  if (threads == 0) {
+    constexpr std::size_t kMost = 8;
+    threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMost);
+  }
+  return std::clamp<std::size_t>(rows / std::max<std::size_t>(split.rowsPerPart, 1), 1, threads);
+}
+
+// The loop over the list in parts computed side by side, each part's names written
+// into the list in list order once all are computed, so that the rows end as the loop
+// above leaves them. The progress bar follows the rows computed in all parts.
+bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceInputs& inputs,
+                         std::size_t partCount, std::string& error) {
+  const std::size_t total = rows.size();
+  std::vector<PartNames> parts(partCount);
+  std::vector<RowsInScope::iterator> starts;
+  std::vector<std::size_t> counts;
+  {
+    RowsInScope::iterator at = rows.begin();
+    std::size_t position = 0;
+    for (std::size_t k = 0; k < partCount; ++k) {
+      const std::size_t end = total * (k + 1) / partCount;
+      starts.push_back(at);
+      counts.push_back(end - position);
+      for (; position < end; ++position)
+        ++at;
+    }
+  }
+  const CodePage codePage = workspace.codePage;
+  // Joined on every way out, a thread that could not be started included: the helpers
+  // read the rows and fill `parts`.
+  struct Helpers {
+    std::vector<std::thread> threads;
+    Helpers() = default;
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers() { JoinAll(); }
+    void JoinAll() {
+      for (std::thread& thread : threads) {
+        if (thread.joinable())
+          thread.join();
+      }
+    }
+  } helpers;
+  helpers.threads.reserve(partCount - 1);
+  for (std::size_t k = 1; k < partCount; ++k) {
+    helpers.threads.emplace_back([&, k] {
+      PartNames& names = parts[k];
+      try {
+        ComputePart(inputs, codePage, starts[k], counts[k], names, [&names](std::size_t done) {
+          if (done % 1024 == 0)
+            names.done.store(done, std::memory_order_relaxed);
+        });
+      } catch (...) {
+        names.failure = std::current_exception();  // thrown again below, on this thread
+      }
+      names.done.store(counts[k], std::memory_order_relaxed);
+    });
+  }
+  // This thread computes the first part and moves the progress bar for all of them.
+  std::size_t stepped = 0;
+  const auto catchUp = [&](std::size_t ownDone) {
+    std::size_t done = ownDone;
+    for (std::size_t k = 1; k < partCount; ++k)
+      done += parts[k].done.load(std::memory_order_relaxed);
+    for (; stepped < done; ++stepped)
+      workspace.host.StepProgress();
+  };
+  try {
+    ComputePart(inputs, codePage, starts[0], counts[0], parts[0], [&](std::size_t done) {
+      if (done % 1024 == 0)
+        catchUp(done);
+    });
+  } catch (...) {
+    parts[0].failure = std::current_exception();
+  }
+  helpers.JoinAll();
+  for (const PartNames& names : parts) {
+    if (names.failure)
+      std::rethrow_exception(names.failure);
+  }
+  catchUp(counts[0]);
+
+  const auto firstInvalid = std::find_if(parts.begin(), parts.end(), [](const PartNames& names) {
+    return names.invalidAt != PartNames::kNoRow;
+  });
+  if (firstInvalid != parts.end()) {
+    error = firstInvalid->error;
+    // As in the loop above: with a conditional no row changes; without one, the rows
+    // before the first that did not read change as they do there.
+    if (inputs.groupReferences && MayFailAtALaterMatch(inputs.replacement))
+      return false;
+  }
+  for (std::size_t k = 0; k < partCount; ++k) {
+    const PartNames& names = parts[k];
+    RowsInScope::iterator at = starts[k];
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < counts[k]; ++i, ++at) {
+      if (i == names.invalidAt)
+        return false;
+      const std::uint32_t length = names.lengths[i];
+      if (length == PartNames::kKept)
+        continue;
+      const std::string_view name(names.bytes.data() + offset, length);
+      offset += length;
+      const FileList::Row row = *at;
+      row.SetNewName(name);
+      row.SetStatus(name == row.title() ? RowStatus::kNone : RowStatus::kReady);
+    }
+  }
+  return firstInvalid == parts.end();
+}
+
 }  // namespace
 
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/) {
+  RegexReplaceList(workspace, PatternSplit());
+}
+
+void RegexReplaceList(Workspace& workspace, const PatternSplit& split) {
   const ReplaceInputs inputs = workspace.replaceInputs->ReplaceInputsNow();
   if (inputs.find.empty())
     return;
@@ -564,10 +769,17 @@ void PreviewRegexReplace(Workspace& workspace, const OperationWorker& /*worker*/
   RowsInScope rows = workspace.ScopedRows();
   workspace.host.ResetProgress(rows.size());
   std::string error;
-  if (!RegexReplaceRows(rows, pattern, inputs, workspace.codePage, error,
-                        [&workspace] { workspace.host.StepProgress(); })) {
-    workspace.host.SetStatusText("Use RegEx Rename - invalid replacement: " + error, false);
+  const std::size_t parts = PartsFor(rows.size(), split);
+  bool readable = true;
+  if (pattern.valid() && parts > 1) {
+    readable = RegexReplaceInParts(workspace, rows, inputs, parts, error);
+  } else {
+    NameReplacer replacer(pattern, inputs, workspace.codePage);
+    readable =
+        RegexReplaceRows(rows, replacer, error, [&workspace] { workspace.host.StepProgress(); });
   }
+  if (!readable)
+    workspace.host.SetStatusText("Use RegEx Rename - invalid replacement: " + error, false);
   workspace.host.RepaintList();
 }
 
@@ -578,7 +790,8 @@ bool TentativeRegexReplace(const TentativeRows::Part& rows, const ReplaceInputs&
   // A pattern of its own: a compiled pattern keeps its match data, so no two threads
   // can share one.
   const BytePattern pattern(inputs.find, !inputs.matchCase);
-  return RegexReplaceRows(rows, pattern, inputs, codePage, error, [] {});
+  NameReplacer replacer(pattern, inputs, codePage);
+  return RegexReplaceRows(rows, replacer, error, [] {});
 }
 
 }  // namespace tamsor

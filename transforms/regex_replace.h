@@ -74,6 +74,32 @@ class BytePattern {
   Substituted SubstituteAllInto(std::string_view text, std::string_view replacement,
                                 CodePage codePage, std::string& out, std::string& error) const;
 
+  // A replacement read once for every name of a run, as ReplaceAllInto (literally) or
+  // SubstituteAllInto (with its group references) takes it: reading it afresh for each
+  // of a million names cost more than the searches. It views the replacement's bytes,
+  // which must outlive it, and serves only the pattern that read it.
+  class Replacement {
+   private:
+    friend class BytePattern;
+    // A replacement of text and plain group numbers only ($1, ${12}, $$): its pieces in
+    // order, a group number or -1 for the text of `literal`.
+    struct Piece {
+      int group;
+      std::string_view literal;
+    };
+    std::string_view text_;
+    bool expanded_ = false;  // group references are expanded
+    bool plain_ = false;     // `pieces_` hold the whole replacement
+    std::vector<Piece> pieces_;
+    std::string unforced_;  // without its case forcers, where they could split a character
+  };
+  Replacement ReadReplacement(std::string_view replacement, bool groupReferences,
+                              CodePage codePage) const;
+  // Every match in `text` replaced as ReplaceAllInto or SubstituteAllInto would with
+  // the replacement `replacement` was read from.
+  Substituted ReplaceAllInto(std::string_view text, const Replacement& replacement,
+                             std::string& out, std::string& error) const;
+
   // Whether the JIT of the PCRE2 in use finds the interpreter's matches for patterns
   // that some versions' JIT gets wrong (PCRE2 10.42's start-of-match optimisation
   // misses matches after an empty alternative). Probed once, at the first call.
@@ -84,32 +110,17 @@ class BytePattern {
   enum class Found { kMatch, kNone, kError };
   Found Search(std::string_view text, std::size_t offset, bool notEmptyHere, WalkBudget& budget,
                Match& match) const;
-  // How the replacement of a walk is expanded at each match.
-  // A replacement of text and plain group numbers only ($1, ${12}, $$), read once: its
-  // pieces in order, a group number or -1 for the text of `literal`.
-  struct Piece {
-    int group;
-    std::string_view literal;
-  };
-  struct Expansion {
-    std::string_view replacement;
-    std::string unforced;  // without its case forcers, where they could split a character
-    std::string* error;
-    std::vector<Piece> pieces;  // where the replacement is plain enough, else empty
-    bool plain = false;
-  };
   // A fresh budget for one name of `length` bytes, counted from now on.
   void StartBudget(WalkBudget& budget, std::size_t length) const;
   void EndBudget() const;
   // Reads `replacement` into `pieces` when it holds nothing but text, $$ and groups of
   // the pattern by number: false, and the expansion is PCRE2's, for anything else.
-  bool ReadPlainReplacement(std::string_view replacement, std::vector<Piece>& pieces) const;
-  Substituted ReplaceWithBudget(std::string_view text, std::string_view replacement,
-                                const Expansion* expansion, std::string& out) const;
-  Substituted Walk(std::string_view text, std::string_view replacement, const Expansion* expansion,
-                   WalkBudget& budget, std::string& out) const;
-  bool Expand(std::string_view text, std::size_t offset, const Expansion& expansion,
-              std::string& out) const;
+  bool ReadPlainReplacement(std::string_view replacement,
+                            std::vector<Replacement::Piece>& pieces) const;
+  Substituted Walk(std::string_view text, const Replacement& replacement, WalkBudget& budget,
+                   std::string& out, std::string& error) const;
+  bool Expand(std::string_view text, std::size_t offset, const Replacement& replacement,
+              std::string& out, std::string& error) const;
   bool ExpandOnce(std::string_view text, std::size_t offset, std::string_view replacement,
                   std::string& out, std::string& error) const;
   void Release();
@@ -120,6 +131,7 @@ class BytePattern {
   void* jitStack_ = nullptr;         // pcre2_jit_stack_8
   std::uint64_t compiledItems_ = 0;  // the pattern's size in steps, as compiled
   std::uint64_t writtenItems_ = 0;   // and as written
+  std::uint32_t groups_ = 0;         // its capturing groups
   bool usesJit_ = false;
   std::string error_;
 };
@@ -130,6 +142,17 @@ class BytePattern {
 // and the progress bar, as they were; so does an invalid replacement, which the status
 // line then names.
 void PreviewRegexReplace(Workspace& workspace, const OperationWorker& worker);
+
+// How the operation shares a long list out among threads: from `rowsPerPart` rows in
+// scope on, the rows are split into parts of neighbouring rows, at most `threads` of
+// them (0: one per processor, up to 8), computed side by side and written into the list
+// in list order, so that the list ends as one loop over it would leave it.
+struct PatternSplit {
+  std::size_t threads = 0;
+  std::size_t rowsPerPart = 50000;
+};
+// The operation with the split given (tests split short lists to compare).
+void RegexReplaceList(Workspace& workspace, const PatternSplit& split);
 
 // The same loop over one part of what a preview would make of the rows, with the inputs
 // given: what the live preview shows while the dialog is open. False, with `error`
