@@ -65,6 +65,11 @@ LivePreview::LivePreview(const tamsor::FileList& rows, tamsor::CodePage codePage
     : QObject(parent), rows_(rows), model_(model) {
   wait_.setSingleShot(true);
   connect(&wait_, &QTimer::timeout, this, [this] { AskNow(); });
+  hold_.setSingleShot(true);
+  connect(&hold_, &QTimer::timeout, this, [this] {
+    if (std::optional<tamsor::LiveOutcome> held = std::exchange(held_, std::nullopt))
+      Take(*held);
+  });
   // Each delivery comes on the previewer's thread and is taken on the window's.
   previewer_ =
       std::make_unique<tamsor::LivePreviewer>(rows, codePage, [this](tamsor::LiveOutcome outcome) {
@@ -84,12 +89,22 @@ std::chrono::milliseconds LivePreview::Wait() const {
                                     static_cast<long long>(millionRows * kWaitPerMillionRows)));
 }
 
+std::chrono::milliseconds LivePreview::UntilShown() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= showFrom_)
+    return std::chrono::milliseconds(0);
+  // Rounded up: a timer that fires a little early would only be set again.
+  return std::chrono::ceil<std::chrono::milliseconds>(showFrom_ - now);
+}
+
 bool LivePreview::settled() const {
-  return following() && !wait_.isActive() && (asked_ == 0 || answered_ == asked_);
+  return following() && !wait_.isActive() && !hold_.isActive() &&
+         (asked_ == 0 || answered_ == asked_);
 }
 
 bool LivePreview::namesShown() const {
-  return following() && !wait_.isActive() && asked_ != 0 && shownRequest_ == asked_;
+  return following() && !wait_.isActive() && !hold_.isActive() && asked_ != 0 &&
+         shownRequest_ == asked_;
 }
 
 QString LivePreview::CountsText(std::size_t namesChanged, std::optional<std::size_t> clashes) {
@@ -114,9 +129,14 @@ void LivePreview::InputsChanged(Change change) {
     return;
   previewer_->Abandon();
   asked_ = 0;
-  // A choice still waits for the event loop, so that the changes one click makes (a
-  // radio button that goes off, another that comes on) are asked for as one.
-  wait_.start(change == Change::kChosen ? std::chrono::milliseconds(0) : Wait());
+  hold_.stop();
+  held_.reset();
+  showFrom_ = std::chrono::steady_clock::now() +
+              (change == Change::kChosen ? std::chrono::milliseconds(0) : Wait());
+  // The computation starts from the event loop, so that the changes one click or one
+  // paste makes (a radio button that goes off, another that comes on) are asked for as
+  // one.
+  wait_.start(0);
 }
 
 void LivePreview::AskNow() {
@@ -124,6 +144,14 @@ void LivePreview::AskNow() {
     return;
   LiveAsk ask = source_->AskLive();
   replacementField_ = ask.replacementField;
+  const bool computes = ask.invalidField == nullptr && ask.request &&
+                        tamsor::FollowsTyping(ask.request->code) && everyRowInScope();
+  // What needs no computation is shown when the moment has passed, as a computation's
+  // outcome is: a half-typed pattern is not marked while the typing goes on.
+  if (!computes && UntilShown().count() > 0) {
+    wait_.start(UntilShown());
+    return;
+  }
   if (ask.invalidField != nullptr) {
     // The rows keep what they show; the field says why they do not follow it.
     Mark(ask.invalidField, ask.reason);
@@ -149,6 +177,13 @@ void LivePreview::AskNow() {
 void LivePreview::Take(const tamsor::LiveOutcome& outcome) {
   if (!following() || outcome.request != asked_)
     return;  // given up since: a newer one is on its way, or the dialog has closed
+  if (const std::chrono::milliseconds until = UntilShown(); until.count() > 0) {
+    // Ready before the typing has paused: shown when it has, the newest outcome of
+    // the request (its names, or its names and marks) replacing an older one.
+    held_ = outcome;
+    hold_.start(until);
+    return;
+  }
   if (outcome.rows == nullptr) {
     const QString reason =
         tr("바꿀 내용 오류: %1")
@@ -175,6 +210,8 @@ void LivePreview::End(bool operationStarted) {
   if (!following())
     return;
   wait_.stop();
+  hold_.stop();
+  held_.reset();
   // OK's preview changes the rows as soon as this handler has returned: the previewer
   // stops reading them first.
   previewer_->Settle();

@@ -76,9 +76,11 @@ class LivePreview : public QObject {
   // `source`'s dialog is shown: from now on the list follows its inputs, and `line`
   // tells the counts or why nothing is shown.
   void Begin(LiveSource& source, QLabel& line);
-  // An input of the dialog changed: the computation under way is given up, and the next
-  // one starts once nothing has changed for a moment (Wait). A choice (a box ticked, an
-  // item picked) is whole as it is made, and is shown at once; text is waited on.
+  // An input of the dialog changed: the computation under way is given up and the next
+  // one starts at once, but what it finds is shown only once nothing has changed for a
+  // moment (Wait), so that a large list does not flicker through every half-typed text
+  // and the final text's preview is ready when the moment has passed. A choice (a box
+  // ticked, an item picked) is whole as it is made, and is shown at once.
   // Nothing while no dialog follows.
   enum class Change { kTyped, kChosen };
   void InputsChanged(Change change = Change::kTyped);
@@ -92,9 +94,9 @@ class LivePreview : public QObject {
   void StopReading() { End(false); }
 
   bool following() const { return source_ != nullptr; }
-  // How long the list waits after the last change before it computes: about as long as
-  // a computation takes, up to 150 ms, so that a small list follows each key at once and
-  // a large one waits for the typing to pause.
+  // How long the list waits after the last change before it shows anything new: about
+  // as long as a computation takes, up to 150 ms, so that a small list follows each key
+  // at once and a large one waits for the typing to pause.
   std::chrono::milliseconds Wait() const;
   // The list and the line show all there is to show of the inputs as they stand: no
   // change waits, and the newest request has been answered whole (its names and their
@@ -117,6 +119,8 @@ class LivePreview : public QObject {
  private:
   void AskNow();
   void Take(const tamsor::LiveOutcome& outcome);
+  // How long until what the inputs as they stand give may be shown; zero once it may.
+  std::chrono::milliseconds UntilShown() const;
   void Mark(QWidget* field, const QString& reason);
   void Unmark();
   void SetLine(const QString& text);
@@ -124,6 +128,10 @@ class LivePreview : public QObject {
   const tamsor::FileList& rows_;
   FileListModel& model_;
   QTimer wait_;
+  // An outcome that came before it could be shown, and the moment it may be.
+  QTimer hold_;
+  std::optional<tamsor::LiveOutcome> held_;
+  std::chrono::steady_clock::time_point showFrom_{};
   LiveSource* source_ = nullptr;
   QPointer<QLabel> line_;
   QWidget* replacementField_ = nullptr;
