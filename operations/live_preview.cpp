@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,9 +87,16 @@ void InParts(TentativeRows& rows, Work work) {
   };
   std::vector<std::thread> helpers;
   helpers.reserve(parts - 1);
-  for (std::size_t k = 1; k < parts; ++k)
-    helpers.emplace_back(run, k);
+  std::size_t started = 1;
+  try {
+    for (; started < parts; ++started)
+      helpers.emplace_back(run, started);
+  } catch (const std::system_error&) {
+    // No thread to be had: the parts left are done here, after the first.
+  }
   run(0);
+  for (std::size_t k = started; k < parts; ++k)
+    run(k);
   for (std::thread& helper : helpers)
     helper.join();
   for (const std::exception_ptr& failure : failures) {
