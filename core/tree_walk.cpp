@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -131,11 +132,19 @@ class EntryRule {
 // folders goes on while the paths of the last ones are made.
 class FolderReader {
  public:
-  FolderReader(const WalkOptions& options, std::string top)
-      : rule_(options), thread_([this, top = std::move(top)] { ReadTop(top); }) {}
+  FolderReader(const WalkOptions& options, const std::string& top) : rule_(options) {
+    try {
+      thread_ = std::thread([this, top] { ReadTop(top); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the whole tree is read here first, held without bound.
+      unbounded_ = true;
+      ReadTop(top);
+    }
+  }
   ~FolderReader() {
     Stop();
-    thread_.join();
+    if (thread_.joinable())
+      thread_.join();
   }
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
@@ -167,7 +176,7 @@ class FolderReader {
     std::unique_lock hold(lock_);
     const std::size_t entries = found->listing.entries.size();
     changed_.wait(hold, [this] {
-      return stopped_ || queue_.empty() ||
+      return stopped_ || unbounded_ || queue_.empty() ||
              (queue_.size() < kMostFolders && queuedEntries_ < kMostEntries);
     });
     if (stopped_)
@@ -284,7 +293,8 @@ class FolderReader {
   std::deque<Found> queue_;  // under `lock_`, with the two below
   std::size_t queuedEntries_ = 0;
   bool stopped_ = false;
-  std::thread thread_;  // last: it starts once everything it uses is made
+  bool unbounded_ = false;  // read on the builder's thread, all before it builds
+  std::thread thread_;
 };
 
 // Makes the walk's paths, and what it saw of them, from the folders its reader finds,
