@@ -20,7 +20,25 @@ std::vector<std::string> Paths(const FileList& rows) {
   return paths;
 }
 
-class AddDroppedFilesTest : public EngineTest {};
+class AddDroppedFilesTest : public EngineTest {
+ protected:
+  // Each row records what a look at its own path records: the item, a folder as a
+  // folder, a link as a link and not what it leads to, and the icon's kind to match.
+  void ExpectWhatALookRecords(const std::vector<std::string>& paths) {
+    ASSERT_EQ(host.iconKinds.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(paths[i]);
+      const platform::ItemAt looked = platform::LookAt(paths[i]);
+      const FileList::ConstRow row = workspace.fileList[i];
+      EXPECT_TRUE(row.item() == looked.identity);
+      EXPECT_EQ(row.isFolder(), looked.isFolder);
+      const platform::EntryKind kind = looked.isFolder ? platform::EntryKind::kFolder
+                                       : looked.isLink ? platform::EntryKind::kUnknown
+                                                       : platform::EntryKind::kOther;
+      EXPECT_EQ(host.iconKinds[i], kind);
+    }
+  }
+};
 
 TEST_F(AddDroppedFilesTest, NewRowsFollowTheDropOrder) {
   workspace.icons = {7, 8};  // the two sort arrows
@@ -98,18 +116,7 @@ TEST_F(AddDroppedFilesTest, PathsFromOneFolderRecordWhatALookAtEachWould) {
   Drop(paths);
 
   ASSERT_EQ(workspace.fileList.size(), paths.size());
-  ASSERT_EQ(host.iconKinds.size(), paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    SCOPED_TRACE(paths[i]);
-    const platform::ItemAt looked = platform::LookAt(paths[i]);
-    const FileList::ConstRow row = workspace.fileList[i];
-    EXPECT_TRUE(row.item() == looked.identity);
-    EXPECT_EQ(row.isFolder(), looked.isFolder);
-    const platform::EntryKind kind = looked.isFolder ? platform::EntryKind::kFolder
-                                     : looked.isLink ? platform::EntryKind::kUnknown
-                                                     : platform::EntryKind::kOther;
-    EXPECT_EQ(host.iconKinds[i], kind);
-  }
+  ExpectWhatALookRecords(paths);
   EXPECT_TRUE(workspace.fileList[100].isFolder());
   EXPECT_FALSE(workspace.fileList[101].isFolder());      // the link to the folder is no folder
   EXPECT_FALSE(workspace.fileList[104].item().known());  // "gone"
@@ -160,17 +167,7 @@ TEST_F(AddDroppedFilesTest, AWalksPathsRecordWhatALookAtEachWould) {
 
   Run({OperationCode::kAddDroppedFiles, std::move(walked.paths), {}, std::move(walked.sight)});
   ASSERT_EQ(Paths(workspace.fileList), paths);
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    SCOPED_TRACE(paths[i]);
-    const platform::ItemAt looked = platform::LookAt(paths[i]);
-    const FileList::ConstRow row = workspace.fileList[i];
-    EXPECT_TRUE(row.item() == looked.identity);
-    EXPECT_EQ(row.isFolder(), looked.isFolder);
-    const platform::EntryKind kind = looked.isFolder ? platform::EntryKind::kFolder
-                                     : looked.isLink ? platform::EntryKind::kUnknown
-                                                     : platform::EntryKind::kOther;
-    EXPECT_EQ(host.iconKinds[i], kind);
-  }
+  ExpectWhatALookRecords(paths);
   const auto moved = std::find(paths.begin(), paths.end(), root / "sub/moved");
   ASSERT_NE(moved, paths.end());
   EXPECT_FALSE(workspace.fileList[static_cast<std::size_t>(moved - paths.begin())].item().known());
