@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -683,19 +684,24 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
     }
   } helpers;
   helpers.threads.reserve(partCount - 1);
-  for (std::size_t k = 1; k < partCount; ++k) {
-    helpers.threads.emplace_back([&, k] {
-      PartNames& names = parts[k];
-      try {
-        ComputePart(inputs, codePage, starts[k], counts[k], names, [&names](std::size_t done) {
-          if (done % 1024 == 0)
-            names.done.store(done, std::memory_order_relaxed);
-        });
-      } catch (...) {
-        names.failure = std::current_exception();  // thrown again below, on this thread
-      }
-      names.done.store(counts[k], std::memory_order_relaxed);
-    });
+  const auto computeOther = [&](std::size_t k) {
+    PartNames& names = parts[k];
+    try {
+      ComputePart(inputs, codePage, starts[k], counts[k], names, [&names](std::size_t done) {
+        if (done % 1024 == 0)
+          names.done.store(done, std::memory_order_relaxed);
+      });
+    } catch (...) {
+      names.failure = std::current_exception();  // thrown again below, on this thread
+    }
+    names.done.store(counts[k], std::memory_order_relaxed);
+  };
+  std::size_t started = 1;
+  try {
+    for (; started < partCount; ++started)
+      helpers.threads.emplace_back(computeOther, started);
+  } catch (const std::system_error&) {
+    // No thread to be had: the parts left are computed here, after the first.
   }
   // This thread computes the first part and moves the progress bar for all of them.
   std::size_t stepped = 0;
@@ -714,6 +720,8 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
   } catch (...) {
     parts[0].failure = std::current_exception();
   }
+  for (std::size_t k = started; k < partCount; ++k)
+    computeOther(k);
   helpers.JoinAll();
   for (const PartNames& names : parts) {
     if (names.failure)
