@@ -146,6 +146,11 @@ FileList::Row FileList::Append(std::string_view path, std::size_t titleLength,
   return AppendAt(start, path.size(), titleLength, iconIndex, isFolder, item, folder);
 }
 
+void FileList::ReserveNewNames(std::size_t bytes) {
+  if (newNameBytes_.capacity() - newNameBytes_.size() < bytes)
+    newNameBytes_.reserve(newNameBytes_.size() + bytes);
+}
+
 void FileList::AdoptPathBytes(platform::LargeVector<char>&& block) {
   if (!empty())
     throw std::logic_error("FileList::AdoptPathBytes: the list has rows");

@@ -176,6 +176,9 @@ class FileList {
 
   // Room for `rows` more rows holding `pathBytes` more bytes of path.
   void Reserve(std::size_t rows, std::size_t pathBytes);
+  // Room for `bytes` more bytes of new names, so that a preview that knows what it will
+  // write grows the names' block once rather than doubling it on the way.
+  void ReserveNewNames(std::size_t bytes);
   void clear();
   // Gives back what the list holds beyond what it needs.
   void ShrinkToFit();

@@ -1,5 +1,6 @@
 #include "core/operation_runner.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
 #include <utility>
@@ -52,9 +53,23 @@ void OperationRunner::Work(OperationWorker& worker) {
       const Operation operation = table_.select(worker.code());
       if (beforeEach)
         beforeEach(worker.code());
+      // With TAMSOR_LOG=operation=debug, how long each operation and the check after it
+      // took, for measurements.
+      const bool timed = platform::LogEnabled("operation", platform::LogLevel::kDebug);
+      const auto start = std::chrono::steady_clock::now();
       operation(workspace_, worker);
+      const auto operated = std::chrono::steady_clock::now();
       if (table_.after != nullptr)
         table_.after(workspace_, worker.code());
+      if (timed) {
+        const auto ms = [](auto from, auto to) {
+          return std::to_string(std::chrono::duration<double, std::milli>(to - from).count());
+        };
+        platform::Log("operation", platform::LogLevel::kDebug,
+                      std::string(table_.name(worker.code())) + " took " + ms(start, operated) +
+                          " ms, the check after it " +
+                          ms(operated, std::chrono::steady_clock::now()) + " ms");
+      }
     } catch (const std::exception& failure) {
       platform::Log("operation", platform::LogLevel::kError,
                     std::string(table_.name(worker.code())) + " stopped: " + failure.what());

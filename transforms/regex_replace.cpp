@@ -739,6 +739,10 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
     if (inputs.groupReferences && MayFailAtALaterMatch(inputs.replacement))
       return false;
   }
+  std::size_t written = 0;
+  for (const PartNames& names : parts)
+    written += names.bytes.size();
+  workspace.fileList.ReserveNewNames(written);
   for (std::size_t k = 0; k < partCount; ++k) {
     const PartNames& names = parts[k];
     RowsInScope::iterator at = starts[k];
