@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "commit/clash_check.h"
+#include "core/in_parts.h"
 #include "platform/log.h"
 #include "transforms/add_text.h"
 #include "transforms/change_case.h"
@@ -72,44 +71,10 @@ class LivePreviewer::Pool : public std::enable_shared_from_this<LivePreviewer::P
 namespace {
 
 // Runs `work(part, k)` for every part of `rows`, the first on this thread and each other
-// on a thread of its own, and returns once all are done. What a part's work throws is
-// thrown here once every part has ended.
+// on a thread of its own (RunInParts).
 template <typename Work>
 void InParts(TentativeRows& rows, Work work) {
-  const std::size_t parts = rows.partCount();
-  std::vector<std::exception_ptr> failures(parts);
-  const auto run = [&](std::size_t k) {
-    try {
-      work(rows.PartAt(k), k);
-    } catch (...) {
-      failures[k] = std::current_exception();  // thrown again below, on this thread
-    }
-  };
-  std::vector<std::thread> helpers;
-  helpers.reserve(parts - 1);
-  std::size_t started = 1;
-  try {
-    for (; started < parts; ++started)
-      helpers.emplace_back(run, started);
-  } catch (const std::system_error&) {
-    // No thread to be had: the parts left are done here, after the first.
-  }
-  run(0);
-  for (std::size_t k = started; k < parts; ++k)
-    run(k);
-  for (std::thread& helper : helpers)
-    helper.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure)
-      std::rethrow_exception(failure);
-  }
-}
-
-std::size_t ThreadsToUse(std::size_t asked) {
-  if (asked > 0)
-    return asked;
-  constexpr std::size_t kMost = 8;
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMost);
+  RunInParts(rows.partCount(), [&](std::size_t k) { work(rows.PartAt(k), k); });
 }
 
 }  // namespace
@@ -119,7 +84,7 @@ LivePreviewer::LivePreviewer(const FileList& rows, CodePage codePage, Deliver de
     : rows_(rows),
       codePage_(codePage),
       deliver_(std::move(deliver)),
-      threads_(ThreadsToUse(threads)),
+      threads_(ThreadsForParts(threads)),
       rowsPerPart_(std::max<std::size_t>(rowsPerPart, 1)),
       pool_(std::make_shared<Pool>()),
       thread_([this] { Work(); }) {}

@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "core/in_parts.h"
 #include "core/workspace.h"
 #include "platform/large_memory.h"
 #include "transforms/name_part.h"
@@ -524,6 +522,12 @@ bool MayFailAtALaterMatch(std::string_view replacement) {
 
 using Substituted = BytePattern::Substituted;
 
+// Whether every row is tried before any changes (a replacement that may fail to read at
+// a later match only).
+bool TriedBeforeAnyChange(const ReplaceInputs& inputs) {
+  return inputs.groupReferences && MayFailAtALaterMatch(inputs.replacement);
+}
+
 // The pattern replace of one run, name by name: the replacement is read once, and the
 // buffers serve every name.
 class NameReplacer {
@@ -533,8 +537,7 @@ class NameReplacer {
         scope_(inputs.scope),
         codePage_(codePage),
         replacement_(pattern.ReadReplacement(inputs.replacement, inputs.groupReferences, codePage)),
-        mayFailLater_(inputs.groupReferences && pattern.valid() &&
-                      MayFailAtALaterMatch(inputs.replacement)) {}
+        mayFailLater_(pattern.valid() && TriedBeforeAnyChange(inputs)) {}
 
   // What the run makes of `name`: with kReplaced, `result()` holds the new name; with
   // kInvalidReplacement, `error` says why.
@@ -599,7 +602,6 @@ struct PartNames {
   std::size_t invalidAt = kNoRow;    // the part's first row whose replacement does not read
   std::string error;                 // and why
   std::atomic<std::size_t> done{0};  // rows computed so far, for the progress bar
-  std::exception_ptr failure;
 };
 
 // Computes the new names of `count` rows from `from` into `names`, with a pattern of
@@ -639,12 +641,8 @@ void ComputePart(const ReplaceInputs& inputs, CodePage codePage, RowsInScope::it
 }
 
 std::size_t PartsFor(std::size_t rows, const PatternSplit& split) {
-  std::size_t threads = split.threads;
-  if (threads == 0) {
-    constexpr std::size_t kMost = 8;
-    threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMost);
-  }
-  return std::clamp<std::size_t>(rows / std::max<std::size_t>(split.rowsPerPart, 1), 1, threads);
+  return std::clamp<std::size_t>(rows / std::max<std::size_t>(split.rowsPerPart, 1), 1,
+                                 ThreadsForParts(split.threads));
 }
 
 // The loop over the list in parts computed side by side, each part's names written
@@ -668,42 +666,8 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
     }
   }
   const CodePage codePage = workspace.codePage;
-  // Joined on every way out, a thread that could not be started included: the helpers
-  // read the rows and fill `parts`.
-  struct Helpers {
-    std::vector<std::thread> threads;
-    Helpers() = default;
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-    ~Helpers() { JoinAll(); }
-    void JoinAll() {
-      for (std::thread& thread : threads) {
-        if (thread.joinable())
-          thread.join();
-      }
-    }
-  } helpers;
-  helpers.threads.reserve(partCount - 1);
-  const auto computeOther = [&](std::size_t k) {
-    PartNames& names = parts[k];
-    try {
-      ComputePart(inputs, codePage, starts[k], counts[k], names, [&names](std::size_t done) {
-        if (done % 1024 == 0)
-          names.done.store(done, std::memory_order_relaxed);
-      });
-    } catch (...) {
-      names.failure = std::current_exception();  // thrown again below, on this thread
-    }
-    names.done.store(counts[k], std::memory_order_relaxed);
-  };
-  std::size_t started = 1;
-  try {
-    for (; started < partCount; ++started)
-      helpers.threads.emplace_back(computeOther, started);
-  } catch (const std::system_error&) {
-    // No thread to be had: the parts left are computed here, after the first.
-  }
-  // This thread computes the first part and moves the progress bar for all of them.
+  // The first part is computed on this thread (RunInParts), which moves the progress bar
+  // for all of them.
   std::size_t stepped = 0;
   const auto catchUp = [&](std::size_t ownDone) {
     std::size_t done = ownDone;
@@ -712,21 +676,21 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
     for (; stepped < done; ++stepped)
       workspace.host.StepProgress();
   };
-  try {
-    ComputePart(inputs, codePage, starts[0], counts[0], parts[0], [&](std::size_t done) {
+  RunInParts(partCount, [&](std::size_t k) {
+    PartNames& names = parts[k];
+    if (k == 0) {
+      ComputePart(inputs, codePage, starts[0], counts[0], names, [&](std::size_t done) {
+        if (done % 1024 == 0)
+          catchUp(done);
+      });
+      return;
+    }
+    ComputePart(inputs, codePage, starts[k], counts[k], names, [&names](std::size_t done) {
       if (done % 1024 == 0)
-        catchUp(done);
+        names.done.store(done, std::memory_order_relaxed);
     });
-  } catch (...) {
-    parts[0].failure = std::current_exception();
-  }
-  for (std::size_t k = started; k < partCount; ++k)
-    computeOther(k);
-  helpers.JoinAll();
-  for (const PartNames& names : parts) {
-    if (names.failure)
-      std::rethrow_exception(names.failure);
-  }
+    names.done.store(counts[k], std::memory_order_relaxed);
+  });
   catchUp(counts[0]);
 
   const auto firstInvalid = std::find_if(parts.begin(), parts.end(), [](const PartNames& names) {
@@ -736,7 +700,7 @@ bool RegexReplaceInParts(Workspace& workspace, RowsInScope& rows, const ReplaceI
     error = firstInvalid->error;
     // As in the loop above: with a conditional no row changes; without one, the rows
     // before the first that did not read change as they do there.
-    if (inputs.groupReferences && MayFailAtALaterMatch(inputs.replacement))
+    if (TriedBeforeAnyChange(inputs))
       return false;
   }
   std::size_t written = 0;
