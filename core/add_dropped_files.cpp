@@ -111,17 +111,16 @@ const WalkSight* UsableSight(WalkSight* sight, std::size_t paths) {
 // listing that numbers entries as a look does, of a known kind.
 std::optional<FolderLooks::Looked> SeenAt(const WalkSight& sight, std::size_t i) {
   const WalkSight::Item& item = sight.items[i];
-  if (item.folder == WalkSight::kNoFolder || item.kind == platform::EntryKind::kUnknown)
+  if (item.folder == WalkSight::kNoFolder)
     return std::nullopt;
   const WalkSight::Folder& folder = sight.folders[item.folder];
   if (!folder.numbersTrusted)
     return std::nullopt;
-  FolderLooks::Looked looked;
-  looked.item.identity = {folder.identity.device, item.inode};
-  looked.item.isFolder = item.kind == platform::EntryKind::kFolder;
-  looked.item.isLink = item.kind == platform::EntryKind::kLink;
-  looked.folder = folder.identity;
-  return looked;
+  const std::optional<platform::ItemAt> seen =
+      platform::ItemOfEntry({folder.identity.device, item.inode}, item.kind);
+  if (!seen)
+    return std::nullopt;
+  return FolderLooks::Looked{*seen, folder.identity};
 }
 
 }  // namespace
@@ -141,7 +140,7 @@ void AddDroppedFiles(Workspace& workspace, platform::PathList& drop,
     const WalkSight* sight = UsableSight(worker.walkSight(), drop.size());
     // With the walk's sight the looks are mostly taken from it, which is not worth a
     // thread.
-    LookAhead looks(sight != nullptr ? 0 : drop.size(),
+    LookAhead looks(drop.size(), /*aside=*/sight == nullptr,
                     [&drop, &isNew, &folders, sight](std::size_t i) {
                       const std::string_view path = drop[i];
                       if (!isNew(path))

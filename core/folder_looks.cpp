@@ -1,6 +1,7 @@
 #include "core/folder_looks.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,17 +32,9 @@ platform::ItemAt FolderLooks::ItemIn(Folder& folder, std::string_view path, std:
   if (at == NameTable::kNotFound)
     return {{}, false, ENOENT};
   const Entry& entry = folder.listing.entries[at];
-  const platform::ItemIdentity identity{folder.identity.device, entry.inode};
-  switch (entry.kind) {
-    case platform::EntryKind::kFolder:
-      return {identity, true, 0, false};
-    case platform::EntryKind::kLink:
-      return {identity, false, 0, true};
-    case platform::EntryKind::kOther:
-      return {identity, false, 0, false};
-    case platform::EntryKind::kUnknown:
-      break;
-  }
+  if (const std::optional<platform::ItemAt> item =
+          platform::ItemOfEntry({folder.identity.device, entry.inode}, entry.kind))
+    return *item;
   return LookAtPath(path);
 }
 

@@ -29,8 +29,10 @@ class LookAhead {
   static constexpr std::size_t kRing = 4096;  // results held at most
   static constexpr std::size_t kBatch = 64;   // results each side tells the other of at once
 
-  LookAhead(std::size_t count, Look look) : count_(count), look_(std::move(look)) {
-    if (count < kWorthAThread || std::thread::hardware_concurrency() < 2)
+  LookAhead(std::size_t count, Look look) : LookAhead(count, true, std::move(look)) {}
+  // `aside`: false where the caller knows the looks cost too little to be worth a thread.
+  LookAhead(std::size_t count, bool aside, Look look) : count_(count), look_(std::move(look)) {
+    if (!aside || count < kWorthAThread || std::thread::hardware_concurrency() < 2)
       return;
     ring_.resize(kRing);
     try {

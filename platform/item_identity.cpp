@@ -34,6 +34,20 @@ ItemAt LookAt(int folderFd, const std::string& name) {
   return {FromStat(st), S_ISDIR(st.st_mode), 0, S_ISLNK(st.st_mode)};
 }
 
+std::optional<ItemAt> ItemOfEntry(const ItemIdentity& identity, EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kFolder:
+      return ItemAt{identity, true, 0, false};
+    case EntryKind::kLink:
+      return ItemAt{identity, false, 0, true};
+    case EntryKind::kOther:
+      return ItemAt{identity, false, 0, false};
+    case EntryKind::kUnknown:
+      break;
+  }
+  return std::nullopt;
+}
+
 bool ListFolderAt(
     int folderFd,
     const std::function<void(std::string_view name, std::uint64_t inode, EntryKind kind)>& take) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ ItemAt LookAt(const std::string& path);
 
 // What a folder's listing says of an entry's kind, where the file system says it.
 enum class EntryKind : std::uint8_t { kUnknown, kFolder, kOther, kLink };
+// What a look at an entry would give, from its identity and the kind a listing gave it;
+// nothing for kUnknown, which only a look tells.
+std::optional<ItemAt> ItemOfEntry(const ItemIdentity& identity, EntryKind kind);
 
 // Calls `take` with each entry's name, inode number and kind in the open folder
 // `folderFd`, "." and ".." left out; false when it cannot be read. One pass over the
