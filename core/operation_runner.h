@@ -25,10 +25,10 @@ struct WalkNote {
   bool stopped = false;  // the user stopped the walk: only what it found until then is added
 };
 
-// What a command asks of the runner: the operation, and what it works on besides the
-// workspace. Passed by value from the command to the operation that runs it.
 struct WalkSight;
 
+// What a command asks of the runner: the operation, and what it works on besides the
+// workspace. Passed by value from the command to the operation that runs it.
 struct Command {
   OperationCode code;
   platform::PathList paths = {};  // an add's paths, decoded; empty for the other operations

@@ -107,6 +107,18 @@ window_gone() {
   fail "window $1 is still up after 10 s"
 }
 
+# Waits up to 10 s for the server that writes file $1 once it is ready; otherwise says
+# $2, shows its log $3 and ends the check.
+await_written() {
+  for _ in $(seq 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "$2"
+  cat "$3"
+  exit 1
+}
+
 # -displayfd picks a free display and writes its number once the server is ready, so
 # parallel runs never race for the same display. -noreset: by default the server resets
 # when its last client leaves, and a program started during that reset cannot connect.
@@ -114,11 +126,7 @@ start_x_server() {
   Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  await_written "$work/display" "Xvfb did not start" "$work/xvfb.log"
   export DISPLAY=":$(head -n1 "$work/display")"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 }
@@ -127,11 +135,7 @@ start_accessibility() {
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
     >"$work/bus.log" 2>&1 &
   bus_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/bus" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/bus" ] || { echo "the session bus did not start"; cat "$work/bus.log"; exit 1; }
+  await_written "$work/bus" "the session bus did not start" "$work/bus.log"
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
   export DBUS_SESSION_BUS_ADDRESS
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
